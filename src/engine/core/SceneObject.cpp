@@ -1,0 +1,195 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
+
+SceneObject::~SceneObject() {
+    // Children go first, then our behaviours, each told it is disabled if it was running.
+    children_.clear();
+    for (auto& b : behaviours_) {
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            b->OnDisable();
+        }
+    }
+    behaviours_.clear();
+}
+
+Scene* SceneObject::scene() const {
+    const SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->scene_;
+}
+
+SceneObject& SceneObject::CreateChild(std::string childName) {
+    children_.push_back(std::make_unique<SceneObject>(std::move(childName)));
+    SceneObject& c = *children_.back();
+    c.parent_ = this;
+    return c;
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
+    if (!parent_) return nullptr;
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    std::unique_ptr<SceneObject> self = std::move(*it);
+    sib.erase(it);
+    parent_ = nullptr;
+    return self;
+}
+
+void SceneObject::SetParent(SceneObject& newParent) {
+    if (&newParent == parent_ || &newParent == this) return;
+    bool wasActive = activeInHierarchy();
+    auto self = DetachFromParent();
+    if (!self) return;  // roots cannot move
+    parent_ = &newParent;
+    newParent.children_.push_back(std::move(self));
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) PropagateActive(nowActive);
+}
+
+int SceneObject::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    int from = GetSiblingIndex();
+    int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    if (from == to) return;
+    auto self = std::move(sib[from]);
+    sib.erase(sib.begin() + from);
+    sib.insert(sib.begin() + to, std::move(self));
+}
+
+void SceneObject::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view childName) const {
+    for (auto& c : children_)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    const SceneObject* o = this;
+    while (!path.empty() && o) {
+        auto slash = path.find('/');
+        auto part = path.substr(0, slash);
+        o = o->FindChild(part);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(o);
+}
+
+void SceneObject::Destroy() {
+    if (destroyed_) return;
+    SetActive(false);
+    destroyed_ = true;
+    Scene* s = scene();
+    if (s) {
+        s->doomed_.push_back(this);
+    } else if (parent_) {
+        DetachFromParent();  // the returned owner frees us
+    }
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active || destroyed_) return;
+    bool wasActive = activeInHierarchy();
+    active_ = active;
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) PropagateActive(nowActive);
+}
+
+void SceneObject::PropagateActive(bool nowActive) {
+    // Only called for objects whose own state lets the change through.
+    Scene* s = scene();
+    for (auto& b : behaviours_) {
+        if (!b->enabled_) continue;
+        if (nowActive && !b->enabledCalled_) {
+            b->enabledCalled_ = true;
+            b->OnEnable();
+        } else if (!nowActive && b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            if (s) s->sequences().StopOwnedBy(b.get());
+            b->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->active_) children_[i]->PropagateActive(nowActive);
+}
+
+void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
+    b->object_ = this;
+    behaviours_.push_back(std::move(b));
+    Behaviour& ref = *behaviours_.back();
+    if (ref.enabled_ && activeInHierarchy()) {
+        ref.enabledCalled_ = true;
+        ref.OnEnable();
+    }
+}
+
+Vec2 SceneObject::TransformPoint(Vec2 local) const {
+    Vec2 p = local;
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        p = Rotate(p * o->localScale, o->localRotation) + o->localPosition.xy();
+    }
+    return p;
+}
+
+Vec2 SceneObject::InverseTransformPoint(Vec2 world) const {
+    // Undo from the root down.
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
+    Vec2 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const SceneObject* o = *it;
+        p = Rotate(p - o->localPosition.xy(), -o->localRotation);
+        p = {o->localScale.x != 0 ? p.x / o->localScale.x : 0, o->localScale.y != 0 ? p.y / o->localScale.y : 0};
+    }
+    return p;
+}
+
+Vec2 SceneObject::worldPosition() const {
+    return parent_ ? parent_->TransformPoint(localPosition.xy()) : localPosition.xy();
+}
+
+void SceneObject::SetWorldPosition(Vec2 p) {
+    Vec2 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localPosition.x = local.x;
+    localPosition.y = local.y;
+}
+
+float SceneObject::worldRotation() const {
+    float r = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) r += o->localRotation;
+    return r;
+}
+
+Vec2 SceneObject::worldScale() const {
+    Vec2 s{1, 1};
+    for (const SceneObject* o = this; o; o = o->parent_) s = s * o->localScale;
+    return s;
+}
+
+}  // namespace engine

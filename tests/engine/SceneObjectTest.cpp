@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+
+using namespace engine;
+
+namespace {
+struct Probe : Behaviour {
+    std::vector<std::string>* log;
+    std::string id;
+    Probe(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
+    void Start() override { log->push_back(id + ".start"); }
+    void Update(float) override { log->push_back(id + ".update"); }
+    void OnEnable() override { log->push_back(id + ".enable"); }
+    void OnDisable() override { log->push_back(id + ".disable"); }
+};
+}  // namespace
+
+TEST(SceneObjectTest, UpdatesFollowTreeOrderAndSkipHiddenBranches) {
+    Time::Reset();
+    Scene scene;
+    FrameLoop loop(scene);
+    std::vector<std::string> log;
+    auto& a = scene.root().CreateChild("a");
+    auto& b = scene.root().CreateChild("b");
+    auto& a1 = a.CreateChild("a1");
+    b.AddBehaviour<Probe>(&log, "b");
+    a1.AddBehaviour<Probe>(&log, "a1");
+    a.AddBehaviour<Probe>(&log, "a");
+    log.clear();
+    loop.RunFrame(0.001f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a.update", "a1.start", "a1.update", "b.start", "b.update"}));
+
+    log.clear();
+    b.SetAsFirstSibling();
+    a.SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable", "a1.disable"}));
+    EXPECT_FALSE(a1.activeInHierarchy());
+    EXPECT_TRUE(a1.activeSelf());
+    log.clear();
+    loop.RunFrame(0.001f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.update"}));
+
+    // A hidden child stays hidden when its parent comes back.
+    a1.SetActive(false);
+    log.clear();
+    a.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enable"}));
+}
+
+TEST(SceneObjectTest, TransformsComposeAndInvert) {
+    Scene scene;
+    auto& p = scene.root().CreateChild("p");
+    p.localPosition = {10, 0, 0};
+    p.localRotation = 90;
+    p.localScale = {2, 2};
+    auto& c = p.CreateChild("c");
+    c.localPosition = {1, 0, 0};
+    Vec2 w = c.worldPosition();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    c.SetWorldPosition({12, 0});
+    EXPECT_NEAR(c.localPosition.x, 0, 1e-5);
+    EXPECT_NEAR(c.localPosition.y, -1, 1e-5);
+    EXPECT_FLOAT_EQ(c.worldRotation(), 90);
+}
+
+TEST(SceneObjectTest, DestroyHidesNowAndFreesAtFrameEnd) {
+    Time::Reset();
+    Scene scene;
+    FrameLoop loop(scene);
+    std::vector<std::string> log;
+    auto& a = scene.root().CreateChild("a");
+    a.CreateChild("inner").AddBehaviour<Probe>(&log, "inner");
+    auto& b = scene.root().CreateChild("b");
+    b.SetParent(a);
+    EXPECT_EQ(a.childCount(), 2u);
+    EXPECT_EQ(b.GetSiblingIndex(), 1);
+    log.clear();
+    a.Destroy();
+    EXPECT_EQ(log, (std::vector<std::string>{"inner.disable"}));
+    EXPECT_EQ(scene.root().childCount(), 1u);
+    loop.RunFrame(0.001f);
+    EXPECT_EQ(scene.root().childCount(), 0u);
+    EXPECT_EQ(scene.root().Find("a/inner"), nullptr);
+}
