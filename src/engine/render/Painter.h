@@ -1,0 +1,48 @@
+#pragma once
+// What interface and world drawing code draws with. Coordinates are canvas pixels: origin at the
+// top left, y down. The renderer maps the canvas onto the window or the screenshot surface.
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    constexpr Vec2 center() const { return {x + w / 2, y + h / 2}; }
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+    float fontSize = 32;  // canvas pixels
+    bool bold = false;
+    Color color = Color::White();
+    HAlign hAlign = HAlign::Center;
+    VAlign vAlign = VAlign::Middle;
+    bool wrap = false;
+    Color outline = Color::Clear();  // optional dark outline for text over the arena
+};
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual Vec2 canvasSize() const = 0;
+    virtual void FillRect(const Rect& r, Color c) = 0;
+    // Draws the sprite's box scaled into `dst`, multiplied by `tint`, turned by `rotation` degrees
+    // (counter-clockwise on screen) about the rect's centre.
+    virtual void DrawSprite(const Sprite& s, const Rect& dst, Color tint, float rotation = 0) = 0;
+    // Rich text: <color=#rrggbb>..</color>, <b>..</b>, <size=N>..</size>, <sprite=N> inline icons.
+    virtual void DrawText(std::string_view richText, const Rect& box, const TextStyle& style) = 0;
+    virtual Vec2 MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth = 0) = 0;
+    virtual void PushClip(const Rect& r) = 0;
+    virtual void PopClip() = 0;
+    // Opacity multiplied into everything drawn until the matching pop (group opacity).
+    virtual void PushOpacity(float alpha) = 0;
+    virtual void PopOpacity() = 0;
+};
+
+}  // namespace engine
