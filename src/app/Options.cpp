@@ -1,0 +1,41 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+    CLI::App app{"Pellet Arena: a twin-stick arena shooter"};
+    app.add_flag("--headless", out.headless, "Run without a window, as fast as the CPU allows");
+    app.add_option("--seconds", out.seconds, "Game time to run headless (seconds)")->check(CLI::NonNegativeNumber);
+    uint64_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the game's random generator");
+    app.add_option("--screenshot", out.screenshot, "Render a frame into this PNG file");
+    app.add_option("--content", out.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--data-dir", out.dataDir, "Data folder (database, preferences)");
+    app.add_option("--database", out.databaseUrl,
+                   "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
+    app.add_option("--name", out.name, "Player name to give when a new player is asked for one");
+    app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
+    app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
+    app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (*seedOpt) out.seed = seed;
+    if (out.contentDir.empty()) out.contentDir = ARENA_CONTENT_DIR;
+    if (out.databaseUrl.empty())
+        if (const char* env = std::getenv("ARENA_DATABASE_URL")) out.databaseUrl = env;
+    return std::nullopt;
+}
+
+std::string ResolveDataDir(const Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "pellet-arena").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "pellet-arena").string();
+    return (fs::current_path() / "pellet-arena-data").string();
+}

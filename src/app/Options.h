@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the arena executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    float seconds = 0;          // headless game time; 0 means the app's default
+    std::optional<uint64_t> seed;
+    std::string screenshot;     // PNG path; renders a frame even headless
+    std::string contentDir;     // default: the checkout's content folder
+    std::string dataDir;        // default: $XDG_DATA_HOME/pellet-arena
+    std::string databaseUrl;    // PostgreSQL connection string; empty means the local SQLite file
+    std::string name;           // the name given when a new player is asked for one (headless)
+    bool json = false;
+    int width = 1280, height = 720;
+};
+
+// Parses argv; on --help or an error prints the message and returns the exit code to use.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+// Data folder: --data-dir, else $XDG_DATA_HOME/pellet-arena, else ~/.local/share/pellet-arena.
+std::string ResolveDataDir(const Options& options);

@@ -1,0 +1,644 @@
+#include "content/ContentLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <size_t N>
+bool Contains(const std::array<std::string_view, N>& names, std::string_view s) {
+    return std::find(names.begin(), names.end(), s) != names.end();
+}
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string Fixed(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// Where a value sits: the file as shown to the user and the path of the entry inside it.
+struct Ctx {
+    std::string file;
+    std::string entry;
+
+    Ctx At(const std::string& sub) const { return {file, entry.empty() ? sub : entry + sub}; }
+    Ctx Index(const std::string& list, size_t i) const { return At((entry.empty() ? "" : ".") + list + "[" + std::to_string(i) + "]"); }
+
+    [[noreturn]] void Fail(std::string_view key, const std::string& message) const {
+        std::string where = entry;
+        if (!key.empty()) where += (where.empty() ? "" : " ") + Quote(key);
+        throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") + message);
+    }
+
+    const json& Get(const json& obj, std::string_view key) const {
+        auto it = obj.find(std::string(key));
+        if (it == obj.end()) Fail(key, "missing");
+        return *it;
+    }
+    const json* Find(const json& obj, std::string_view key) const {
+        auto it = obj.find(std::string(key));
+        return it == obj.end() ? nullptr : &*it;
+    }
+    void RequireObject(const json& v, std::string_view key = {}) const {
+        if (!v.is_object()) Fail(key, "expected an object");
+    }
+    void OnlyKeys(const json& obj, std::initializer_list<std::string_view> allowed) const {
+        for (auto it = obj.begin(); it != obj.end(); ++it)
+            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) Fail(it.key(), "unknown field");
+    }
+
+    int32_t ToInt(const json& v, std::string_view key) const {
+        if (!v.is_number_integer()) Fail(key, "expected a whole number");
+        const int64_t n = v.get<int64_t>();
+        if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            Fail(key, "number out of range");
+        if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+            Fail(key, "number out of range");
+        return static_cast<int32_t>(n);
+    }
+    int32_t Int(const json& obj, std::string_view key) const { return ToInt(Get(obj, key), key); }
+    int32_t IntOr(const json& obj, std::string_view key, int32_t fallback) const {
+        const json* v = Find(obj, key);
+        return v ? ToInt(*v, key) : fallback;
+    }
+    float ToFloat(const json& v, std::string_view key) const {
+        if (!v.is_number()) Fail(key, "expected a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) Fail(key, "expected a finite number");
+        return static_cast<float>(d);
+    }
+    float FloatOr(const json& obj, std::string_view key, float fallback) const {
+        const json* v = Find(obj, key);
+        return v ? ToFloat(*v, key) : fallback;
+    }
+    std::string ToStr(const json& v, std::string_view key) const {
+        if (!v.is_string()) Fail(key, "expected a text");
+        return v.get<std::string>();
+    }
+    std::string Str(const json& obj, std::string_view key) const { return ToStr(Get(obj, key), key); }
+    std::string NonEmptyStr(const json& obj, std::string_view key) const {
+        std::string s = Str(obj, key);
+        if (s.empty()) Fail(key, "must not be empty");
+        return s;
+    }
+    std::string StrOr(const json& obj, std::string_view key, std::string fallback) const {
+        const json* v = Find(obj, key);
+        return v ? ToStr(*v, key) : fallback;
+    }
+    bool BoolOr(const json& obj, std::string_view key, bool fallback) const {
+        const json* v = Find(obj, key);
+        if (!v) return fallback;
+        if (!v->is_boolean()) Fail(key, "expected true or false");
+        return v->get<bool>();
+    }
+    const json& Array(const json& obj, std::string_view key) const {
+        const json& v = Get(obj, key);
+        if (!v.is_array()) Fail(key, "expected a list");
+        return v;
+    }
+    const json& NonEmptyArray(const json& obj, std::string_view key) const {
+        const json& v = Array(obj, key);
+        if (v.empty()) Fail(key, "list is empty");
+        return v;
+    }
+    engine::Vec2 ToVec2(const json& v, std::string_view key) const {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(key, "expected [x, y]");
+        return {ToFloat(v[0], key), ToFloat(v[1], key)};
+    }
+    engine::Vec2 Vec2(const json& obj, std::string_view key) const { return ToVec2(Get(obj, key), key); }
+
+    // "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] with components 0..1.
+    engine::Color ToColor(const json& v, std::string_view key) const {
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            const bool hexLength = s.size() == 7 || s.size() == 9;
+            if (!hexLength || s[0] != '#' ||
+                !std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+                Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + Quote(s));
+            auto part = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+            return {part(1), part(3), part(5), s.size() == 9 ? part(7) : 1.0f};
+        }
+        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i < v.size(); ++i) {
+                c[i] = ToFloat(v[i], key);
+                if (c[i] < 0 || c[i] > 1) Fail(key, "colour components must lie in 0..1");
+            }
+            return {c[0], c[1], c[2], c[3]};
+        }
+        Fail(key, "expected a colour");
+    }
+    engine::Color Color(const json& obj, std::string_view key) const { return ToColor(Get(obj, key), key); }
+    engine::Color ColorOr(const json& obj, std::string_view key, engine::Color fallback) const {
+        const json* v = Find(obj, key);
+        return v ? ToColor(*v, key) : fallback;
+    }
+};
+
+class Loader {
+public:
+    explicit Loader(const std::string& folder) : folder_(folder) {
+        std::string base = fs::path(folder).lexically_normal().filename().string();
+        if (base.empty()) base = fs::path(folder).lexically_normal().parent_path().filename().string();
+        label_ = base.empty() ? folder : base;
+        content_.folder = folder;
+    }
+
+    GameContent Run() {
+        LoadSprites();
+        LoadSounds();
+        LoadTiers();
+        LoadTalents();
+        LoadCharacters();
+        LoadWeapons();
+        LoadMaps();
+        return std::move(content_);
+    }
+
+private:
+    std::string Label(const std::string& relative) const { return label_ + "/" + relative; }
+
+    // Reads one file and checks its version; returns the top-level object.
+    json ReadDocument(const std::string& relative) {
+        const Ctx ctx{Label(relative), ""};
+        std::ifstream in(fs::path(folder_) / relative, std::ios::binary);
+        if (!in) ctx.Fail("", "cannot open the file");
+        json doc;
+        try {
+            doc = json::parse(in);
+        } catch (const json::parse_error& e) {
+            ctx.Fail("", std::string("not valid JSON: ") + e.what());
+        }
+        ctx.RequireObject(doc);
+        const json* version = ctx.Find(doc, "version");
+        if (!version) ctx.Fail("version", "missing");
+        const int32_t v = ctx.ToInt(*version, "version");
+        if (v != ContentLoader::kSupportedVersion)
+            ctx.Fail("version", "version " + std::to_string(v) + " is not supported (expected " +
+                                    std::to_string(ContentLoader::kSupportedVersion) + ")");
+        return doc;
+    }
+
+    // ---- sprites: only names and structure; the renderer reads the shapes.
+    void LoadSprites() {
+        const fs::path dir = fs::path(folder_) / "sprites";
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) Ctx{Label("sprites"), ""}.Fail("", "folder missing");
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        if (files.empty()) Ctx{Label("sprites"), ""}.Fail("", "no sprite files");
+        std::map<std::string, std::string> owner;
+        for (const auto& f : files) {
+            const std::string rel = "sprites/" + f;
+            const json doc = ReadDocument(rel);
+            const Ctx ctx{Label(rel), ""};
+            ctx.OnlyKeys(doc, {"version", "sprites"});
+            const json& sprites = ctx.Get(doc, "sprites");
+            ctx.RequireObject(sprites, "sprites");
+            for (auto it = sprites.begin(); it != sprites.end(); ++it) {
+                const Ctx sc = ctx.At("sprites " + Quote(it.key()));
+                if (it.key().empty()) sc.Fail("", "sprite name must not be empty");
+                if (auto prev = owner.find(it.key()); prev != owner.end())
+                    sc.Fail("", "duplicate sprite name, already in " + prev->second);
+                CheckSprite(*it, sc);
+                owner[it.key()] = Label(rel);
+                content_.spriteNames.insert(it.key());
+            }
+            content_.spriteFiles.push_back((fs::path(folder_) / rel).string());
+        }
+    }
+
+    static void CheckSprite(const json& s, const Ctx& ctx) {
+        ctx.RequireObject(s);
+        ctx.OnlyKeys(s, {"size", "pivot", "shapes"});
+        const engine::Vec2 size = ctx.Vec2(s, "size");
+        if (size.x <= 0 || size.y <= 0) ctx.Fail("size", "must be positive");
+        if (const json* pivot = ctx.Find(s, "pivot")) ctx.ToVec2(*pivot, "pivot");
+        const json& shapes = ctx.NonEmptyArray(s, "shapes");
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const json& sh = shapes[i];
+            const Ctx c = ctx.Index("shapes", i);
+            c.RequireObject(sh);
+            const std::string type = c.Str(sh, "type");
+            auto points = [&](size_t least) {
+                const json& p = c.Array(sh, "points");
+                if (p.size() < least) c.Fail("points", "needs at least " + std::to_string(least) + " points");
+                for (const auto& q : p) c.ToVec2(q, "points");
+            };
+            if (type == "circle") {
+                c.Vec2(sh, "center");
+                if (c.ToFloat(c.Get(sh, "radius"), "radius") <= 0) c.Fail("radius", "must be positive");
+            } else if (type == "ellipse") {
+                c.Vec2(sh, "center");
+                c.Vec2(sh, "radii");
+            } else if (type == "rect") {
+                c.Vec2(sh, "center");
+                c.Vec2(sh, "size");
+            } else if (type == "polygon") {
+                points(3);
+            } else if (type == "line") {
+                points(2);
+                if (c.ToFloat(c.Get(sh, "width"), "width") <= 0) c.Fail("width", "must be positive");
+            } else {
+                c.Fail("type", "unknown shape type " + Quote(type));
+            }
+            c.OnlyKeys(sh, {"type", "center", "radius", "radii", "size", "corner", "rotation", "points", "width", "fill",
+                            "outline", "outlineWidth", "tint"});
+            if (const json* f = c.Find(sh, "fill")) c.ToColor(*f, "fill");
+            if (const json* o = c.Find(sh, "outline")) c.ToColor(*o, "outline");
+            c.FloatOr(sh, "outlineWidth", 0);
+            c.BoolOr(sh, "tint", true);
+        }
+    }
+
+    std::string SpriteName(const json& obj, std::string_view key, const Ctx& ctx) const {
+        std::string name = ctx.NonEmptyStr(obj, key);
+        RequireSprite(name, key, ctx);
+        return name;
+    }
+    void RequireSprite(const std::string& name, std::string_view key, const Ctx& ctx) const {
+        if (!content_.spriteNames.count(name)) ctx.Fail(key, "unknown sprite " + Quote(name));
+    }
+
+    // ---- sounds: only the clip names, when the file exists.
+    void LoadSounds() {
+        std::error_code ec;
+        if (!fs::exists(fs::path(folder_) / "sounds.json", ec)) {
+            content_.notes.push_back(Label("sounds.json") + " not found: weapon sound names not checked");
+            return;
+        }
+        const json doc = ReadDocument("sounds.json");
+        const Ctx ctx{Label("sounds.json"), ""};
+        const json* list = ctx.Find(doc, "sounds");
+        std::string key = "sounds";
+        if (!list) {
+            list = ctx.Find(doc, "clips");
+            key = "clips";
+        }
+        if (!list) ctx.Fail("sounds", "missing");
+        if (list->is_object()) {
+            for (auto it = list->begin(); it != list->end(); ++it) content_.soundNames.insert(it.key());
+        } else if (list->is_array()) {
+            for (size_t i = 0; i < list->size(); ++i) {
+                const Ctx c = ctx.Index(key, i);
+                c.RequireObject((*list)[i]);
+                content_.soundNames.insert(c.NonEmptyStr((*list)[i], "name"));
+            }
+        } else {
+            ctx.Fail(key, "expected an object or a list");
+        }
+        content_.soundsChecked = true;
+    }
+
+    // ---- tiers and icons
+    void LoadTiers() {
+        const json doc = ReadDocument("tiers.json");
+        const Ctx ctx{Label("tiers.json"), ""};
+        ctx.OnlyKeys(doc, {"version", "tiers", "icons"});
+        const json& tiers = ctx.NonEmptyArray(doc, "tiers");
+        for (size_t i = 0; i < tiers.size(); ++i) {
+            const Ctx c = ctx.Index("tiers", i);
+            const json& t = tiers[i];
+            c.RequireObject(t);
+            c.OnlyKeys(t, {"tier", "name", "color", "darkColor", "frameSprite"});
+            TierData d;
+            d.tier = c.Int(t, "tier");
+            if (d.tier < 0 || d.tier > ContentLoader::kHighestTier)
+                c.Fail("tier", "tier " + std::to_string(d.tier) + " outside 0.." + std::to_string(ContentLoader::kHighestTier));
+            // The tables are indexed by tier, so entry i describes tier i.
+            if (d.tier != static_cast<int32_t>(i)) c.Fail("tier", "expected tier " + std::to_string(i) + ", got " + std::to_string(d.tier));
+            d.name = c.NonEmptyStr(t, "name");
+            d.color = c.Color(t, "color");
+            d.darkColor = c.Color(t, "darkColor");
+            d.frameSprite = SpriteName(t, "frameSprite", c);
+            content_.tiers.push_back(std::move(d));
+        }
+        const json& icons = ctx.Get(doc, "icons");
+        const Ctx ic = ctx.At("icons");
+        ic.RequireObject(icons);
+        IconNames& n = content_.icons;
+        const std::pair<std::string_view, std::string*> fields[] = {
+            {"coinsSingle", &n.coinsSingle},           {"diamondSingle", &n.diamondSingle},
+            {"energySingle", &n.energySingle},         {"trophySingle", &n.trophySingle},
+            {"xpSprite0", &n.xpSprite0},               {"emptySprite", &n.emptySprite},
+            {"statSymbolAgility", &n.statSymbolAgility}, {"statSymbolStamina", &n.statSymbolStamina},
+            {"statSymbolPower", &n.statSymbolPower},   {"statSymbolReach", &n.statSymbolReach},
+            {"coinsSprite0", &n.coinsSprite0},         {"diamondsSprite0", &n.diamondsSprite0},
+            {"energySprite0", &n.energySprite0}};
+        for (auto it = icons.begin(); it != icons.end(); ++it)
+            if (std::none_of(std::begin(fields), std::end(fields), [&](const auto& f) { return f.first == it.key(); }))
+                ic.Fail(it.key(), "unknown field");
+        for (const auto& [key, target] : fields) *target = SpriteName(icons, key, ic);
+    }
+
+    // ---- talents
+    void LoadTalents() {
+        const json doc = ReadDocument("talents.json");
+        const Ctx ctx{Label("talents.json"), ""};
+        ctx.OnlyKeys(doc, {"version", "talents"});
+        const json& list = ctx.NonEmptyArray(doc, "talents");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Ctx c = ctx.Index("talents", i);
+            const json& t = list[i];
+            c.RequireObject(t);
+            c.OnlyKeys(t, {"talentId", "name", "desc", "talentImage", "talentStat", "statsPerTalentLevel", "maxTalentLevel",
+                           "talentColor", "talentCountRequirement"});
+            TalentData d;
+            d.talentId = c.StrOr(t, "talentId", "");
+            d.name = c.NonEmptyStr(t, "name");
+            d.desc = c.StrOr(t, "desc", "");
+            d.talentImage = SpriteName(t, "talentImage", c);
+            d.talentStat = c.Str(t, "talentStat");
+            if (!Contains(ContentLoader::kStatTypeNames, d.talentStat)) c.Fail("talentStat", "unknown stat type " + Quote(d.talentStat));
+            d.statsPerTalentLevel = c.Int(t, "statsPerTalentLevel");
+            d.maxTalentLevel = c.Int(t, "maxTalentLevel");
+            if (d.maxTalentLevel < 1) c.Fail("maxTalentLevel", "must be at least 1, got " + std::to_string(d.maxTalentLevel));
+            d.talentColor = c.ColorOr(t, "talentColor", engine::Color::White());
+            d.talentCountRequirement = c.IntOr(t, "talentCountRequirement", 0);
+            if (d.talentCountRequirement < 0) c.Fail("talentCountRequirement", "must not be negative");
+            content_.talents.push_back(std::move(d));
+        }
+        // A talent is drawn only once enough other upgrades were made; the others must be able to give them.
+        int64_t total = 0;
+        for (const auto& t : content_.talents) total += t.maxTalentLevel;
+        for (size_t i = 0; i < content_.talents.size(); ++i) {
+            const TalentData& t = content_.talents[i];
+            const int64_t others = total - t.maxTalentLevel;
+            if (t.talentCountRequirement > others)
+                ctx.Index("talents", i).Fail("talentCountRequirement", std::to_string(t.talentCountRequirement) +
+                                                                        " can never be reached (the other talents give " +
+                                                                        std::to_string(others) + " upgrades)");
+        }
+    }
+
+    // ---- items
+    ItemData ReadItem(const json& it, const Ctx& c, std::string_view expectedType) {
+        c.RequireObject(it);
+        c.OnlyKeys(it, {"itemId", "itemType", "tier", "purchaseType", "purchaseCost", "name", "description", "stats",
+                        "upgradePrice", "uiSprite", "uiCharacterSprite", "skinColor", "worldObject", "connectedAtlas",
+                        "connectedUiAtlas", "customColor0", "unlockLevelRequirement", "eligibleForStoreOffer", "gunSound",
+                        "gunHoldAnim", "gunTopSprite", "extras"});
+        ItemData d;
+        d.itemId = c.NonEmptyStr(it, "itemId");
+        if (auto prev = ids_.find(d.itemId); prev != ids_.end())
+            c.Fail("itemId", "duplicate item id " + Quote(d.itemId) + " (first in " + prev->second + ")");
+        ids_[d.itemId] = c.file + " " + c.entry;
+        d.itemType = c.Str(it, "itemType");
+        if (!Contains(ContentLoader::kItemTypeNames, d.itemType)) c.Fail("itemType", "unknown item type " + Quote(d.itemType));
+        if (!expectedType.empty() && d.itemType != expectedType)
+            c.Fail("itemType", "item of type " + Quote(d.itemType) + " in the list of " + Quote(expectedType));
+        d.tier = c.Int(it, "tier");
+        if (d.tier < 0 || d.tier > ContentLoader::kHighestTier)
+            c.Fail("tier", "tier " + std::to_string(d.tier) + " outside 0.." + std::to_string(ContentLoader::kHighestTier));
+        if (d.tier >= static_cast<int32_t>(content_.tiers.size()))
+            c.Fail("tier", "no entry for tier " + std::to_string(d.tier) + " in " + Label("tiers.json"));
+        d.purchaseType = c.StrOr(it, "purchaseType", "FREE");
+        if (!Contains(ContentLoader::kPurchaseTypes, d.purchaseType)) c.Fail("purchaseType", "unknown purchase type " + Quote(d.purchaseType));
+        d.purchaseCost = c.IntOr(it, "purchaseCost", 0);
+        d.name = c.NonEmptyStr(it, "name");
+        d.description = c.StrOr(it, "description", "");
+        const json& stats = c.Array(it, "stats");
+        for (size_t s = 0; s < stats.size(); ++s) {
+            const Ctx sc = c.Index("stats", s);
+            sc.RequireObject(stats[s]);
+            sc.OnlyKeys(stats[s], {"statType", "statLevel"});
+            StatData st;
+            st.statType = sc.Str(stats[s], "statType");
+            if (!Contains(ContentLoader::kStatTypeNames, st.statType)) sc.Fail("statType", "unknown stat type " + Quote(st.statType));
+            st.statLevel = sc.Int(stats[s], "statLevel");
+            d.stats.push_back(st);
+        }
+        d.upgradePrice = c.IntOr(it, "upgradePrice", 0);
+        d.uiSprite = SpriteName(it, "uiSprite", c);
+        if (c.Find(it, "uiCharacterSprite")) d.uiCharacterSprite = SpriteName(it, "uiCharacterSprite", c);
+        d.worldObject = c.StrOr(it, "worldObject", "");
+        d.customColor0 = c.ColorOr(it, "customColor0", engine::Color::White());
+        d.unlockLevelRequirement = c.Int(it, "unlockLevelRequirement");
+        if (d.unlockLevelRequirement < 0) c.Fail("unlockLevelRequirement", "must not be negative");
+        d.eligibleForStoreOffer = c.BoolOr(it, "eligibleForStoreOffer", false);
+        const bool isCharacter = d.itemType == "Character";
+        if (isCharacter) {
+            d.skinColor = c.Color(it, "skinColor");
+            d.connectedAtlas = ReadAtlas(it, "connectedAtlas", ContentLoader::kAtlasPartNames, c);
+            d.connectedUiAtlas = ReadAtlas(it, "connectedUiAtlas", ContentLoader::kUiAtlasPartNames, c);
+            if (const json* ex = c.Find(it, "extras")) {
+                if (!ex->is_array()) c.Fail("extras", "expected a list");
+                for (size_t e = 0; e < ex->size(); ++e) {
+                    const std::string name = c.ToStr((*ex)[e], "extras");
+                    RequireSprite(name, "extras", c);
+                    d.extras.push_back(name);
+                }
+            }
+            for (std::string_view weaponOnly : {"gunSound", "gunHoldAnim", "gunTopSprite"})
+                if (c.Find(it, weaponOnly)) c.Fail(weaponOnly, "only weapons have this field");
+        } else {
+            d.skinColor = c.ColorOr(it, "skinColor", engine::Color::White());
+            for (std::string_view characterOnly : {"connectedAtlas", "connectedUiAtlas", "extras"})
+                if (c.Find(it, characterOnly)) c.Fail(characterOnly, "only characters have this field");
+            d.gunSound = c.NonEmptyStr(it, "gunSound");
+            if (content_.soundsChecked && !content_.soundNames.count(d.gunSound))
+                c.Fail("gunSound", "unknown sound clip " + Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
+            d.gunHoldAnim = c.Str(it, "gunHoldAnim");
+            if (!Contains(ContentLoader::kHoldPoses, d.gunHoldAnim)) c.Fail("gunHoldAnim", "unknown hold pose " + Quote(d.gunHoldAnim));
+            d.gunTopSprite = SpriteName(it, "gunTopSprite", c);
+        }
+        return d;
+    }
+
+    template <size_t N>
+    std::map<std::string, std::string> ReadAtlas(const json& it, std::string_view key,
+                                                 const std::array<std::string_view, N>& parts, const Ctx& c) const {
+        const json& a = c.Get(it, key);
+        if (!a.is_object()) c.Fail(key, "expected an object of part name to sprite name");
+        std::map<std::string, std::string> out;
+        const Ctx ac = c.At("." + std::string(key));
+        for (auto e = a.begin(); e != a.end(); ++e) {
+            if (!Contains(parts, e.key())) ac.Fail(e.key(), "unknown part name");
+            const std::string sprite = ac.ToStr(*e, e.key());
+            RequireSprite(sprite, e.key(), ac);
+            out[e.key()] = sprite;
+        }
+        return out;
+    }
+
+    std::vector<ItemData> ReadItemList(const json& doc, const Ctx& ctx, const std::string& key, std::string_view type,
+                                       bool mayBeEmpty) {
+        const json& list = mayBeEmpty ? ctx.Array(doc, key) : ctx.NonEmptyArray(doc, key);
+        std::vector<ItemData> out;
+        for (size_t i = 0; i < list.size(); ++i) out.push_back(ReadItem(list[i], ctx.Index(key, i), type));
+        return out;
+    }
+
+    void LoadCharacters() {
+        const json doc = ReadDocument("characters.json");
+        const Ctx ctx{Label("characters.json"), ""};
+        ctx.OnlyKeys(doc, {"version", "characters", "inactiveItems"});
+        content_.characters = ReadItemList(doc, ctx, "characters", "Character", false);
+        for (std::string_view id : ContentLoader::kFixedCharacterIds)
+            if (std::none_of(content_.characters.begin(), content_.characters.end(),
+                             [&](const ItemData& d) { return d.itemId == id; }))
+                ctx.Fail("characters", "the character " + Quote(id) + " is missing");
+        // The first character is every player's starting character, available with a best streak of 0.
+        const ItemData& first = content_.characters.front();
+        if (first.tier == ContentLoader::kHighestTier || first.unlockLevelRequirement != 0)
+            ctx.Index("characters", 0).Fail("", "the first character must be a non-club character unlocked from the start");
+        if (ctx.Find(doc, "inactiveItems"))
+            content_.inactiveItems = ReadItemList(doc, ctx, "inactiveItems", "", true);
+    }
+
+    void LoadWeapons() {
+        const json doc = ReadDocument("weapons.json");
+        const Ctx ctx{Label("weapons.json"), ""};
+        ctx.OnlyKeys(doc, {"version", "weapons0", "weapons1", "weapons2", "weapons3"});
+        for (int slot = 0; slot < 4; ++slot) {
+            const std::string key = "weapons" + std::to_string(slot);
+            auto& list = content_.weapons[slot];
+            list = ReadItemList(doc, ctx, key, ContentLoader::kItemTypeNames[slot + 1], false);
+            // Bots and new players need a weapon of each slot from level 1 that is not a club item.
+            auto starter = [](const ItemData& d) {
+                return d.tier != ContentLoader::kHighestTier && d.unlockLevelRequirement <= 1;
+            };
+            if (std::none_of(list.begin(), list.end(), starter))
+                ctx.Fail(key, "needs a non-club weapon with unlockLevelRequirement of at most 1");
+            if (!starter(list.front()))
+                ctx.Index(key, 0).Fail("", "the first weapon must be a non-club weapon with unlockLevelRequirement of at most 1");
+        }
+    }
+
+    // ---- maps
+    static std::array<engine::Vec2, 4> Corners(const WallData& w) {
+        const engine::Vec2 h = w.size * 0.5f;
+        const engine::Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+        std::array<engine::Vec2, 4> out;
+        for (int i = 0; i < 4; ++i) out[i] = w.center + engine::Rotate(local[i], w.angle);
+        return out;
+    }
+    static float PointSegmentDistance(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+        const engine::Vec2 ab = b - a;
+        const float len2 = ab.SqrLength();
+        const float t = len2 > 0 ? std::clamp(engine::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        return engine::Distance(p, a + ab * t);
+    }
+    static bool Overlap(const std::array<engine::Vec2, 4>& a, const std::array<engine::Vec2, 4>& b) {
+        // Separating axes of two rectangles: the edge normals of both.
+        for (const auto* poly : {&a, &b})
+            for (int i = 0; i < 4; ++i) {
+                const engine::Vec2 e = (*poly)[(i + 1) % 4] - (*poly)[i];
+                const engine::Vec2 n{-e.y, e.x};
+                float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
+                for (auto p : a) { float d = engine::Dot(p, n); amin = std::min(amin, d); amax = std::max(amax, d); }
+                for (auto p : b) { float d = engine::Dot(p, n); bmin = std::min(bmin, d); bmax = std::max(bmax, d); }
+                if (amax < bmin || bmax < amin) return false;
+            }
+        return true;
+    }
+    static float WallDistance(const WallData& wa, const WallData& wb) {
+        const auto a = Corners(wa), b = Corners(wb);
+        if (Overlap(a, b)) return 0;
+        float best = 1e30f;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                best = std::min(best, PointSegmentDistance(a[i], b[j], b[(j + 1) % 4]));
+                best = std::min(best, PointSegmentDistance(b[i], a[j], a[(j + 1) % 4]));
+            }
+        return best;
+    }
+    // Signed distance from a point to a wall: negative inside.
+    static float PointWallDistance(engine::Vec2 p, const WallData& w) {
+        const engine::Vec2 l = engine::Rotate(p - w.center, -w.angle);
+        const float dx = std::abs(l.x) - w.size.x * 0.5f, dy = std::abs(l.y) - w.size.y * 0.5f;
+        if (dx <= 0 && dy <= 0) return std::max(dx, dy);
+        return engine::Vec2{std::max(dx, 0.0f), std::max(dy, 0.0f)}.Length();
+    }
+
+    void LoadMaps() {
+        const json doc = ReadDocument("maps.json");
+        const Ctx ctx{Label("maps.json"), ""};
+        ctx.OnlyKeys(doc, {"version", "maps"});
+        const json& list = ctx.NonEmptyArray(doc, "maps");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Ctx c = ctx.Index("maps", i);
+            const json& m = list[i];
+            c.RequireObject(m);
+            c.OnlyKeys(m, {"name", "floor", "floorColor", "gridColor", "wallColor", "walls", "spawnPoints"});
+            MapData d;
+            d.name = c.NonEmptyStr(m, "name");
+            for (const auto& other : content_.maps)
+                if (other.name == d.name) c.Fail("name", "duplicate map name " + Quote(d.name));
+            const json& floor = c.Get(m, "floor");
+            const Ctx fc = c.At(".floor");
+            fc.RequireObject(floor);
+            fc.OnlyKeys(floor, {"center", "size"});
+            d.floorCenter = fc.Vec2(floor, "center");
+            d.floorSize = fc.Vec2(floor, "size");
+            if (d.floorSize.x <= 0 || d.floorSize.y <= 0) fc.Fail("size", "must be positive");
+            d.floorColor = c.Color(m, "floorColor");
+            d.gridColor = c.Color(m, "gridColor");
+            d.wallColor = c.Color(m, "wallColor");
+            const json& walls = c.NonEmptyArray(m, "walls");
+            for (size_t w = 0; w < walls.size(); ++w) {
+                const Ctx wc = c.Index("walls", w);
+                wc.RequireObject(walls[w]);
+                wc.OnlyKeys(walls[w], {"center", "size", "angle"});
+                WallData wd;
+                wd.center = wc.Vec2(walls[w], "center");
+                wd.size = wc.Vec2(walls[w], "size");
+                if (wd.size.x <= 0 || wd.size.y <= 0) wc.Fail("size", "must be positive");
+                wd.angle = wc.FloatOr(walls[w], "angle", 0);
+                // Separate walls leave a passage a fighter fits through; touching walls form one block.
+                for (size_t o = 0; o < d.walls.size(); ++o) {
+                    const float gap = WallDistance(wd, d.walls[o]);
+                    if (gap > 0.01f && gap < ContentLoader::kMinWallGap)
+                        wc.Fail("", "gap of " + Fixed(gap) + " units to walls[" + std::to_string(o) + "] is narrower than " +
+                                        Fixed(ContentLoader::kMinWallGap));
+                }
+                d.walls.push_back(wd);
+            }
+            const json& spawns = c.Array(m, "spawnPoints");
+            if (spawns.size() < static_cast<size_t>(ContentLoader::kMinSpawnPoints))
+                c.Fail("spawnPoints", "needs at least " + std::to_string(ContentLoader::kMinSpawnPoints) + " spawn points, has " +
+                                          std::to_string(spawns.size()));
+            const engine::Vec2 half = d.floorSize * 0.5f;
+            const float r = ContentLoader::kSpawnClearance;
+            for (size_t s = 0; s < spawns.size(); ++s) {
+                const Ctx sc = c.Index("spawnPoints", s);
+                const engine::Vec2 p = sc.ToVec2(spawns[s], "");
+                const engine::Vec2 l = p - d.floorCenter;
+                if (std::abs(l.x) > half.x - r || std::abs(l.y) > half.y - r) sc.Fail("", "outside the floor");
+                for (size_t w = 0; w < d.walls.size(); ++w) {
+                    const float dist = PointWallDistance(p, d.walls[w]);
+                    if (dist < 0) sc.Fail("", "inside walls[" + std::to_string(w) + "]");
+                    if (dist < r) sc.Fail("", "closer than " + Fixed(r) + " units to walls[" + std::to_string(w) + "]");
+                }
+                d.spawnPoints.push_back(p);
+            }
+            content_.maps.push_back(std::move(d));
+        }
+    }
+
+    std::string folder_;
+    std::string label_;
+    GameContent content_;
+    std::map<std::string, std::string> ids_;  // item id -> where it was first defined
+};
+
+}  // namespace
+
+std::string ContentLoader::DefaultFolder() { return ARENA_CONTENT_DIR; }
+
+GameContent ContentLoader::Load(const std::string& folder) { return Loader(folder).Run(); }

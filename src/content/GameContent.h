@@ -1,0 +1,101 @@
+#pragma once
+// The authored data as read from content/*.json: plain values, sprites and sounds by name only.
+// The game's managers turn these into their own records at start-up.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct StatData {
+    std::string statType;  // one of ContentLoader::kStatTypeNames
+    int32_t statLevel = 0;
+};
+
+struct ItemData {
+    std::string itemId;
+    std::string itemType;  // one of ContentLoader::kItemTypeNames
+    int32_t tier = 0;
+    std::string purchaseType = "FREE";
+    int32_t purchaseCost = 0;
+    std::string name;
+    std::string description;
+    std::vector<StatData> stats;
+    int32_t upgradePrice = 0;
+    std::string uiSprite;
+    std::string uiCharacterSprite;  // may be empty
+    engine::Color skinColor = engine::Color::White();
+    std::string worldObject;  // may be empty
+    std::map<std::string, std::string> connectedAtlas;    // part name -> sprite name
+    std::map<std::string, std::string> connectedUiAtlas;  // part name -> sprite name
+    engine::Color customColor0 = engine::Color::White();
+    int32_t unlockLevelRequirement = 0;
+    bool eligibleForStoreOffer = false;
+    std::string gunSound;     // weapons: sound clip name
+    std::string gunHoldAnim;  // weapons: one of ContentLoader::kHoldPoses
+    std::string gunTopSprite; // weapons: sprite name
+    std::vector<std::string> extras;  // characters: extra body sprites shown with this character
+};
+
+struct TalentData {
+    std::string talentId;
+    std::string name;
+    std::string desc;
+    std::string talentImage;
+    std::string talentStat;
+    int32_t statsPerTalentLevel = 0;
+    int32_t maxTalentLevel = 1;
+    engine::Color talentColor = engine::Color::White();
+    int32_t talentCountRequirement = 0;
+};
+
+struct TierData {
+    int32_t tier = 0;
+    std::string name;
+    engine::Color color;
+    engine::Color darkColor;
+    std::string frameSprite;
+};
+
+// Sprite names of the shared currency and stat icons.
+struct IconNames {
+    std::string coinsSingle, diamondSingle, energySingle, trophySingle, xpSprite0, emptySprite;
+    std::string statSymbolAgility, statSymbolStamina, statSymbolPower, statSymbolReach;
+    std::string coinsSprite0, diamondsSprite0, energySprite0;
+};
+
+struct WallData {
+    engine::Vec2 center;
+    engine::Vec2 size;
+    float angle = 0;  // degrees, counter-clockwise
+};
+
+struct MapData {
+    std::string name;
+    engine::Vec2 floorCenter;
+    engine::Vec2 floorSize;
+    engine::Color floorColor;
+    engine::Color gridColor;
+    engine::Color wallColor;
+    std::vector<WallData> walls;
+    std::vector<engine::Vec2> spawnPoints;
+};
+
+struct GameContent {
+    std::string folder;
+    std::vector<ItemData> characters;
+    std::array<std::vector<ItemData>, 4> weapons;  // weapons0..weapons3
+    std::vector<ItemData> inactiveItems;
+    std::vector<TalentData> talents;
+    std::vector<TierData> tiers;  // tiers[i].tier == i
+    IconNames icons;
+    std::vector<MapData> maps;
+    std::vector<std::string> spriteFiles;  // full paths of content/sprites/*.json, sorted
+    std::set<std::string> spriteNames;
+    bool soundsChecked = false;  // false while content/sounds.json does not exist
+    std::set<std::string> soundNames;
+    std::vector<std::string> notes;  // checks skipped, for the start-up log
+};
