@@ -1,6 +1,7 @@
 #pragma once
 // What interface and world drawing code draws with. Coordinates are canvas pixels: origin at the
 // top left, y down. The renderer maps the canvas onto the window or the screenshot surface.
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -35,6 +36,18 @@ public:
     // Draws the sprite's box scaled into `dst`, multiplied by `tint`, turned by `rotation` degrees
     // (counter-clockwise on screen) about the rect's centre.
     virtual void DrawSprite(const Sprite& s, const Rect& dst, Color tint, float rotation = 0) = 0;
+    // Draws the sprite with its pivot at `pivot` (canvas pixels), `scale` canvas pixels per sprite
+    // unit on each axis (a negative x mirrors), turned by `rotation` degrees counter-clockwise. A
+    // silhouette paints every shape's fill in `tint` and skips outlines (drop shadows).
+    virtual void DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation = 0,
+                              bool silhouette = false) {
+        // Painters without a transform path fall back to the box form (no mirroring, no silhouette).
+        (void)silhouette;
+        Vec2 box{s.size.x * std::fabs(scale.x), s.size.y * std::fabs(scale.y)};
+        Vec2 off = Rotate(Vec2{-s.pivot.x * std::fabs(scale.x), -s.pivot.y * std::fabs(scale.y)}, rotation);
+        Vec2 c{pivot.x + off.x, pivot.y - off.y};
+        DrawSprite(s, Rect{c.x - box.x / 2, c.y - box.y / 2, box.x, box.y}, tint, rotation);
+    }
     // Rich text: <color=#rrggbb>..</color>, <b>..</b>, <size=N>..</size>, <sprite=N> inline icons.
     virtual void DrawText(std::string_view richText, const Rect& box, const TextStyle& style) = 0;
     virtual Vec2 MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth = 0) = 0;

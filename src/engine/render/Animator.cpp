@@ -1,0 +1,115 @@
+#include "engine/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+float ApplyEase(Ease ease, float t) {
+    t = Clamp01(t);
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::EaseOut:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::EaseInOut:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    }
+    return t;
+}
+
+void Animator::AddClip(AnimationClip clip) {
+    // Keep clip_ valid across the vector growing.
+    std::string playing = clip_ ? clip_->name : std::string();
+    for (auto& c : clips_)
+        if (c.name == clip.name) {
+            c = std::move(clip);
+            clip_ = playing.empty() ? nullptr : FindClip(playing);
+            return;
+        }
+    clips_.push_back(std::move(clip));
+    clip_ = playing.empty() ? nullptr : FindClip(playing);
+}
+
+const AnimationClip* Animator::FindClip(std::string_view name) const {
+    for (auto& c : clips_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void Animator::MapState(int state, std::string clipName) { states_[state] = std::move(clipName); }
+
+void Animator::SetInteger(std::string_view name, int value) {
+    auto it = std::find_if(parameters_.begin(), parameters_.end(), [&](auto& p) { return p.first == name; });
+    if (it != parameters_.end()) {
+        if (it->second == value) return;  // same state: the running clip carries on
+        it->second = value;
+    } else {
+        parameters_.emplace_back(std::string(name), value);
+    }
+    if (name != kState) return;
+    if (auto st = states_.find(value); st != states_.end()) Play(st->second);
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    for (auto& [n, v] : parameters_)
+        if (n == name) return v;
+    return 0;
+}
+
+bool Animator::Play(std::string_view clipName) {
+    const AnimationClip* c = FindClip(clipName);
+    if (!c) {
+        std::fprintf(stderr, "Animator: no clip \"%.*s\"\n", static_cast<int>(clipName.size()), clipName.data());
+        return false;
+    }
+    clip_ = c;
+    current_ = c->name;
+    playing_ = true;
+    Sample(0);
+    return true;
+}
+
+void Animator::Stop() {
+    playing_ = false;
+    clip_ = nullptr;
+    current_.clear();
+}
+
+void Animator::Update(float dt) {
+    if (!playing_ || !clip_) return;
+    Sample(time_ + dt);
+}
+
+void Animator::Sample(float time) {
+    if (!clip_) return;
+    const AnimationClip& c = *clip_;
+    time_ = std::max(0.0f, time);
+    float duration = std::max(c.duration, 1e-4f);
+    float phase;
+    if (c.loop) {
+        float cycle = c.pingPong ? 2 * duration : duration;
+        float t = std::fmod(time_, cycle);
+        phase = c.pingPong && t > duration ? (cycle - t) / duration : t / duration;
+    } else {
+        phase = Clamp01(time_ / duration);
+        if (time_ >= duration) playing_ = false;
+    }
+    float k = ApplyEase(c.ease, phase);
+    SceneObject& o = object();
+    if (c.position) o.localPosition = c.position->from + (c.position->to - c.position->from) * k;
+    if (c.scale) o.localScale = Lerp(c.scale->from, c.scale->to, k);
+    if (c.rotation) o.localRotation = Lerp(c.rotation->from, c.rotation->to, k);
+    if (c.opacity) {
+        float v = Lerp(c.opacity->from, c.opacity->to, k);
+        if (v != opacity_) {
+            opacity_ = v;
+            if (onOpacity) onOpacity(v);
+        }
+    }
+}
+
+}  // namespace engine

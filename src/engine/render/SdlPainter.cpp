@@ -1,0 +1,263 @@
+#include "engine/render/SdlPainter.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text)
+    : renderer_(renderer), text_(std::move(text)) {
+    verts_.reserve(4096);
+    indices_.reserve(8192);
+}
+
+SdlPainter::~SdlPainter() = default;
+
+std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error) {
+    auto text = TextRenderer::Create(renderer, error);
+    if (!text) return nullptr;
+    std::unique_ptr<SdlPainter> p(new SdlPainter(renderer, std::move(text)));
+    p->SetScreenSize(screenSize);
+    return p;
+}
+
+float SdlPainter::CanvasScaleFor(Vec2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return 1;
+    bool wider = screen.x * kReferenceCanvas.y > screen.y * kReferenceCanvas.x;
+    return wider ? screen.y / kReferenceCanvas.y : screen.x / kReferenceCanvas.x;
+}
+
+Vec2 SdlPainter::CanvasSizeFor(Vec2 screen) {
+    float s = CanvasScaleFor(screen);
+    if (screen.x <= 0 || screen.y <= 0) return kReferenceCanvas;
+    return screen / s;
+}
+
+void SdlPainter::SetScreenSize(Vec2 screen) {
+    screenSize_ = screen;
+    scale_ = CanvasScaleFor(screen);
+    canvasSize_ = CanvasSizeFor(screen);
+}
+
+void SdlPainter::BeginFrame(Vec2 screen) {
+    verts_.clear();
+    indices_.clear();
+    SetScreenSize(screen);
+    if (opacity_.size() != 1 || !clips_.empty())
+        std::fprintf(stderr, "SdlPainter: clip or opacity pushes left over from the last frame\n");
+    opacity_.assign(1, 1.0f);
+    clips_.clear();
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    text_->NextFrame();
+}
+
+void SdlPainter::Reserve(bool opaque) {
+    if (opaque != batchOpaque_) {
+        Flush();
+        batchOpaque_ = opaque;
+    }
+}
+
+void SdlPainter::Flush() {
+    if (indices_.empty()) return;
+    // Opaque triangles go without blending: SDL's software rasteriser blends each triangle
+    // through a scratch surface, writing directly is many times faster.
+    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0)
+        std::fprintf(stderr, "SdlPainter: SDL_RenderGeometry failed: %s\n", SDL_GetError());
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlPainter::FillRect(const Rect& r, Color c) {
+    if (ClippedAway()) return;
+    c.a *= opacity();
+    if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    SDL_Color col = ToSdl(c);
+    Reserve(col.a == 255);
+    int base = static_cast<int>(verts_.size());
+    float x0 = r.x * scale_, y0 = r.y * scale_, x1 = (r.x + r.w) * scale_, y1 = (r.y + r.h) * scale_;
+    verts_.push_back({{x0, y0}, col, {0, 0}});
+    verts_.push_back({{x1, y0}, col, {0, 0}});
+    verts_.push_back({{x1, y1}, col, {0, 0}});
+    verts_.push_back({{x0, y1}, col, {0, 0}});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+const SpriteMesh& SdlPainter::MeshFor(const Sprite& s, int detail) {
+    uint64_t fp = SpriteMesh::Fingerprint(s);
+    auto it = meshes_.find(&s);
+    if (it == meshes_.end()) {
+        if (meshes_.size() >= kMaxMeshes) meshes_.clear();
+        it = meshes_.emplace(&s, MeshSet{}).first;
+        it->second.fingerprint = fp;
+    } else if (it->second.fingerprint != fp) {
+        it->second = MeshSet{};  // the sprite changed (or another one took its address)
+        it->second.fingerprint = fp;
+    }
+    MeshSet& set = it->second;
+    if (!set.built[detail]) {
+        set.levels[detail] = SpriteMesh::Build(s, detail);
+        set.built[detail] = true;
+    }
+    return set.levels[detail];
+}
+
+void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette) {
+    if (ClippedAway()) return;
+    float alpha = opacity();
+    if (tint.a * alpha <= 0) return;
+    // Straight to screen pixels.
+    origin = origin * scale_;
+    ex = ex * scale_;
+    ey = ey * scale_;
+    float span = std::max(ex.Length() * s.size.x, ey.Length() * s.size.y);
+    const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
+    for (const SpriteMesh::Part& part : mesh.parts) {
+        if (silhouette && part.outline) continue;
+        Color c = silhouette ? tint : part.tint ? part.color * tint : part.color.WithAlpha(part.color.a * tint.a);
+        c.a *= alpha;
+        SDL_Color col = ToSdl(c);
+        if (col.a == 0) continue;
+        Reserve(col.a == 255);
+        int shift = static_cast<int>(verts_.size()) - part.firstVertex;
+        for (int v = part.firstVertex, end = part.firstVertex + part.vertexCount; v < end; ++v) {
+            Vec2 p = mesh.vertices[v];
+            Vec2 q = origin + ex * p.x + ey * p.y;
+            verts_.push_back({{q.x, q.y}, col, {0, 0}});
+        }
+        for (int i = part.firstIndex, end = part.firstIndex + part.indexCount; i < end; ++i)
+            indices_.push_back(mesh.indices[i] + shift);
+    }
+}
+
+void SdlPainter::DrawSprite(const Sprite& s, const Rect& dst, Color tint, float rotation) {
+    if (s.size.x <= 0 || s.size.y <= 0) return;
+    float sx = dst.w / s.size.x, sy = dst.h / s.size.y;
+    float rad = rotation * kPi / 180.0f, c = std::cos(rad), sn = std::sin(rad);
+    Vec2 ex{sx * c, -sx * sn}, ey{-sy * sn, -sy * c};
+    Vec2 boxCentre = -s.pivot;
+    Vec2 origin = dst.center() - ex * boxCentre.x - ey * boxCentre.y;
+    DrawMesh(s, origin, ex, ey, tint, false);
+}
+
+void SdlPainter::DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette) {
+    float rad = rotation * kPi / 180.0f, c = std::cos(rad), sn = std::sin(rad);
+    Vec2 ex{scale.x * c, -scale.x * sn}, ey{-scale.y * sn, -scale.y * c};
+    DrawMesh(s, pivot, ex, ey, tint, silhouette);
+}
+
+void SdlPainter::DrawText(std::string_view richText, const Rect& box, const TextStyle& style) {
+    if (ClippedAway() || richText.empty()) return;
+    float alpha = opacity();
+    if (alpha <= 0) return;
+    const TextLayout& layout = text_->Layout(richText, style, scale_, style.wrap ? box.w * scale_ : 0);
+    float bx = box.x * scale_, by = box.y * scale_, bw = box.w * scale_, bh = box.h * scale_;
+    float top = style.vAlign == VAlign::Top      ? by
+                : style.vAlign == VAlign::Bottom ? by + bh - layout.height
+                                                 : by + (bh - layout.height) / 2;
+    bool outlined = style.outline.a > 0;
+    // Outlines first, for the whole label, so no outline covers a neighbouring letter.
+    for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
+        for (const TextLayout::Item& item : layout.items) {
+            float lw = layout.lineWidths[item.line];
+            float left = style.hAlign == HAlign::Left    ? bx
+                         : style.hAlign == HAlign::Right ? bx + bw - lw
+                                                         : bx + (bw - lw) / 2;
+            float x = std::round(left + item.x), y = std::round(top + item.y);
+            if (item.sprite >= 0) {
+                if (pass == 0) continue;
+                const Sprite* icon =
+                    item.sprite < static_cast<int>(inlineSprites_.size()) ? inlineSprites_[item.sprite] : nullptr;
+                if (!icon) continue;
+                // Icons keep their own colours and take only the label's transparency.
+                Rect dst{x / scale_, y / scale_, item.w / scale_, item.h / scale_};
+                if (icon->size.x > 0 && icon->size.y > 0) {
+                    float aspect = icon->size.x / icon->size.y;
+                    float w = dst.h * aspect;
+                    dst.x += (dst.w - w) / 2;
+                    dst.w = w;
+                }
+                DrawSprite(*icon, dst, Color::White().WithAlpha(item.color.a));
+                continue;
+            }
+            int outlinePx = pass == 0 ? TextRenderer::OutlinePixels(item.pixelSize) : 0;
+            TextRenderer::Glyphs g = text_->Render(item.text, item.pixelSize, item.bold, outlinePx);
+            if (!g.texture) continue;
+            Color c = pass == 0 ? style.outline.WithAlpha(style.outline.a * item.color.a) : item.color;
+            SDL_Color col = ToSdl(c.WithAlpha(c.a * alpha));
+            if (col.a == 0) continue;
+            Flush();
+            SDL_SetTextureColorMod(g.texture, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(g.texture, col.a);
+            SDL_Rect dst{static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx, g.w, g.h};
+            SDL_RenderCopy(renderer_, g.texture, nullptr, &dst);
+        }
+    }
+}
+
+Vec2 SdlPainter::MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth) {
+    // Empty text still measures one line high (carets, empty fields).
+    const TextLayout& layout = text_->Layout(richText, style, scale_, wrapWidth > 0 ? wrapWidth * scale_ : 0);
+    return Vec2{layout.width, layout.height} / scale_;
+}
+
+void SdlPainter::ApplyClip() {
+    Flush();
+    if (clips_.empty()) {
+        clipEmpty_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    int x0 = static_cast<int>(std::floor(r.x * scale_)), y0 = static_cast<int>(std::floor(r.y * scale_));
+    int x1 = static_cast<int>(std::ceil((r.x + r.w) * scale_)), y1 = static_cast<int>(std::ceil((r.y + r.h) * scale_));
+    clipEmpty_ = x1 <= x0 || y1 <= y0;
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlPainter::PushClip(const Rect& r) {
+    Rect c = r;
+    if (!clips_.empty()) {
+        const Rect& o = clips_.back();
+        float x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+        float x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+    ApplyClip();
+}
+
+void SdlPainter::PopClip() {
+    if (clips_.empty()) {
+        std::fprintf(stderr, "SdlPainter: PopClip without PushClip\n");
+        return;
+    }
+    clips_.pop_back();
+    ApplyClip();
+}
+
+void SdlPainter::PushOpacity(float alpha) { opacity_.push_back(opacity_.back() * Clamp01(alpha)); }
+
+void SdlPainter::PopOpacity() {
+    if (opacity_.size() <= 1) {
+        std::fprintf(stderr, "SdlPainter: PopOpacity without PushOpacity\n");
+        return;
+    }
+    opacity_.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// The painter over an SDL renderer. Canvas pixels map to screen pixels with one uniform scale:
+// the reference canvas is 1920x1080; a screen wider than 16:9 keeps the canvas 1080 high and
+// widens it, a narrower one keeps it 1920 wide and makes it taller.
+//
+// Drawing is batched: shapes and rects queue triangles, which go out in one SDL_RenderGeometry
+// call before any text, clip change or the end of the frame.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Painter.h"
+#include "engine/render/SpriteMesh.h"
+#include "engine/render/TextRenderer.h"
+
+struct SDL_Renderer;
+struct SDL_Vertex;
+
+namespace engine {
+
+class SdlPainter : public Painter {
+public:
+    static constexpr Vec2 kReferenceCanvas{1920, 1080};
+
+    // Fails (with a message naming the font file) when the fonts cannot be opened.
+    static std::unique_ptr<SdlPainter> Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error);
+    ~SdlPainter() override;
+
+    // Canvas geometry for a screen size, in screen pixels.
+    static float CanvasScaleFor(Vec2 screenSize);
+    static Vec2 CanvasSizeFor(Vec2 screenSize);
+
+    // Painter.
+    Vec2 canvasSize() const override { return canvasSize_; }
+    void FillRect(const Rect& r, Color c) override;
+    void DrawSprite(const Sprite& s, const Rect& dst, Color tint, float rotation = 0) override;
+    void DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation = 0,
+                      bool silhouette = false) override;
+    void DrawText(std::string_view richText, const Rect& box, const TextStyle& style) override;
+    Vec2 MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth = 0) override;
+    void PushClip(const Rect& r) override;
+    void PopClip() override;
+    void PushOpacity(float alpha) override;
+    void PopOpacity() override;
+
+    // Screen pixels per canvas pixel.
+    float CanvasScale() const { return scale_; }
+    Vec2 screenSize() const { return screenSize_; }
+    Vec2 ScreenToCanvas(Vec2 screenPx) const { return screenPx / scale_; }
+    Vec2 CanvasToScreen(Vec2 canvasPx) const { return canvasPx * scale_; }
+    float opacity() const { return opacity_.back(); }
+
+    // Icons for <sprite=N> (the game sets 0 coins, 1 gems, 2 energy). Pointers must outlive the painter.
+    void SetInlineSprites(std::vector<const Sprite*> sprites) { inlineSprites_ = std::move(sprites); }
+
+    // Frame hooks, called by the Renderer.
+    void BeginFrame(Vec2 screenSize);
+    void Flush();
+
+    TextRenderer& text() { return *text_; }
+    size_t cachedMeshes() const { return meshes_.size(); }
+    static constexpr size_t kMaxMeshes = 4096;
+
+private:
+    SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text);
+    void SetScreenSize(Vec2 screenSize);
+    const SpriteMesh& MeshFor(const Sprite& s, int detail);
+    // Sprite-space point p lands on canvas at origin + ex * p.x + ey * p.y.
+    void DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette);
+    void ApplyClip();
+    // Flushes when the next triangles need the other blend mode.
+    void Reserve(bool opaque);
+    bool ClippedAway() const { return clipEmpty_; }
+
+    SDL_Renderer* renderer_;
+    std::unique_ptr<TextRenderer> text_;
+    Vec2 screenSize_{1920, 1080};
+    Vec2 canvasSize_{1920, 1080};
+    float scale_ = 1;
+    std::vector<float> opacity_{1.0f};
+    std::vector<Rect> clips_;  // canvas rects, each already inside the one below
+    bool clipEmpty_ = false;
+    std::vector<const Sprite*> inlineSprites_;
+    struct MeshSet {
+        SpriteMesh levels[SpriteMesh::kDetailLevels];
+        bool built[SpriteMesh::kDetailLevels] = {};
+        uint64_t fingerprint = 0;
+    };
+    std::unordered_map<const Sprite*, MeshSet> meshes_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    bool batchOpaque_ = true;
+};
+
+}  // namespace engine
