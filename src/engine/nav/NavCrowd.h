@@ -1,0 +1,71 @@
+#pragma once
+// Detour crowd agents walking a NavMesh, one per bot. The physics body is the authority on where an
+// agent is: each step, read DesiredVelocity, drive the body with it, step physics, then copy the
+// body's position back with SetAgentPosition. The mesh must outlive the crowd; after a rebuild of
+// the mesh, Init the crowd again.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class dtCrowd;
+
+namespace engine {
+
+class NavMesh;
+
+class NavCrowd {
+public:
+    NavCrowd();
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // Drops every agent. False when the mesh is not built.
+    bool Init(const NavMesh& mesh, int maxAgents = 32, float maxAgentRadius = 1.0f);
+
+    // The agent starts at the walkable point nearest `position`. Returns its id, or -1.
+    int AddAgent(Vec2 position, float radius, float maxSpeed);
+    void RemoveAgent(int id);
+    bool HasAgent(int id) const;
+    int agentCount() const;
+
+    // Plans a path to the walkable point nearest `point`; false for an unknown agent or no mesh.
+    bool SetDestination(int id, Vec2 point);
+    void ClearDestination(int id);
+    // The walkable point the agent is heading for.
+    std::optional<Vec2> destination(int id) const;
+    float DistanceToDestination(int id) const;  // infinity without a destination
+
+    // Velocity along the path after avoidance, at most the max speed; zero when arrived or idle.
+    Vec2 DesiredVelocity(int id) const;
+    // DesiredVelocity as a unit vector (zero when there is none).
+    Vec2 DesiredDirection(int id) const;
+    void SetMaxSpeed(int id, float maxSpeed);
+
+    // Copies the body's position into the agent; a jump of more than a couple of metres re-places it.
+    void SetAgentPosition(int id, Vec2 position);
+    Vec2 AgentPosition(int id) const;
+
+    void Update(float dt);
+
+private:
+    struct Free {
+        void operator()(dtCrowd* p) const;
+    };
+    struct Agent {
+        bool used = false;
+        std::optional<Vec2> destination;
+    };
+    bool Usable(int id) const;
+    bool RequestTarget(int id, Vec2 point);
+
+    std::unique_ptr<dtCrowd, Free> crowd_;
+    const NavMesh* mesh_ = nullptr;
+    uint32_t meshGeneration_ = 0;
+    std::vector<Agent> agents_;
+};
+
+}  // namespace engine

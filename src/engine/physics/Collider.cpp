@@ -1,0 +1,162 @@
+#include "engine/physics/Collider.h"
+
+#include <cstdio>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Box2DConvert.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+ColliderShape ColliderShape::Circle(float radius, Vec2 offset) {
+    ColliderShape s;
+    s.kind = Kind::Circle;
+    s.radius = radius;
+    s.offset = offset;
+    return s;
+}
+
+ColliderShape ColliderShape::Box(Vec2 halfExtents, Vec2 centre, float angleDegrees) {
+    ColliderShape s;
+    s.kind = Kind::Box;
+    s.halfExtents = halfExtents;
+    s.offset = centre;
+    s.angle = angleDegrees;
+    return s;
+}
+
+Collider::Collider(ColliderShape shape, ColliderCategory category, bool isSensor, PhysicsWorld* world)
+    : shape_(shape), category_(category), isSensor_(isSensor), world_(world) {
+    if (world_) {
+        serial_ = world_->NextColliderSerial();
+        world_->Register(this);
+    }
+}
+
+Collider::~Collider() {
+    DestroyFixture();
+    if (world_) world_->Unregister(this);
+}
+
+void Collider::OnEnable() { CreateFixture(); }
+void Collider::OnDisable() { DestroyFixture(); }
+
+Rigidbody* Collider::FindRigidbody() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (auto* r = o->GetBehaviour<Rigidbody>()) return r->world() == world_ ? r : nullptr;
+    return nullptr;
+}
+
+void Collider::CreateFixture() {
+    if (fixture_) return;
+    if (!world_) {
+        std::fprintf(stderr, "Collider on %s: no physics world\n", object().name.c_str());
+        return;
+    }
+    b2World& w = world_->box2d();
+    if (w.IsLocked()) {
+        std::fprintf(stderr, "Collider on %s: enabled during a physics step, ignored\n", object().name.c_str());
+        return;
+    }
+    bool circle = shape_.kind == ColliderShape::Kind::Circle;
+    if ((circle && !(shape_.radius >= b2_linearSlop)) ||
+        (!circle && !(shape_.halfExtents.x >= b2_linearSlop && shape_.halfExtents.y >= b2_linearSlop))) {
+        std::fprintf(stderr, "Collider on %s: shape too small, no fixture\n", object().name.c_str());
+        return;
+    }
+
+    // Shapes live in the body's frame; bodies never rotate, so that is the world frame moved.
+    Rigidbody* rb = FindRigidbody();
+    b2Body* body = nullptr;
+    Vec2 bodyOrigin;
+    if (rb && rb->body_) {
+        body = rb->body_;
+        bodyOrigin = rb->object().worldPosition();
+    } else {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        bodyOrigin = object().worldPosition();
+        def.position = ToB2(bodyOrigin);
+        ownBody_ = w.CreateBody(&def);
+        body = ownBody_;
+        rb = nullptr;
+    }
+    Vec2 centre = object().TransformPoint(shape_.offset) - bodyOrigin;
+
+    b2CircleShape circleShape;
+    b2PolygonShape boxShape;
+    b2FixtureDef fd;
+    if (circle) {
+        circleShape.m_radius = shape_.radius;
+        circleShape.m_p = ToB2(centre);
+        fd.shape = &circleShape;
+    } else {
+        boxShape.SetAsBox(shape_.halfExtents.x, shape_.halfExtents.y, ToB2(centre),
+                          DegToRad(object().worldRotation() + shape_.angle));
+        fd.shape = &boxShape;
+    }
+    fd.isSensor = isSensor_;
+    fd.density = density_;
+    fd.friction = friction;
+    fd.restitution = restitution;
+    fd.filter.categoryBits = CategoryBits(category_);
+    fd.filter.maskBits = CategoryMask(category_);
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    fixture_ = body->CreateFixture(&fd);
+    if (rb) {
+        rigidbody_ = rb;
+        rb->colliders_.push_back(this);
+    }
+}
+
+void Collider::DestroyFixture() {
+    if (!fixture_ && !ownBody_) return;
+    b2World& w = world_->box2d();
+    if (w.IsLocked()) {
+        std::fprintf(stderr, "Collider on %s: disabled during a physics step, kept\n", object().name.c_str());
+        return;
+    }
+    if (rigidbody_) {
+        if (rigidbody_->body_ && fixture_) rigidbody_->body_->DestroyFixture(fixture_);
+        rigidbody_->Detach(this);
+        rigidbody_ = nullptr;
+    }
+    if (ownBody_) w.DestroyBody(ownBody_);  // takes our fixture with it
+    ownBody_ = nullptr;
+    fixture_ = nullptr;
+}
+
+void Collider::ForgetFixture() {
+    fixture_ = nullptr;
+    rigidbody_ = nullptr;
+}
+
+void Collider::WorldGone() {
+    fixture_ = nullptr;
+    ownBody_ = nullptr;
+    rigidbody_ = nullptr;
+    world_ = nullptr;
+}
+
+void Collider::SetCategory(ColliderCategory category) {
+    category_ = category;
+    if (!fixture_) return;
+    b2Filter f = fixture_->GetFilterData();
+    f.categoryBits = CategoryBits(category_);
+    f.maskBits = CategoryMask(category_);
+    fixture_->SetFilterData(f);  // Box2D refilters existing contacts
+}
+
+void Collider::SetDensity(float density) {
+    if (!(density > 0)) {
+        std::fprintf(stderr, "Collider on %s: density must be positive, kept %g\n", object().name.c_str(),
+                     static_cast<double>(density_));
+        return;
+    }
+    density_ = density;
+    if (!fixture_) return;
+    fixture_->SetDensity(density_);
+    fixture_->GetBody()->ResetMassData();
+}
+
+}  // namespace engine

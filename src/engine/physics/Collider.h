@@ -1,0 +1,82 @@
+#pragma once
+// A physics shape on a SceneObject. It joins the body of the nearest Rigidbody on its object or an
+// ancestor; without one it is static, placed where its object stands when enabled (walls, pickups).
+// Shapes are placed from the object's world transform when enabled; scale is not applied to sizes.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/ColliderCategory.h"
+#include "engine/physics/PhysicsWorld.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Rigidbody;
+
+struct ColliderShape {
+    enum class Kind { Circle, Box };
+    Kind kind = Kind::Circle;
+    float radius = 0.5f;            // circle
+    Vec2 halfExtents{0.5f, 0.5f};   // box
+    Vec2 offset;                    // circle centre or box centre, in the object's space
+    float angle = 0;                // box, degrees counter-clockwise
+
+    static ColliderShape Circle(float radius, Vec2 offset = {});
+    static ColliderShape Box(Vec2 halfExtents, Vec2 centre = {}, float angleDegrees = 0);
+};
+
+class Collider : public Behaviour {
+public:
+    explicit Collider(ColliderShape shape, ColliderCategory category = ColliderCategory::Default,
+                      bool isSensor = false, PhysicsWorld* world = PhysicsWorld::current());
+    ~Collider() override;
+
+    const ColliderShape& shape() const { return shape_; }
+    bool isSensor() const { return isSensor_; }
+    ColliderCategory category() const { return category_; }
+    // Takes effect at once, also on an enabled collider.
+    void SetCategory(ColliderCategory category);
+    const std::string& tag() const { return object().tag; }
+
+    // Mass per area; a dynamic body with no mass passes through walls, so it is never zero.
+    float density() const { return density_; }
+    void SetDensity(float density);
+    float friction = 0;  // fighters slide along walls
+    float restitution = 0;
+
+    Rigidbody* attachedRigidbody() const { return rigidbody_; }
+    PhysicsWorld* world() const { return world_; }
+    // Creation order within the world: the tie-break of equal ray distances.
+    uint32_t serial() const { return serial_; }
+    bool hasFixture() const { return fixture_ != nullptr; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Rigidbody;
+    friend class PhysicsWorld;
+    void CreateFixture();
+    void DestroyFixture();
+    // The body was destroyed under us (its Rigidbody or the world went away).
+    void ForgetFixture();
+    void WorldGone();
+    Rigidbody* FindRigidbody() const;
+
+    ColliderShape shape_;
+    ColliderCategory category_;
+    bool isSensor_;
+    float density_ = 1;
+    PhysicsWorld* world_;
+    uint32_t serial_ = 0;
+    b2Fixture* fixture_ = nullptr;
+    b2Body* ownBody_ = nullptr;       // the static body of a collider with no Rigidbody
+    Rigidbody* rigidbody_ = nullptr;  // the Rigidbody whose body holds our fixture
+};
+
+}  // namespace engine

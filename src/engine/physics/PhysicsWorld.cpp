@@ -1,0 +1,121 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/physics/Box2DConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactQueue.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+PhysicsWorld* gCurrent = nullptr;
+
+template <class T>
+void EraseOne(std::vector<T*>& v, T* item) {
+    auto it = std::find(v.begin(), v.end(), item);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0, 0))), contacts_(std::make_unique<ContactQueue>()) {
+    world_->SetContactListener(contacts_.get());
+    // A resting fighter must still notice a pickup appearing under it; sleeping pairs never report.
+    world_->SetAllowSleeping(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (gCurrent == this) gCurrent = nullptr;
+    // Behaviours may outlive us; they must not touch the bodies freed with the Box2D world.
+    for (Rigidbody* r : rigidbodies_) r->WorldGone();
+    for (Collider* c : colliders_) c->WorldGone();
+    world_->SetContactListener(nullptr);
+}
+
+PhysicsWorld* PhysicsWorld::current() { return gCurrent; }
+void PhysicsWorld::SetCurrent(PhysicsWorld* world) { gCurrent = world; }
+
+void PhysicsWorld::BindTo(FrameLoop& loop) {
+    loop.physicsStep = [this](float dt) { Step(dt); };
+    loop.deliverTriggers = [this] { DeliverContacts(); };
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (stepping_ || dt <= 0) return;
+    for (Rigidbody* r : rigidbodies_) r->TeleportIfMoved();
+    stepping_ = true;
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    stepping_ = false;
+    for (Rigidbody* r : rigidbodies_) r->WriteBackPosition();
+}
+
+void PhysicsWorld::DeliverContacts() { contacts_->Deliver(); }
+
+size_t PhysicsWorld::pendingContactCount() const { return contacts_->pendingCount(); }
+
+int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+
+void PhysicsWorld::Register(Rigidbody* body) { rigidbodies_.push_back(body); }
+void PhysicsWorld::Unregister(Rigidbody* body) { EraseOne(rigidbodies_, body); }
+void PhysicsWorld::Register(Collider* collider) { colliders_.push_back(collider); }
+void PhysicsWorld::Unregister(Collider* collider) {
+    EraseOne(colliders_, collider);
+    contacts_->Forget(collider);
+}
+
+namespace {
+
+struct AllHits : b2RayCastCallback {
+    std::vector<RayHit>* out;
+    float length;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (Collider* c = ColliderOf(f)) out->push_back({c, FromB2(point), FromB2(normal), fraction, fraction * length});
+        return 1;  // keep going, unclipped
+    }
+};
+
+struct ClosestSolid : b2RayCastCallback {
+    std::optional<RayHit> best;
+    float length;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        Collider* c = ColliderOf(f);
+        if (!c || f->IsSensor()) return -1;
+        bool closer = !best || fraction < best->fraction ||
+                      (fraction == best->fraction && c->serial() < best->collider->serial());
+        if (closer) best = RayHit{c, FromB2(point), FromB2(normal), fraction, fraction * length};
+        return fraction;
+    }
+};
+
+}  // namespace
+
+size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const {
+    out.clear();
+    float length = Distance(from, to);
+    if (!(length > 1e-6f)) return 0;  // Box2D asserts on a zero-length ray
+    AllHits cb;
+    cb.out = &out;
+    cb.length = length;
+    world_->RayCast(&cb, ToB2(from), ToB2(to));
+    // Box2D reports in broad-phase order; equal fractions do happen (a sensor flush with a wall).
+    std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.collider->serial() < b.collider->serial();
+    });
+    return out.size();
+}
+
+std::optional<RayHit> PhysicsWorld::RayCastClosest(Vec2 from, Vec2 to) const {
+    float length = Distance(from, to);
+    if (!(length > 1e-6f)) return std::nullopt;
+    ClosestSolid cb;
+    cb.length = length;
+    world_->RayCast(&cb, ToB2(from), ToB2(to));
+    return cb.best;
+}
+
+}  // namespace engine

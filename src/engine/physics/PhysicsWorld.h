@@ -1,0 +1,76 @@
+#pragma once
+// The Box2D world of a match: zero gravity, world units of about a metre, a fixed step.
+//
+// Ownership: whoever owns the world makes it current (SetCurrent) before building physics objects;
+// a Rigidbody or Collider takes PhysicsWorld::current() at construction unless it is given a world.
+// Bodies and fixtures are made when their behaviour is enabled, never inside Box2D callbacks: contacts
+// are queued during Step and handed to behaviours by DeliverContacts afterwards.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/RayHit.h"
+
+class b2World;
+
+namespace engine {
+
+class Collider;
+class ContactQueue;
+class FrameLoop;
+class Rigidbody;
+
+class PhysicsWorld {
+public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld* current();
+    static void SetCurrent(PhysicsWorld* world);
+
+    // Hooks the step and the contact delivery into the frame loop; the loop must not outlive us.
+    void BindTo(FrameLoop& loop);
+
+    // Moves bodies whose objects were moved by game code, steps Box2D, then writes body positions back
+    // to their objects. Contacts that begin meanwhile are queued, not delivered.
+    void Step(float dt);
+    // Calls OnTriggerEnter(other) on both sides of every queued contact that involves a sensor.
+    // A contact is skipped when either collider is no longer active when its turn comes.
+    void DeliverContacts();
+    size_t pendingContactCount() const;
+    bool stepping() const { return stepping_; }
+
+    // Every collider the segment crosses, sensors included, nearest first; equal distances keep
+    // the colliders' creation order. Returns the number of hits.
+    size_t RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const;
+    // The nearest solid (non-sensor) collider on the segment.
+    std::optional<RayHit> RayCastClosest(Vec2 from, Vec2 to) const;
+
+    int bodyCount() const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    b2World& box2d() { return *world_; }
+    void Register(Rigidbody* body);
+    void Unregister(Rigidbody* body);
+    void Register(Collider* collider);
+    void Unregister(Collider* collider);
+    uint32_t NextColliderSerial() { return ++colliderSerial_; }
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<ContactQueue> contacts_;
+    std::vector<Rigidbody*> rigidbodies_;
+    std::vector<Collider*> colliders_;
+    uint32_t colliderSerial_ = 0;
+    bool stepping_ = false;
+};
+
+}  // namespace engine

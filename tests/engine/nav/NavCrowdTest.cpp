@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMesh.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kRadius = 0.4f;
+constexpr float kSpeed = 4.0f;
+constexpr float kDt = 0.02f;
+
+bool InsideWall(Vec2 p) { return std::fabs(p.x - 10) < 1 && std::fabs(p.y - 10) < 6; }
+
+class NavCrowdTest : public ::testing::Test {
+protected:
+    NavMesh mesh;
+    NavCrowd crowd;
+    void SetUp() override {
+        // A wall across the middle of a 20x20 floor, x 9..11 and y 4..16: the way round is 6 m up or down.
+        ASSERT_TRUE(mesh.Build({0, 0}, {20, 20}, {{{10, 10}, {1, 6}, 0}}, kRadius));
+        ASSERT_TRUE(crowd.Init(mesh, 8, kRadius));
+    }
+};
+}  // namespace
+
+TEST_F(NavCrowdTest, AgentWalksAroundTheWallToTheGoalBehindIt) {
+    struct Case {
+        const char* name;
+        float speedKept;  // the body loses some of what it is asked for
+        float drift;      // and is pushed sideways
+        int teleportAtStep;
+    };
+    const Case cases[] = {
+        {"Exact", 1.0f, 0, -1},
+        {"SlowAndPushed", 0.7f, 0.3f, -1},
+        {"TeleportedHalfway", 1.0f, 0, 100},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(crowd.Init(mesh, 8, kRadius));
+        const Vec2 goal{15, 10};
+        Vec2 pos{5, 10};
+        int id = crowd.AddAgent(pos, kRadius, kSpeed);
+        ASSERT_GE(id, 0) << c.name;
+        ASSERT_TRUE(crowd.SetDestination(id, goal)) << c.name;
+
+        bool arrived = false, crossed = false;
+        float furthestFromAxis = 0;
+        for (int step = 0; step < 2000 && !arrived; ++step) {
+            crowd.Update(kDt);
+            ASSERT_LT(Distance(crowd.AgentPosition(id), pos), 0.5f) << c.name << " lost its body at step " << step;
+            Vec2 v = crowd.DesiredVelocity(id);
+            ASSERT_LE(v.Length(), kSpeed + 1e-3f) << c.name;
+            Vec2 side{-v.y, v.x};
+            pos += (v * c.speedKept + side * c.drift) * kDt;
+            if (step == c.teleportAtStep) pos = {5, 2};  // a respawn back on the start side
+            crowd.SetAgentPosition(id, pos);
+            crossed = crossed || InsideWall(pos);
+            furthestFromAxis = std::max(furthestFromAxis, std::fabs(pos.y - 10));
+            arrived = Distance(pos, goal) < 0.15f;
+        }
+        EXPECT_TRUE(arrived) << c.name << " stopped at " << pos.x << "," << pos.y;
+        EXPECT_FALSE(crossed) << c.name;
+        EXPECT_GT(furthestFromAxis, 6.0f) << c.name << " went round an end of the wall";
+        EXPECT_LT(crowd.DistanceToDestination(id), 0.2f) << c.name;
+    }
+}
+
+TEST_F(NavCrowdTest, GoalInsideAWallBecomesTheNearestWalkablePoint) {
+    Vec2 pos{5, 10};
+    int id = crowd.AddAgent(pos, kRadius, kSpeed);
+    ASSERT_TRUE(crowd.SetDestination(id, {9.5f, 10}));
+    auto d = crowd.destination(id);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_NEAR(d->x, 9 - kRadius, mesh.cellSize() + 0.02f);
+    EXPECT_NEAR(d->y, 10, 1e-3f);
+    for (int step = 0; step < 500; ++step) {
+        crowd.Update(kDt);
+        pos += crowd.DesiredVelocity(id) * kDt;
+        crowd.SetAgentPosition(id, pos);
+    }
+    EXPECT_LT(Distance(pos, *d), 0.15f);
+    EXPECT_LT(crowd.DesiredVelocity(id).Length(), 0.5f) << "it stops there";
+}
+
+TEST_F(NavCrowdTest, SpeedDirectionAndUnknownAgents) {
+    int id = crowd.AddAgent({2, 2}, kRadius, kSpeed);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(crowd.DesiredVelocity(id), Vec2(0, 0)) << "idle without a destination";
+    ASSERT_TRUE(crowd.SetDestination(id, {2, 18}));
+    crowd.SetMaxSpeed(id, 1.5f);
+    for (int i = 0; i < 20; ++i) crowd.Update(kDt);
+    EXPECT_NEAR(crowd.DesiredVelocity(id).Length(), 1.5f, 0.05f);
+    EXPECT_NEAR(crowd.DesiredDirection(id).y, 1, 0.05f);
+    EXPECT_NEAR(crowd.DesiredDirection(id).Length(), 1, 1e-3f);
+
+    crowd.RemoveAgent(id);
+    EXPECT_FALSE(crowd.HasAgent(id));
+    EXPECT_FALSE(crowd.SetDestination(id, {5, 5}));
+    EXPECT_FALSE(crowd.SetDestination(99, {5, 5}));
+    EXPECT_EQ(crowd.DesiredVelocity(-1), Vec2(0, 0));
+    EXPECT_EQ(crowd.agentCount(), 0);
+}
+
+TEST(NavCrowdSetupTest, CrowdNeedsABuiltMeshAndStopsAfterARebuild) {
+    NavMesh mesh;
+    NavCrowd crowd;
+    EXPECT_FALSE(crowd.Init(mesh));
+    EXPECT_EQ(crowd.AddAgent({1, 1}, kRadius, kSpeed), -1);
+    ASSERT_TRUE(mesh.Build({0, 0}, {10, 10}, {}, kRadius));
+    ASSERT_TRUE(crowd.Init(mesh, 4, kRadius));
+    int id = crowd.AddAgent({1, 1}, kRadius, kSpeed);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(mesh.Build({0, 0}, {12, 12}, {}, kRadius));
+    EXPECT_FALSE(crowd.SetDestination(id, {5, 5})) << "the old crowd points into a freed mesh";
+    ASSERT_TRUE(crowd.Init(mesh, 4, kRadius));
+    id = crowd.AddAgent({1, 1}, kRadius, kSpeed);
+    EXPECT_TRUE(crowd.SetDestination(id, {11, 11}));
+}

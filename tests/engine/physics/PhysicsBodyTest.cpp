@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+
+using namespace physics_test;
+
+namespace {
+using PhysicsBodyTest = PhysicsTest;
+}  // namespace
+
+TEST_F(PhysicsBodyTest, WallStopsADynamicCircleAtAnySpeed) {
+    struct Case {
+        float speed;
+        float density;  // 0 is refused: a massless body would pass through
+    };
+    const Case cases[] = {{5, 1}, {30, 1}, {95, 1}, {30, 0}};
+    float y = 0;
+    for (const auto& c : cases) {
+        auto& fighter = Mover("Fighter", {0, y}, {c.speed, 0}, 0.5f, ColliderCategory::Fighter, false);
+        fighter.GetBehaviour<Collider>()->SetDensity(c.density);
+        Wall("Wall", {10, y}, {0.5f, 1.5f});
+        auto& rb = *fighter.GetBehaviour<Rigidbody>();
+        float maxX = 0;
+        for (int i = 0; i < 100; ++i) {
+            Run(1);
+            maxX = std::max(maxX, fighter.worldPosition().x);
+            rb.SetVelocity({c.speed, 0});  // keep pushing, like a held stick
+        }
+        EXPECT_LT(maxX, 9.0f + 0.02f) << "speed " << c.speed << " density " << c.density;
+        EXPECT_GT(fighter.worldPosition().x, 8.9f) << "speed " << c.speed;
+        EXPECT_EQ(fighter.worldPosition(), rb.position()) << "the object follows its body";
+        y += 5;
+    }
+}
+
+TEST_F(PhysicsBodyTest, MovingTheObjectMovesItsBody) {
+    for (BodyType type : {BodyType::Kinematic, BodyType::Dynamic}) {
+        auto& o = Make("Mover", {0, 0});
+        o.AddBehaviour<Rigidbody>(type);
+        o.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::Fighter);
+        Run(1);
+        o.SetWorldPosition({5, 0});
+        Run(1);
+        EXPECT_EQ(o.worldPosition(), Vec2(5, 0)) << "the step kept the new place";
+        auto hit = world.RayCastClosest({0, 0}, {10, 0});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+        o.Destroy();
+        scene.CollectGarbage();
+    }
+}
+
+TEST_F(PhysicsBodyTest, TeleportAndVelocityAcrossHiding) {
+    auto& pellet = Mover("Pellet", {0, 0}, {10, 0}, 0.1f, ColliderCategory::Pellet, true);
+    auto& rb = *pellet.GetBehaviour<Rigidbody>();
+    Run(10);
+    EXPECT_NEAR(pellet.worldPosition().x, 2.0f, 1e-3f);
+    EXPECT_EQ(rb.velocity(), Vec2(10, 0));
+
+    rb.SetPosition({-4, 3});
+    EXPECT_EQ(pellet.worldPosition(), Vec2(-4, 3));
+    Run(1);
+    EXPECT_NEAR(pellet.worldPosition().x, -3.8f, 1e-3f);
+
+    pellet.SetActive(false);
+    EXPECT_EQ(rb.velocity(), Vec2(0, 0)) << "a hidden body forgets its motion";
+    pellet.SetActive(true);
+    Run(5);
+    EXPECT_NEAR(pellet.worldPosition().x, -3.8f, 1e-4f);
+
+    pellet.SetActive(false);
+    rb.SetVelocity({0, 5});  // fired from a pool before showing
+    pellet.SetActive(true);
+    Run(10);
+    EXPECT_NEAR(pellet.worldPosition().y, 4.0f, 1e-3f);
+}
+
+TEST_F(PhysicsBodyTest, ColliderMadeBeforeItsRigidbodyJoinsIt) {
+    auto& o = Make("Late", {0, 0});
+    o.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::Fighter);
+    EXPECT_EQ(world.bodyCount(), 1);  // static for now
+    auto& rb = o.AddBehaviour<Rigidbody>(BodyType::Dynamic);
+    EXPECT_EQ(world.bodyCount(), 1);  // the static one is gone
+    EXPECT_EQ(o.GetBehaviour<Collider>()->attachedRigidbody(), &rb);
+    rb.SetVelocity({10, 0});
+    Run(10);
+    auto hit = world.RayCastClosest({5, 0}, {0, 0});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.x, 2.5f, 1e-3f) << "the shape moved with the body";
+}
