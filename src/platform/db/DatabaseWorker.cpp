@@ -1,0 +1,71 @@
+#include "platform/db/DatabaseWorker.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace platform {
+
+DatabaseWorker::DatabaseWorker() : thread_([this] { Run(); }) {}
+
+DatabaseWorker::~DatabaseWorker() { Stop(); }
+
+void DatabaseWorker::Post(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void DatabaseWorker::SetIdleWork(std::chrono::milliseconds interval, std::function<void()> fn) {
+    {
+        std::lock_guard lock(mutex_);
+        idleInterval_ = interval;
+        idleWork_ = std::move(fn);
+    }
+    wake_.notify_one();
+}
+
+void DatabaseWorker::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ && !thread_.joinable()) return;
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DatabaseWorker::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (jobs_.empty()) {
+            if (stopping_) return;
+            bool woken;
+            if (idleWork_ && idleInterval_.count() > 0) {
+                woken = wake_.wait_for(lock, idleInterval_, [this] { return stopping_ || !jobs_.empty(); });
+            } else {
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                woken = true;
+            }
+            if (!woken && idleWork_) {
+                auto idle = idleWork_;
+                lock.unlock();
+                idle();
+                lock.lock();
+            }
+            continue;
+        }
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        try {
+            job();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "database worker: request failed: %s\n", e.what());
+        }
+        lock.lock();
+    }
+}
+
+}  // namespace platform

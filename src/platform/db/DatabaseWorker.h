@@ -1,0 +1,35 @@
+#pragma once
+// One thread that runs jobs in the order they were posted, with an optional job for idle spells.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class DatabaseWorker {
+public:
+    DatabaseWorker();
+    ~DatabaseWorker();  // runs the jobs still queued, then joins
+    DatabaseWorker(const DatabaseWorker&) = delete;
+    DatabaseWorker& operator=(const DatabaseWorker&) = delete;
+
+    void Post(std::function<void()> job);
+    void SetIdleWork(std::chrono::milliseconds interval, std::function<void()> fn);
+    void Stop();
+
+private:
+    void Run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::function<void()> idleWork_;
+    std::chrono::milliseconds idleInterval_{0};
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace platform

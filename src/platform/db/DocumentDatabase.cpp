@@ -1,0 +1,85 @@
+#include "platform/db/DocumentDatabase.h"
+
+#include "platform/db/DatabaseWorker.h"
+
+namespace platform {
+
+DocumentDatabase::DocumentDatabase(engine::MainThreadQueue& queue) : queue_(queue) {}
+
+DocumentDatabase::~DocumentDatabase() { StopWorker(); }
+
+void DocumentDatabase::StopWorker() {
+    std::unique_ptr<DatabaseWorker> worker;
+    {
+        std::lock_guard lock(workerMutex_);
+        worker = std::move(worker_);
+    }
+    if (worker) worker->Stop();
+}
+
+void DocumentDatabase::PostToWorker(std::function<void()> fn) {
+    std::lock_guard lock(workerMutex_);
+    // Started on first use, so a backend wrapped by a decorator never gets a thread of its own.
+    if (!worker_) worker_ = std::make_unique<DatabaseWorker>();
+    worker_->Post(std::move(fn));
+}
+
+void DocumentDatabase::SetIdleWork(std::chrono::milliseconds interval, std::function<void()> fn) {
+    std::lock_guard lock(workerMutex_);
+    if (!worker_) worker_ = std::make_unique<DatabaseWorker>();
+    worker_->SetIdleWork(interval, std::move(fn));
+}
+
+void DocumentDatabase::Get(const std::string& collection, const std::string& id, Source source,
+                           std::function<void(ReadResult)> callback) {
+    PostToWorker([this, collection, id, source, callback = std::move(callback)]() mutable {
+        ReadResult result = GetNow(collection, id, source);
+        queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
+            if (callback) callback(std::move(result));
+        });
+    });
+}
+
+void DocumentDatabase::Set(const std::string& collection, const std::string& id, Document document,
+                           std::function<void(bool)> callback) {
+    PostToWorker([this, collection, id, document = std::move(document), callback = std::move(callback)]() mutable {
+        bool ok = SetNow(collection, id, document);
+        queue_.Post([callback = std::move(callback), ok] {
+            if (callback) callback(ok);
+        });
+    });
+}
+
+void DocumentDatabase::RunTransaction(const std::string& collection, const std::string& id, TransactionBody body,
+                                      std::function<void(TransactionResult)> callback) {
+    PostToWorker([this, collection, id, body = std::move(body), callback = std::move(callback)]() mutable {
+        TransactionResult result = RunTransactionNow(collection, id, body);
+        queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
+            if (callback) callback(std::move(result));
+        });
+    });
+}
+
+void DocumentDatabase::ServerTime(std::function<void(TimeResult)> callback) {
+    PostToWorker([this, callback = std::move(callback)]() mutable {
+        TimeResult result = ServerTimeNow();
+        queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
+            if (callback) callback(std::move(result));
+        });
+    });
+}
+
+std::string DocumentToText(const Document& document) {
+    return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::optional<Document> DocumentFromText(const std::string& text, std::string* error) {
+    Document doc = Document::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        if (error) *error = "stored document is not a JSON object";
+        return std::nullopt;
+    }
+    return doc;
+}
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+// The hosted document database as the game sees it: collections of whole documents, read and
+// written whole, plus a read-and-write transaction and the server's clock. Requests run in order
+// on one worker thread per database object; their completions are posted to the main-thread queue
+// and so run at the start of the next frame. The *Now variants run on the calling thread (tests,
+// benchmarks, and decorators that already sit on a worker).
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/MainThreadQueue.h"
+
+namespace platform {
+
+class DatabaseWorker;
+
+// Whole numbers, text, lists and maps; key order is kept in memory and in storage.
+using Document = nlohmann::ordered_json;
+
+// Default may answer from a local copy when the server cannot be reached; Server never does.
+enum class Source { Default, Server };
+
+struct ReadResult {
+    bool ok = false;                   // false: the read failed (error says why)
+    std::optional<Document> document;  // nullopt: no such document
+    std::string error;
+};
+
+struct TransactionResult {
+    bool ok = false;                   // false: the database failed (error says why)
+    bool committed = false;            // true: the body returned a document and it was written
+    std::optional<Document> document;  // as written when committed; as read when the body aborted
+    std::string error;
+};
+
+struct TimeResult {
+    bool ok = false;
+    int64_t unixMs = 0;  // milliseconds since 1970-01-01 UTC, by the backend's clock
+    std::string error;
+};
+
+// Gets the document as read inside the transaction (nullopt when missing) and returns the new
+// whole document, or nullopt to abort without writing. Runs on the worker and may run more than
+// once when the transaction is retried, so it must use only captured values and its argument.
+using TransactionBody = std::function<std::optional<Document>(const std::optional<Document>& current)>;
+
+class DocumentDatabase {
+public:
+    explicit DocumentDatabase(engine::MainThreadQueue& queue);
+    virtual ~DocumentDatabase();
+    DocumentDatabase(const DocumentDatabase&) = delete;
+    DocumentDatabase& operator=(const DocumentDatabase&) = delete;
+
+    // Asynchronous requests, called from the main thread. Callbacks may be empty.
+    void Get(const std::string& collection, const std::string& id, Source source,
+             std::function<void(ReadResult)> callback);
+    void Set(const std::string& collection, const std::string& id, Document document,
+             std::function<void(bool ok)> callback);
+    void RunTransaction(const std::string& collection, const std::string& id, TransactionBody body,
+                        std::function<void(TransactionResult)> callback);
+    void ServerTime(std::function<void(TimeResult)> callback);
+
+    // Synchronous requests on the calling thread; safe to call from any thread.
+    virtual ReadResult GetNow(const std::string& collection, const std::string& id, Source source) = 0;
+    virtual bool SetNow(const std::string& collection, const std::string& id, const Document& document) = 0;
+    virtual TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
+                                                const TransactionBody& body) = 0;
+    virtual TimeResult ServerTimeNow() = 0;
+
+    // Names the store in diagnostics (never with a password).
+    virtual std::string Describe() const = 0;
+
+    engine::MainThreadQueue& Queue() { return queue_; }
+
+protected:
+    // Every final class calls this first in its destructor: queued requests still run (a save
+    // made just before quitting is kept), then the worker stops before the backend goes away.
+    void StopWorker();
+    // Runs fn on the worker whenever it has been idle for interval (and starts the worker).
+    void SetIdleWork(std::chrono::milliseconds interval, std::function<void()> fn);
+    // Runs fn on the worker after the requests already queued.
+    void PostToWorker(std::function<void()> fn);
+
+private:
+    engine::MainThreadQueue& queue_;
+    std::mutex workerMutex_;
+    std::unique_ptr<DatabaseWorker> worker_;
+};
+
+// Document text as stored: compact JSON, key order kept, bad UTF-8 replaced rather than thrown.
+std::string DocumentToText(const Document& document);
+// nullopt (with a message in error) when the text is not a JSON object.
+std::optional<Document> DocumentFromText(const std::string& text, std::string* error = nullptr);
+
+}  // namespace platform

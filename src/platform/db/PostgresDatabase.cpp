@@ -1,0 +1,378 @@
+#include "platform/db/PostgresDatabase.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <libpq-fe.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxAttempts = 20;
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string RedactUri(const std::string& s) {
+    const size_t schemeEnd = s.find("://") + 3;
+    size_t authorityEnd = s.find_first_of("/?", schemeEnd);
+    if (authorityEnd == std::string::npos) authorityEnd = s.size();
+    std::string out = s.substr(0, schemeEnd);
+    const std::string authority = s.substr(schemeEnd, authorityEnd - schemeEnd);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos) {
+        const std::string userinfo = authority.substr(0, at);
+        const size_t colon = userinfo.find(':');
+        out += colon == std::string::npos ? userinfo : userinfo.substr(0, colon + 1) + "****";
+        out += authority.substr(at);
+    } else {
+        out += authority;
+    }
+    const size_t query = s.find('?', authorityEnd);
+    out += s.substr(authorityEnd, (query == std::string::npos ? s.size() : query) - authorityEnd);
+    if (query == std::string::npos) return out;
+    out += '?';
+    size_t pos = query + 1;
+    bool first = true;
+    while (pos <= s.size()) {
+        size_t amp = s.find('&', pos);
+        if (amp == std::string::npos) amp = s.size();
+        std::string param = s.substr(pos, amp - pos);
+        const size_t eq = param.find('=');
+        if (eq != std::string::npos && param.substr(0, eq) == "password") param = "password=****";
+        if (!first) out += '&';
+        out += param;
+        first = false;
+        pos = amp + 1;
+    }
+    return out;
+}
+
+std::string RedactKeyValues(const std::string& s) {
+    std::string out;
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) out += s[i++];
+        const size_t keyStart = i;
+        while (i < n && s[i] != '=' && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        const std::string key = s.substr(keyStart, i - keyStart);
+        out += key;
+        while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) out += s[i++];
+        if (i >= n || s[i] != '=') continue;
+        out += s[i++];
+        while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) out += s[i++];
+        const size_t valueStart = i;
+        if (i < n && s[i] == '\'') {
+            ++i;
+            while (i < n && s[i] != '\'') i += (s[i] == '\\' && i + 1 < n) ? 2 : 1;
+            if (i < n) ++i;
+        } else {
+            while (i < n && !std::isspace(static_cast<unsigned char>(s[i]))) i += (s[i] == '\\' && i + 1 < n) ? 2 : 1;
+        }
+        out += key == "password" ? std::string("****") : s.substr(valueStart, i - valueStart);
+    }
+    return out;
+}
+
+// Owns one PGresult.
+class PgResult {
+public:
+    explicit PgResult(PGresult* r) : r_(r) {}
+    ~PgResult() { PQclear(r_); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PgResult(PgResult&& other) noexcept : r_(other.r_) { other.r_ = nullptr; }
+    bool Ok() const {
+        auto st = PQresultStatus(r_);
+        return r_ && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
+    }
+    std::string State() const {
+        const char* code = r_ ? PQresultErrorField(r_, PG_DIAG_SQLSTATE) : nullptr;
+        return code ? code : "";
+    }
+    std::string Message() const {
+        const char* m = r_ ? PQresultErrorMessage(r_) : "no result";
+        std::string s = m ? m : "";
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        return s;
+    }
+    int Rows() const { return r_ ? PQntuples(r_) : 0; }
+    bool IsNull(int row, int col) const { return PQgetisnull(r_, row, col); }
+    std::string Value(int row, int col) const {
+        return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
+    }
+
+private:
+    PGresult* r_;
+};
+
+PgResult Exec(PGconn* conn, const char* sql, const std::vector<const char*>& params = {}) {
+    return PgResult(PQexecParams(conn, sql, static_cast<int>(params.size()), nullptr,
+                                 params.empty() ? nullptr : params.data(), nullptr, nullptr, 0));
+}
+
+bool Retryable(const std::string& state) { return state == "40001" || state == "40P01"; }
+
+void Backoff(int attempt) {
+    thread_local std::minstd_rand jitter{std::random_device{}()};
+    int ms = 1 + static_cast<int>(jitter() % static_cast<unsigned>(2 + attempt * 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void QuietNotices(void*, const char*) {}
+
+const char* kUpsert =
+    "INSERT INTO arena_documents (collection, id, document, updated) VALUES ($1, $2, $3::json, now()) "
+    "ON CONFLICT (collection, id) DO UPDATE SET document = EXCLUDED.document, updated = now()";
+
+}  // namespace
+
+std::string RedactConnectionString(const std::string& connectionString) {
+    if (StartsWith(connectionString, "postgresql://") || StartsWith(connectionString, "postgres://"))
+        return RedactUri(connectionString);
+    return RedactKeyValues(connectionString);
+}
+
+PostgresDatabase::PostgresDatabase(std::string connectionString, engine::MainThreadQueue& queue,
+                                   std::string applicationName)
+    : DocumentDatabase(queue),
+      connectionString_(std::move(connectionString)),
+      applicationName_(std::move(applicationName)) {}
+
+PostgresDatabase::~PostgresDatabase() {
+    StopWorker();
+    if (conn_) PQfinish(conn_);
+}
+
+std::string PostgresDatabase::Describe() const {
+    return "PostgreSQL (" + RedactConnectionString(connectionString_) + ")";
+}
+
+bool PostgresDatabase::Connect() {
+    std::lock_guard lock(mutex_);
+    std::string error;
+    return EnsureConnectedLocked(&error);
+}
+
+bool PostgresDatabase::ConnectionLostLocked() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
+
+bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && tableReady_) return true;
+    if (!conn_) {
+        // A default timeout, so an unreachable server cannot stall the worker for minutes; one
+        // given in the connection string wins, since the expanded dbname is read after it.
+        const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+        const char* values[] = {"10", connectionString_.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
+    } else if (PQstatus(conn_) != CONNECTION_OK) {
+        PQreset(conn_);
+    }
+    tableReady_ = false;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        while (!why.empty() && why.back() == '\n') why.pop_back();
+        *error = Describe() + ": cannot connect: " + why;
+        // Once per outage, not on every retry.
+        if (!connectFailed_) std::fprintf(stderr, "%s\n", error->c_str());
+        connectFailed_ = true;
+        return false;
+    }
+    if (connectFailed_) std::fprintf(stderr, "%s: connected again\n", Describe().c_str());
+    connectFailed_ = false;
+    PQsetNoticeProcessor(conn_, QuietNotices, nullptr);
+    Exec(conn_, "SELECT set_config('application_name', $1, false)", {applicationName_.c_str()});
+    for (int attempt = 0;; ++attempt) {
+        PgResult r = Exec(conn_,
+                          "CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
+                          "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))");
+        if (r.Ok()) break;
+        // Two first connections racing on CREATE TABLE: the loser sees a duplicate; the table exists.
+        if ((r.State() == "23505" || r.State() == "42P07") && attempt < 3) continue;
+        *error = Describe() + ": cannot create table arena_documents: " + r.Message();
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return false;
+    }
+    tableReady_ = true;
+    return true;
+}
+
+ReadResult PostgresDatabase::GetNow(const std::string& collection, const std::string& id, Source) {
+    std::lock_guard lock(mutex_);
+    ReadResult result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!EnsureConnectedLocked(&result.error)) return result;
+        PgResult r = Exec(conn_, "SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2",
+                          {collection.c_str(), id.c_str()});
+        if (!r.Ok()) {
+            result.error = Describe() + ": read of " + collection + "/" + id + " failed: " + r.Message();
+            if (ConnectionLostLocked()) continue;  // dropped connection: reconnect once and ask again
+            break;
+        }
+        result.error.clear();
+        // A row with no document is the placeholder of a transaction that created nothing.
+        if (r.Rows() > 0 && !r.IsNull(0, 0)) {
+            result.document = DocumentFromText(r.Value(0, 0), &result.error);
+            if (!result.document) {
+                result.error = Describe() + ": " + collection + "/" + id + ": " + result.error;
+                break;
+            }
+        }
+        result.ok = true;
+        return result;
+    }
+    std::fprintf(stderr, "%s\n", result.error.c_str());
+    return result;
+}
+
+bool PostgresDatabase::SetNow(const std::string& collection, const std::string& id, const Document& document) {
+    if (!document.is_object()) {
+        std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", Describe().c_str(), collection.c_str(),
+                     id.c_str());
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    const std::string text = DocumentToText(document);
+    std::string error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!EnsureConnectedLocked(&error)) return false;
+        PgResult r = Exec(conn_, kUpsert, {collection.c_str(), id.c_str(), text.c_str()});
+        if (r.Ok()) return true;
+        error = r.Message();
+        if (!ConnectionLostLocked()) break;
+    }
+    std::fprintf(stderr, "%s: write of %s/%s failed: %s\n", Describe().c_str(), collection.c_str(), id.c_str(),
+                 error.c_str());
+    return false;
+}
+
+TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collection, const std::string& id,
+                                                      const TransactionBody& body) {
+    std::lock_guard lock(mutex_);
+    TransactionResult result;
+    auto rollback = [this] {
+        if (!ConnectionLostLocked() && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
+    };
+    int reconnects = 0;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        if (!EnsureConnectedLocked(&result.error)) return result;
+        // A failed step: retry the whole transaction on serialization failure, deadlock, or a
+        // connection that dropped before COMMIT was sent; anything else is final.
+        auto failed = [&](const PgResult& r, const char* step) {
+            result.error = std::string(step) + " failed: " + r.Message();
+            const bool lost = ConnectionLostLocked();
+            rollback();
+            if (Retryable(r.State())) return true;
+            return lost && ++reconnects <= 2;
+        };
+        PgResult begin = Exec(conn_, "BEGIN");
+        if (!begin.Ok()) {
+            if (failed(begin, "BEGIN")) continue;
+            break;
+        }
+        // The placeholder row makes the missing case lockable too, without a race on insert.
+        PgResult insert = Exec(conn_,
+                               "INSERT INTO arena_documents (collection, id, document) VALUES ($1, $2, NULL) "
+                               "ON CONFLICT (collection, id) DO NOTHING",
+                               {collection.c_str(), id.c_str()});
+        if (!insert.Ok()) {
+            if (failed(insert, "insert")) {
+                Backoff(attempt);
+                continue;
+            }
+            break;
+        }
+        PgResult select = Exec(conn_,
+                               "SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2 "
+                               "FOR UPDATE",
+                               {collection.c_str(), id.c_str()});
+        if (!select.Ok()) {
+            if (failed(select, "SELECT FOR UPDATE")) {
+                Backoff(attempt);
+                continue;
+            }
+            break;
+        }
+        std::optional<Document> current;
+        if (select.Rows() > 0 && !select.IsNull(0, 0)) {
+            current = DocumentFromText(select.Value(0, 0), &result.error);
+            if (!current) {
+                rollback();
+                break;
+            }
+        }
+        std::optional<Document> next;
+        try {
+            next = body(current);
+        } catch (const std::exception& e) {
+            rollback();
+            result.error = std::string("transaction body threw: ") + e.what();
+            break;
+        }
+        if (!next) {
+            rollback();
+            result.ok = true;
+            result.document = std::move(current);
+            return result;
+        }
+        const std::string text = DocumentToText(*next);
+        PgResult update = Exec(conn_,
+                               "UPDATE arena_documents SET document = $3::json, updated = now() "
+                               "WHERE collection = $1 AND id = $2",
+                               {collection.c_str(), id.c_str(), text.c_str()});
+        if (!update.Ok()) {
+            if (failed(update, "update")) {
+                Backoff(attempt);
+                continue;
+            }
+            break;
+        }
+        PgResult commit = Exec(conn_, "COMMIT");
+        if (!commit.Ok()) {
+            // A connection lost during COMMIT may or may not have committed: do not run it twice.
+            result.error = "COMMIT failed: " + commit.Message();
+            const bool retry = Retryable(commit.State());
+            rollback();
+            if (retry) {
+                Backoff(attempt);
+                continue;
+            }
+            break;
+        }
+        result.ok = true;
+        result.committed = true;
+        result.document = std::move(next);
+        return result;
+    }
+    if (result.error.empty()) result.error = "too many conflicts";
+    result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + result.error;
+    std::fprintf(stderr, "%s\n", result.error.c_str());
+    return result;
+}
+
+TimeResult PostgresDatabase::ServerTimeNow() {
+    std::lock_guard lock(mutex_);
+    TimeResult result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!EnsureConnectedLocked(&result.error)) return result;
+        PgResult r = Exec(conn_, "SELECT (extract(epoch FROM now()) * 1000)::bigint");
+        if (r.Ok() && r.Rows() == 1) {
+            result.ok = true;
+            result.unixMs = std::stoll(r.Value(0, 0));
+            result.error.clear();
+            return result;
+        }
+        result.error = Describe() + ": clock read failed: " + r.Message();
+        if (!ConnectionLostLocked()) break;
+    }
+    std::fprintf(stderr, "%s\n", result.error.c_str());
+    return result;
+}
+
+}  // namespace platform

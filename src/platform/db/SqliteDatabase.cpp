@@ -1,0 +1,315 @@
+#include "platform/db/SqliteDatabase.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kMaxAttempts = 50;
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool Prepared() const { return rc_ == SQLITE_OK; }
+    int PrepareCode() const { return rc_; }
+    void Bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void Bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+    int Step() { return sqlite3_step(stmt_); }
+    std::string Text(int column) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+    int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Backoff(int attempt) {
+    thread_local std::minstd_rand jitter{std::random_device{}()};
+    int ms = 1 + static_cast<int>(jitter() % static_cast<unsigned>(2 + attempt * 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+const char* kUpsert =
+    "INSERT INTO documents(collection, id, document, updated) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(collection, id) DO UPDATE SET document = excluded.document, updated = excluded.updated";
+const char* kSelect = "SELECT document FROM documents WHERE collection = ?1 AND id = ?2";
+
+// Outcome of one read inside or outside a transaction.
+struct RowRead {
+    int rc = SQLITE_OK;
+    bool found = false;
+    std::string text;
+};
+
+RowRead ReadRow(sqlite3* db, const std::string& collection, const std::string& id) {
+    RowRead out;
+    Statement st(db, kSelect);
+    if (!st.Prepared()) {
+        out.rc = st.PrepareCode();
+        return out;
+    }
+    st.Bind(1, collection);
+    st.Bind(2, id);
+    int rc = st.Step();
+    if (rc == SQLITE_ROW) {
+        out.found = true;
+        out.text = st.Text(0);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    out.rc = rc;
+    return out;
+}
+
+int WriteRow(sqlite3* db, const std::string& collection, const std::string& id, const std::string& text) {
+    Statement st(db, kUpsert);
+    if (!st.Prepared()) return st.PrepareCode();
+    st.Bind(1, collection);
+    st.Bind(2, id);
+    st.Bind(3, text);
+    st.Bind(4, NowMs());
+    int rc = st.Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& path,
+                                                     engine::MainThreadQueue& queue, std::string* error) {
+    auto fail = [&](sqlite3* db, const std::string& why) -> std::unique_ptr<SqliteDatabase> {
+        std::string message = "database file " + path.string() + ": " + why;
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (error) *error = message;
+        if (db) sqlite3_close_v2(db);
+        return nullptr;
+    };
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.string().c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail(db, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Reading the header first: a file that is not a database fails here, before anything is written.
+    rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
+    if (rc != SQLITE_OK) return fail(db, std::string("not a readable SQLite database (") + sqlite3_errmsg(db) + ")");
+    // A table of that name with other columns is someone else's: refuse before anything is written
+    // (even switching to WAL rewrites the header).
+    auto usable = [&](std::string* why) {
+        Statement probe(db, "SELECT collection, id, document, updated FROM documents LIMIT 1");
+        if (!probe.Prepared()) {
+            *why = std::string("table documents is not readable (") + sqlite3_errmsg(db) + ")";
+            return false;
+        }
+        return true;
+    };
+    std::string why;
+    {
+        Statement exists(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'documents'");
+        if (exists.Prepared() && exists.Step() == SQLITE_ROW && !usable(&why)) return fail(db, why);
+    }
+    for (int attempt = 0;; ++attempt) {
+        rc = Exec(db, "PRAGMA journal_mode=WAL");
+        if (!IsBusy(rc) || attempt >= kMaxAttempts) break;
+        Backoff(attempt);
+    }
+    if (rc != SQLITE_OK) return fail(db, std::string("cannot switch to WAL (") + sqlite3_errmsg(db) + ")");
+    // Per connection: NORMAL under WAL cannot corrupt the file and loses nothing when the game
+    // crashes; only an OS crash or power loss may roll back the last saves.
+    Exec(db, "PRAGMA synchronous=NORMAL");
+    for (int attempt = 0;; ++attempt) {
+        rc = Exec(db,
+                  "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
+                  "document TEXT NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY (collection, id))");
+        if (!IsBusy(rc) || attempt >= kMaxAttempts) break;
+        Backoff(attempt);
+    }
+    if (rc != SQLITE_OK) return fail(db, std::string("cannot create table documents (") + sqlite3_errmsg(db) + ")");
+    if (!usable(&why)) return fail(db, why);
+    {
+        Statement write(db, kUpsert);
+        if (!write.Prepared())
+            return fail(db, std::string("table documents is not writable (") + sqlite3_errmsg(db) + ")");
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(path, db, queue));
+}
+
+SqliteDatabase::SqliteDatabase(std::filesystem::path path, sqlite3* db, engine::MainThreadQueue& queue)
+    : DocumentDatabase(queue), path_(std::move(path)), db_(db) {}
+
+SqliteDatabase::~SqliteDatabase() {
+    StopWorker();
+    sqlite3_close_v2(db_);
+}
+
+std::string SqliteDatabase::Describe() const { return "SQLite " + path_.string(); }
+
+ReadResult SqliteDatabase::GetNow(const std::string& collection, const std::string& id, Source) {
+    std::lock_guard lock(mutex_);
+    ReadResult result;
+    RowRead row;
+    for (int attempt = 0;; ++attempt) {
+        row = ReadRow(db_, collection, id);
+        if (!IsBusy(row.rc) || attempt >= kMaxAttempts) break;
+        Backoff(attempt);
+    }
+    if (row.rc != SQLITE_OK) {
+        result.error = Describe() + ": read of " + collection + "/" + id + " failed: " + sqlite3_errmsg(db_);
+        std::fprintf(stderr, "%s\n", result.error.c_str());
+        return result;
+    }
+    if (row.found) {
+        result.document = DocumentFromText(row.text, &result.error);
+        if (!result.document) {
+            result.error = Describe() + ": " + collection + "/" + id + ": " + result.error;
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+bool SqliteDatabase::SetNow(const std::string& collection, const std::string& id, const Document& document) {
+    if (!document.is_object()) {
+        std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", Describe().c_str(), collection.c_str(),
+                     id.c_str());
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    const std::string text = DocumentToText(document);
+    int rc = SQLITE_OK;
+    // One statement, so the whole document lands or nothing does.
+    for (int attempt = 0;; ++attempt) {
+        rc = WriteRow(db_, collection, id, text);
+        if (!IsBusy(rc) || attempt >= kMaxAttempts) break;
+        Backoff(attempt);
+    }
+    if (rc != SQLITE_OK) {
+        std::fprintf(stderr, "%s: write of %s/%s failed: %s\n", Describe().c_str(), collection.c_str(), id.c_str(),
+                     sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+TransactionResult SqliteDatabase::RunTransactionNow(const std::string& collection, const std::string& id,
+                                                    const TransactionBody& body) {
+    std::lock_guard lock(mutex_);
+    TransactionResult result;
+    auto rollback = [this] {
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    };
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        // IMMEDIATE takes the write lock before the read, so no other writer can slip in between.
+        int rc = Exec(db_, "BEGIN IMMEDIATE");
+        if (IsBusy(rc)) {
+            rollback();
+            Backoff(attempt);
+            continue;
+        }
+        if (rc != SQLITE_OK) {
+            result.error = std::string("BEGIN failed: ") + sqlite3_errmsg(db_);
+            break;
+        }
+        RowRead row = ReadRow(db_, collection, id);
+        if (IsBusy(row.rc)) {
+            rollback();
+            Backoff(attempt);
+            continue;
+        }
+        if (row.rc != SQLITE_OK) {
+            result.error = std::string("read failed: ") + sqlite3_errmsg(db_);
+            rollback();
+            break;
+        }
+        std::optional<Document> current;
+        if (row.found) {
+            current = DocumentFromText(row.text, &result.error);
+            if (!current) {
+                rollback();
+                break;
+            }
+        }
+        std::optional<Document> next;
+        try {
+            next = body(current);
+        } catch (const std::exception& e) {
+            rollback();
+            result.error = std::string("transaction body threw: ") + e.what();
+            break;
+        }
+        if (!next) {
+            rollback();
+            result.ok = true;
+            result.document = std::move(current);
+            return result;
+        }
+        rc = WriteRow(db_, collection, id, DocumentToText(*next));
+        if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+        if (IsBusy(rc)) {
+            rollback();
+            Backoff(attempt);
+            continue;
+        }
+        if (rc != SQLITE_OK) {
+            result.error = std::string("write failed: ") + sqlite3_errmsg(db_);
+            rollback();
+            break;
+        }
+        result.ok = true;
+        result.committed = true;
+        result.document = std::move(next);
+        return result;
+    }
+    if (result.error.empty()) result.error = "database stayed busy";
+    result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + result.error;
+    std::fprintf(stderr, "%s\n", result.error.c_str());
+    return result;
+}
+
+TimeResult SqliteDatabase::ServerTimeNow() {
+    std::lock_guard lock(mutex_);
+    TimeResult result;
+    Statement st(db_, "SELECT CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER)");
+    if (st.Prepared() && st.Step() == SQLITE_ROW) {
+        result.ok = true;
+        result.unixMs = st.Int(0);
+    } else {
+        result.error = Describe() + ": clock read failed: " + sqlite3_errmsg(db_);
+        std::fprintf(stderr, "%s\n", result.error.c_str());
+    }
+    return result;
+}
+
+}  // namespace platform

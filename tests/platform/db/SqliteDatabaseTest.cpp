@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include "platform/db/DbTestSupport.h"
+#include "platform/db/SqliteDatabase.h"
+
+using namespace platform;
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+struct ForeignFile {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(SqliteDatabaseTest, FileThatIsNotADatabaseIsRefusedAndLeftByteIdentical) {
+    const ForeignFile cases[] = {
+        {"text", "player progress, do not lose\n"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(4096, '\x7f')},
+        {"json", R"({"users": {"abc": {"Currency": 25}}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dbtest::TempDir dir;
+        const auto path = dir / "arena.sqlite";
+        WriteBytes(path, c.bytes);
+        engine::MainThreadQueue queue;
+        std::string error;
+        EXPECT_EQ(SqliteDatabase::Open(path, queue, &error), nullptr);
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_TRUE(ReadBytes(path) == c.bytes) << "file changed";
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+    }
+}
+
+TEST(SqliteDatabaseTest, DatabaseWithAForeignDocumentsTableIsRefusedAndUntouched) {
+    dbtest::TempDir dir;
+    const auto path = dir / "arena.sqlite";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE documents (title TEXT); INSERT INTO documents VALUES ('mine');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const std::string before = ReadBytes(path);
+
+    engine::MainThreadQueue queue;
+    std::string error;
+    EXPECT_EQ(SqliteDatabase::Open(path, queue, &error), nullptr);
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_TRUE(ReadBytes(path) == before) << "file changed";
+}
+
+TEST(SqliteDatabaseTest, RestartFindsTheSavedDocumentsIncludingOneSavedJustBeforeQuitting) {
+    dbtest::TempDir dir;
+    const auto path = dir / "data" / "arena.sqlite";  // the folder is made on first open
+    {
+        engine::MainThreadQueue queue;
+        auto db = SqliteDatabase::Open(path, queue);
+        ASSERT_NE(db, nullptr);
+        bool done = false;
+        db->Set("users", "u1", Document{{"Currency", 25}, {"userId", "u1"}}, [&](bool ok) { done = ok; });
+        ASSERT_TRUE(dbtest::DrainUntil(queue, [&] { return done; }));
+        // Queued but never drained: closing still writes it.
+        db->Set("users", "u2", Document{{"Currency", 7}}, nullptr);
+    }
+    engine::MainThreadQueue queue;
+    auto db = SqliteDatabase::Open(path, queue);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(*db->GetNow("users", "u1", Source::Default).document, (Document{{"Currency", 25}, {"userId", "u1"}}));
+    EXPECT_EQ(*db->GetNow("users", "u2", Source::Default).document, (Document{{"Currency", 7}}));
+}
+
+TEST(SqliteDatabaseTest, SeveralProcessesIncrementingOneDocumentLoseNoUpdate) {
+    dbtest::TempDir dir;
+    const auto path = dir / "arena.sqlite";
+    engine::MainThreadQueue queue;
+    auto db = SqliteDatabase::Open(path, queue);
+    ASSERT_NE(db, nullptr);
+    constexpr int kProcesses = 4, kIncrements = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::MainThreadQueue childQueue;
+            auto own = SqliteDatabase::Open(path, childQueue);
+            int failures = own ? 0 : 1;
+            for (int i = 0; own && i < kIncrements; ++i) {
+                auto r = own->RunTransactionNow("leaderboards", "202612", [](const std::optional<Document>& cur) {
+                    Document next = cur ? *cur : Document::object();
+                    next["playerCount"] = next.value("playerCount", int64_t{0}) + 1;
+                    return std::optional<Document>(next);
+                });
+                if (!r.committed) ++failures;
+            }
+            own.reset();
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto r = db->GetNow("leaderboards", "202612", Source::Server);
+    ASSERT_TRUE(r.ok && r.document);
+    EXPECT_EQ((*r.document)["playerCount"].get<int64_t>(), kProcesses * kIncrements);
+}
+
+}  // namespace
