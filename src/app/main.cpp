@@ -1,6 +1,31 @@
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-int main(int, char**) {
-    std::puts("Pellet Arena");
-    return 0;
+#include "app/Game.h"
+#include "app/Options.h"
+
+namespace {
+bool HasDisplay() {
+    auto set = [](const char* v) { return v && *v; };
+    return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY"));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto code = ParseOptions(argc, argv, options)) return *code;
+    if (!options.headless && !HasDisplay()) {
+        std::fprintf(stderr, "No display found: running headless.\n");
+        options.headless = true;
+    }
+    if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+
+    Game game(options);
+    std::string error;
+    if (!game.Start(error)) {
+        std::fprintf(stderr, "arena: %s\n", error.c_str());
+        return 2;
+    }
+    return game.Run();
 }

@@ -1,0 +1,250 @@
+#include "app/Game.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "app/FrontScreen.h"
+#include "content/ContentLoader.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlPainter.h"
+#include "match/UtilitiesManager.h"
+#include "platform/device/SdlDevice.h"
+#include "progression/CollectionManager.h"
+#include "progression/DefinitionsManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr float kDefaultHeadlessSeconds = 5.0f;
+const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
+}  // namespace
+
+Game::Game(Options options) : options_(std::move(options)) {}
+
+Game::~Game() {
+    // Managers and screens go before the services they draw and play through.
+    scene_.root().Destroy();
+    scene_.CollectGarbage();
+}
+
+bool Game::Start(std::string& error) {
+    engine::Time::Reset();
+    if (options_.seed) engine::Random::Seed(*options_.seed);
+    else engine::Random::Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    dataDir_ = ResolveDataDir(options_);
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+    if (ec) {
+        error = "cannot create the data folder " + dataDir_ + ": " + ec.message() + " (choose another with --data-dir)";
+        return false;
+    }
+
+    try {
+        content_ = ContentLoader::Load(options_.contentDir);
+    } catch (const ContentError& e) {
+        error = std::string("broken content: ") + e.what();
+        return false;
+    }
+    for (const auto& file : content_.spriteFiles) {
+        if (!sprites_.LoadSpritesFromFile(file, error)) {
+            error = "broken content: " + error;
+            return false;
+        }
+    }
+    sounds_ = std::make_unique<engine::SoundLibrary>();
+    const fs::path soundFile = fs::path(options_.contentDir) / "sounds.json";
+    if (!sounds_->LoadFile(soundFile, error)) {
+        error = "broken content: " + error;
+        return false;
+    }
+
+    preferences_ = std::make_unique<engine::Preferences>(dataDir_);
+    device_ = std::make_unique<platform::SdlDevice>();
+    audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
+    if (!OpenRenderer(error)) return false;
+
+    CreateManagers();
+    return true;
+}
+
+bool Game::OpenRenderer(std::string& error) {
+    if (options_.headless) {
+        // Headless runs draw only when a screenshot is asked for.
+        if (options_.screenshot.empty()) return true;
+        renderer_ = engine::Renderer::CreateHeadless(options_.width, options_.height, error);
+    } else {
+        renderer_ = engine::Renderer::OpenWindow(options_.width, options_.height, error);
+    }
+    if (!renderer_) {
+        error = "cannot open the renderer: " + error;
+        return false;
+    }
+    std::vector<const engine::Sprite*> inline_{sprites_.Get(content_.icons.coinsSingle),
+                                               sprites_.Get(content_.icons.diamondSingle),
+                                               sprites_.Get(content_.icons.energySingle)};
+    renderer_->painter().SetInlineSprites(std::move(inline_));
+    return true;
+}
+
+void Game::CreateManagers() {
+    auto lookup = [this](const std::string& name) { return sprites_.Get(name); };
+    auto& root = scene_.root();
+
+    auto& defsObj = root.CreateChild("DefinitionsManager");
+    definitions_ = &defsObj.AddBehaviour<DefinitionsManager>();
+    definitions_->Load(content_);
+    definitions_->ResolveSprites(lookup);
+
+    auto& utilObj = root.CreateChild("UtilitiesManager");
+    utilities_ = &utilObj.AddBehaviour<UtilitiesManager>();
+    utilities_->SetTiersAndIcons(content_, lookup);
+
+    auto& collObj = root.CreateChild("CollectionManager");
+    collection_ = &collObj.AddBehaviour<CollectionManager>();
+
+    if (const engine::AudioClip* music = sounds_->Get("music")) {
+        audio_->SetMusic(music);
+        audio_->SetMusicOn(preferences_->GetInt("MusicOn", 1) == 1);
+    }
+
+    auto& front = root.CreateChild("FrontScreen");
+    frontScreen_ = &front.AddBehaviour<FrontScreen>();
+    int mapIndex = content_.maps.empty() ? 0 : engine::Random::Range(0, static_cast<int>(content_.maps.size()));
+    if (!content_.maps.empty()) frontScreen_->Build(content_.maps[mapIndex], sprites_);
+    camera_.position = frontScreen_->arenaCentre();
+    camera_.orthographicSize = 6.5f;
+}
+
+void Game::Frame(float dt) {
+    loop_.RunFrame(dt);
+    ++frames_;
+    gameTime_ += dt;
+}
+
+void Game::Draw() {
+    if (!renderer_) return;
+    renderer_->BeginFrame(kBackdrop);
+    auto& painter = renderer_->painter();
+    worldRenderer_.Draw(scene_.root(), camera_, painter);
+    if (frontScreen_) frontScreen_->DrawOverlay(painter, camera_);
+}
+
+void Game::DrawFrame() {
+    if (!renderer_) return;
+    Draw();
+    renderer_->EndFrame();
+}
+
+bool Game::RenderScreenshot(const std::string& path, std::string& error) {
+    if (!renderer_) {
+        error = "no renderer to draw with";
+        return false;
+    }
+    Draw();
+    if (!renderer_->SavePNG(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    renderer_->EndFrame();
+    return true;
+}
+
+int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
+
+int Game::RunHeadless() {
+    float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
+    const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
+    for (int64_t i = 0; i < frames; ++i) Frame(kHeadlessFrame);
+    if (!options_.screenshot.empty()) {
+        std::string error;
+        if (!RenderScreenshot(options_.screenshot, error)) {
+            std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    PrintSummary();
+    return 0;
+}
+
+int Game::RunWindow() {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool shotTaken = false;
+    while (!quit_) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) quit_ = true;
+            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            device_->HandleEvent(ev);
+        }
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        Frame(std::min(dt, 0.1f));  // a long stall slows the game instead of jumping it
+        Draw();
+        if (!shotTaken && !options_.screenshot.empty() && gameTime_ > 0.5f) {
+            renderer_->SavePNG(options_.screenshot);
+            shotTaken = true;
+        }
+        renderer_->EndFrame();
+        // Keep to about 120 frames a second when the display does not pace us.
+        auto spent = clock::now() - now;
+        if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+    }
+    PrintSummary();
+    return 0;
+}
+
+nlohmann::ordered_json Game::Summary() const {
+    nlohmann::ordered_json s;
+    s["mode"] = options_.headless ? "headless" : "window";
+    if (options_.seed) s["seed"] = *options_.seed;
+    s["frames"] = frames_;
+    s["gameSeconds"] = std::round(gameTime_ * 1000.0f) / 1000.0f;
+    s["dataDir"] = dataDir_;
+    s["content"] = {{"characters", content_.characters.size()},
+                    {"weapons", content_.weapons[0].size() + content_.weapons[1].size() +
+                                    content_.weapons[2].size() + content_.weapons[3].size()},
+                    {"talents", content_.talents.size()},
+                    {"maps", content_.maps.size()},
+                    {"sprites", sprites_.size()},
+                    {"sounds", sounds_ ? sounds_->size() : 0}};
+    if (frontScreen_) {
+        s["map"] = frontScreen_->mapName();
+        auto& list = s["fighters"] = nlohmann::ordered_json::array();
+        for (const auto& f : frontScreen_->fighters())
+            list.push_back({{"name", f.name}, {"character", f.character->itemId}});
+    }
+    if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
+    return s;
+}
+
+void Game::PrintSummary() const {
+    auto s = Summary();
+    if (options_.json) {
+        std::printf("%s\n", s.dump().c_str());
+        return;
+    }
+    std::printf("Pellet Arena (%s): %lld frames, %.2f s of game time\n", s["mode"].get<std::string>().c_str(),
+                static_cast<long long>(frames_), gameTime_);
+    std::printf("content: %zu characters, %zu weapons, %zu talents, %zu maps, %zu sprites, %zu sounds\n",
+                s["content"]["characters"].get<size_t>(), s["content"]["weapons"].get<size_t>(),
+                s["content"]["talents"].get<size_t>(), s["content"]["maps"].get<size_t>(),
+                s["content"]["sprites"].get<size_t>(), s["content"]["sounds"].get<size_t>());
+    if (s.contains("map")) {
+        std::printf("arena: %s\n", s["map"].get<std::string>().c_str());
+        for (const auto& f : s["fighters"])
+            std::printf("  %-20s %s\n", f["name"].get<std::string>().c_str(), f["character"].get<std::string>().c_str());
+    }
+    if (s.contains("screenshot")) std::printf("screenshot: %s\n", s["screenshot"].get<std::string>().c_str());
+}

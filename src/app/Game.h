@@ -1,0 +1,87 @@
+#pragma once
+// The composition root: creates the engine services and every manager in a fixed order, builds
+// the screens, and runs the frame loop in a window or headless.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "content/GameContent.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/WorldRenderer.h"
+
+namespace engine {
+class Renderer;
+class AudioSystem;
+class SoundLibrary;
+class Preferences;
+}  // namespace engine
+namespace platform {
+class SdlDevice;
+}
+class DefinitionsManager;
+class CollectionManager;
+class UtilitiesManager;
+class FrontScreen;
+
+class Game {
+public:
+    explicit Game(Options options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Loads content and opens the services. False, with a message that says what to fix, when the
+    // install or the content is broken.
+    bool Start(std::string& error);
+    // Runs until the window closes, or for the asked game time headless. Returns the exit code.
+    int Run();
+    void Frame(float dt);
+    bool RenderScreenshot(const std::string& path, std::string& error);
+    // Draws and presents one frame (window, or the headless surface when there is one).
+    void DrawFrame();
+
+    nlohmann::ordered_json Summary() const;
+    void PrintSummary() const;
+
+    engine::Scene& scene() { return scene_; }
+    const GameContent& content() const { return content_; }
+    float gameTime() const { return gameTime_; }
+
+private:
+    bool OpenRenderer(std::string& error);
+    void CreateManagers();
+    void Draw();
+    int RunWindow();
+    int RunHeadless();
+
+    Options options_;
+    std::string dataDir_;
+    GameContent content_;
+    engine::SpriteLibrary sprites_;
+    std::unique_ptr<engine::SoundLibrary> sounds_;
+    std::unique_ptr<engine::Preferences> preferences_;
+    std::unique_ptr<platform::SdlDevice> device_;
+    std::unique_ptr<engine::AudioSystem> audio_;
+    std::unique_ptr<engine::Renderer> renderer_;
+
+    // The scene goes before the managers and after the services they use.
+    engine::Scene scene_;
+    engine::FrameLoop loop_{scene_};
+    engine::Camera camera_;
+    engine::WorldRenderer worldRenderer_;
+
+    DefinitionsManager* definitions_ = nullptr;
+    CollectionManager* collection_ = nullptr;
+    UtilitiesManager* utilities_ = nullptr;
+    FrontScreen* frontScreen_ = nullptr;
+
+    int64_t frames_ = 0;
+    float gameTime_ = 0;
+    bool quit_ = false;
+};
