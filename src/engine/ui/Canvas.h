@@ -1,0 +1,39 @@
+#pragma once
+// Root of one screen's element tree. Its size is the painter's canvas (the 1920x1080 reference,
+// wider on wider screens). Children draw in order, later siblings on top; canvases draw by
+// sortOrder, higher on top (and first for pointers).
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/render/Painter.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+class Canvas : public Behaviour {
+public:
+    static constexpr Vec2 kReferenceSize{1920, 1080};
+
+    Vec2 size = kReferenceSize;
+    int sortOrder = 0;
+
+    // Takes the painter's canvas size, runs the layout pass, then draws the active tree.
+    void Draw(Painter& painter);
+    // Lays out every list in the tree (also run by Draw and by the EventSystem).
+    void UpdateLayout();
+
+    // Enabled canvases on active objects, lowest sortOrder first (ties: the older first).
+    static std::vector<Canvas*> ActiveCanvases();
+    static void DrawAll(Painter& painter);
+    // Whether this object clips its children (a RectMask, or a ScrollRect that is its own viewport).
+    static bool ClipsChildren(const SceneObject& o);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void DrawObject(SceneObject& o, Painter& painter, const CanvasFrame& parentFrame);
+};
+
+}  // namespace engine::ui

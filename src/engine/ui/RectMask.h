@@ -1,0 +1,9 @@
+#pragma once
+// Clips the object's children to its rect, for drawing and for pointers (a scroll view's viewport).
+#include "engine/core/Behaviour.h"
+
+namespace engine::ui {
+
+class RectMask : public Behaviour {};
+
+}  // namespace engine::ui
