@@ -12,6 +12,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlPainter.h"
@@ -99,6 +102,7 @@ bool Game::OpenRenderer(std::string& error) {
 void Game::CreateManagers() {
     auto lookup = [this](const std::string& name) { return sprites_.Get(name); };
     auto& root = scene_.root();
+    root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
 
     auto& defsObj = root.CreateChild("DefinitionsManager");
     definitions_ = &defsObj.AddBehaviour<DefinitionsManager>();
@@ -127,6 +131,7 @@ void Game::CreateManagers() {
 
 void Game::Frame(float dt) {
     loop_.RunFrame(dt);
+    if (options_.headless) engine::Input::Instance().NewFrame();
     ++frames_;
     gameTime_ += dt;
 }
@@ -137,6 +142,7 @@ void Game::Draw() {
     auto& painter = renderer_->painter();
     worldRenderer_.Draw(scene_.root(), camera_, painter);
     if (frontScreen_) frontScreen_->DrawOverlay(painter, camera_);
+    engine::ui::Canvas::DrawAll(painter);
 }
 
 void Game::DrawFrame() {
@@ -180,13 +186,18 @@ int Game::RunWindow() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool shotTaken = false;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    auto& input = engine::Input::Instance();
+    auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
+        input.NewFrame();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) quit_ = true;
-            if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
             device_->HandleEvent(ev);
+            input.HandleSdlEvent(ev, toCanvas);
         }
+        if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
