@@ -34,3 +34,21 @@ int64_t ValueToInt64(const Value& v) { return ParseInt64(ValueText(v)).value_or(
 
 Value ValueAsMap(const Value& v) { return v.is_object() ? v : Value::object(); }
 Value ValueAsList(const Value& v) { return v.is_array() ? v : Value::array(); }
+
+std::optional<float> ParseFloat(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    if (b < e && text[b] == '+' && b + 1 < e && text[b + 1] != '-') ++b;
+    if (b == e) return std::nullopt;
+    float out = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, out);
+    if (ec != std::errc{} || ptr != text.data() + e) return std::nullopt;
+    return out;
+}
+
+const Value* FindField(const Value& map, const std::string& key) {
+    if (!map.is_object()) return nullptr;
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}

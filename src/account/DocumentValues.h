@@ -23,3 +23,8 @@ int64_t ValueToInt64(const Value& v);
 // A map or list value, or an empty one when the value is absent or of another kind.
 Value ValueAsMap(const Value& v);
 Value ValueAsList(const Value& v);
+
+// A decimal number (as float) from text; nullopt when the text is not one.
+std::optional<float> ParseFloat(const std::string& text);
+// The field `key` of a map value, or nullptr when the value is not a map or has no such key.
+const Value* FindField(const Value& map, const std::string& key);

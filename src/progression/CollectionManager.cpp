@@ -1,5 +1,18 @@
 #include "progression/CollectionManager.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "account/CloudManager.h"
+#include "account/DocumentValues.h"
+#include "economy/AddAnimScript.h"
+#include "economy/CurrencySlot.h"
+#include "economy/StoreManager.h"
+#include "engine/core/SceneObject.h"
+#include "progression/LevelManager.h"
+#include "ui/NotiBallsManager.h"
+
 CollectionManager* CollectionManager::instance = nullptr;
 
 CollectionManager::CollectionManager() { instance = this; }
@@ -31,4 +44,153 @@ const std::vector<DefinitionsManager::Item>* CollectionManager::GetListWithType(
         case DefinitionsManager::itemType::Weapon3: return &defs->weapons3;
     }
     return nullptr;
+}
+
+namespace {
+
+// Balances stay inside 32 bits: a sum past either end stops at that end instead of wrapping.
+int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+void SetCounter(CurrencySlot* slot, int32_t amount, float delay) {
+    if (!slot) return;
+    slot->amount = amount;
+    slot->updatingAmount2 = true;
+    slot->visualAmountDelay = delay;
+}
+
+void ForceCounter(CurrencySlot* slot, int32_t amount) {
+    if (!slot) return;
+    slot->amount = amount;
+    slot->visualAmount = static_cast<float>(amount);
+    slot->visualAmount2 = static_cast<float>(amount);
+    slot->visualAmountDelay = 0;
+    slot->updatingAmount2 = true;
+}
+
+}  // namespace
+
+bool CollectionManager::ModifyAmount(const std::string& currency, int32_t amount, engine::SceneObject* /*source*/) {
+    LevelManager* levels = LevelManager::instance;
+    const bool experience = currency == "Experience";
+    const int32_t oldLevel = experience && levels ? levels->GetPlayerLevel() : 0;
+
+    const int32_t current = RequestAmount(currency);
+    if (amount < 0 && static_cast<int64_t>(current) < -static_cast<int64_t>(amount)) {
+        if (StoreManager::instance) StoreManager::instance->HandleCantAfford(amount, currency);
+        return false;
+    }
+    const int32_t updated = ClampToInt32(static_cast<int64_t>(current) + amount);
+    // A gain starts counting up after the flying icons; a spend shows at once.
+    const float delay = amount >= 0 ? 0.75f : 0.0f;
+    if (currency == "Currency") SetCounter(currencySlot, updated, delay);
+    if (currency == "SpecialCurrency") SetCounter(specialCurrencySlot, updated, delay);
+
+    if (CloudManager::instance) CloudManager::instance->Write(currency, Value(updated));
+
+    if (experience && levels) {
+        levels->UpdateTopBarLevel();
+        // Only the level reached is queued, however many a single gain crosses.
+        const int32_t newLevel = levels->GetPlayerLevel();
+        if (oldLevel < newLevel) levels->AddLevelToNewLevels(newLevel);
+    }
+    return true;
+}
+
+int32_t CollectionManager::RequestAmount(const std::string& type) const {
+    return CloudManager::instance ? CloudManager::instance->ReadAmount(type) : 0;
+}
+
+void CollectionManager::SetAmounts() {
+    CloudManager* cloud = CloudManager::instance;
+    const auto absent = [cloud](const char* key) { return !cloud || cloud->Read(key).is_null(); };
+    if (absent("Currency")) ModifyAmount("Currency", 25);
+    ForceCounter(currencySlot, RequestAmount("Currency"));
+    if (absent("SpecialCurrency")) ModifyAmount("SpecialCurrency", 5);
+    ForceCounter(specialCurrencySlot, RequestAmount("SpecialCurrency"));
+    if (LevelManager::instance) LevelManager::instance->UpdateTopBarLevel();
+}
+
+void CollectionManager::SubLoaded() {
+    SetAmounts();
+    for (const char* id : {"characterDefault0", "characterDefault1"}) {
+        const DefinitionsManager::Item* item = GetItemWithId(id);
+        if (!item) std::fprintf(stderr, "CollectionManager: no item \"%s\" to grant\n", id);
+        UpdateInventory(item, "Obtain", 1, false);
+    }
+    UpdateMenuItems();
+}
+
+void CollectionManager::UpdateInventory(const DefinitionsManager::Item* item, const std::string& actionType,
+                                        int32_t amount, bool notify) {
+    if (!item) return;
+    CloudManager* cloud = CloudManager::instance;
+    if (!cloud) return;
+    const std::string typeName(DefinitionsManager::ItemTypeName(item->itemType));
+
+    // Whole values are changed in place and written back, so keys we don't know survive.
+    Value inventory = ValueAsMap(cloud->Read("Inventory"));
+    Value typeMap = inventory.contains(typeName) ? ValueAsMap(inventory[typeName]) : Value::object();
+    Value entry = typeMap.contains(item->itemId) ? ValueAsMap(typeMap[item->itemId]) : Value::object();
+    const int32_t held = entry.contains("Amount") ? ValueToInt32(entry["Amount"]) : 0;
+    int32_t newAmount = held;
+    int32_t level = entry.contains("Level") ? ValueToInt32(entry["Level"]) : 0;
+
+    if (actionType == "Obtain") {
+        if (item->tier == 0) newAmount = 1;
+        else newAmount = std::max(0, ClampToInt32(static_cast<int64_t>(held) + amount));
+        if (notify && held < 1 && NotiBallsManager::instance) NotiBallsManager::instance->HandleNewItems(item, true);
+    } else if (actionType == "Upgrade") {
+        level = ClampToInt32(static_cast<int64_t>(level) + 1);
+    }
+
+    entry["Amount"] = newAmount;
+    entry["Level"] = level;
+    typeMap[item->itemId] = std::move(entry);
+    inventory[typeName] = std::move(typeMap);
+    cloud->Write("Inventory", inventory);
+    if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
+}
+
+int32_t CollectionManager::ReadInventory(const DefinitionsManager::Item* item, const std::string& wantedData) const {
+    if (!item || !CloudManager::instance) return 0;
+    const Value inventory = ValueAsMap(CloudManager::instance->Read("Inventory"));
+    const std::string typeName(DefinitionsManager::ItemTypeName(item->itemType));
+    if (!inventory.contains(typeName)) return 0;
+    const Value typeMap = ValueAsMap(inventory[typeName]);
+    if (!typeMap.contains(item->itemId)) return 0;
+    const Value entry = ValueAsMap(typeMap[item->itemId]);
+    if (wantedData == "Amount") return entry.contains("Amount") ? ValueToInt32(entry["Amount"]) : 0;
+    if (wantedData == "Level") return entry.contains("Level") ? ValueToInt32(entry["Level"]) : 0;
+    return 0;
+}
+
+void CollectionManager::HandleAddAnim(engine::SceneObject* source, engine::SceneObject* goal) {
+    if (!addAnimHolder) return;
+    engine::SceneObject* icon = nullptr;
+    for (size_t i = 0; i < addAnimHolder->childCount() && !icon; ++i) {
+        engine::SceneObject* c = addAnimHolder->child(i);
+        if (!c->activeSelf() && !c->destroyed()) icon = c;
+    }
+    if (!icon) {
+        // Every icon is in flight: the pool grows by one, left hidden until its flight shows it.
+        if (addAnimTemplate) {
+            icon = &addAnimTemplate(*addAnimHolder);
+        } else {
+            const std::string name = addAnimHolder->childCount() ? addAnimHolder->child(0)->name : "AddAnim";
+            icon = &addAnimHolder->CreateChild(name);
+            icon->AddBehaviour<AddAnimScript>();
+        }
+        icon->SetActive(false);
+    }
+    if (!source) source = defaultSource;
+    if (!icon || !source) return;
+    if (auto* anim = icon->GetBehaviour<AddAnimScript>()) anim->Spawn(source, goal);
+}
+
+void CollectionManager::UpdateMenuItems() {
+    // The menu's loadout pictures and class tabs are refreshed here once the classes feature lands.
+    ++menuItemsUpdates;
 }

@@ -1,14 +1,30 @@
 #pragma once
-// Looks items up among the definitions.
+// Looks items up among the definitions, and owns the wallet (one 32-bit amount per currency,
+// each under its own key of the player document) and the inventory ("Inventory": item type name
+// -> item id -> {"Amount", "Level"}). All changes go through ModifyAmount and UpdateInventory.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Template.h"
 #include "progression/DefinitionsManager.h"
+
+struct CurrencySlot;
+namespace engine {
+class SceneObject;
+}
 
 class CollectionManager : public engine::Behaviour {
 public:
     static CollectionManager* instance;
+
+    // Inline icon tags of the currencies for rich text.
+    static constexpr std::string_view currencyTmproId = "<sprite=0>";
+    static constexpr std::string_view specialCurrencyTmproId = "<sprite=1>";
+    static constexpr std::string_view energyTmproId = "<sprite=2>";
+    static constexpr std::string_view crystalTmproId = "<sprite=3>";
 
     CollectionManager();
     ~CollectionManager() override;
@@ -18,4 +34,36 @@ public:
     const DefinitionsManager::Item* GetItemWithId(const std::string& id) const;
     // The definition list of a type; nullptr for a value outside the enumeration.
     const std::vector<DefinitionsManager::Item>* GetListWithType(DefinitionsManager::itemType type) const;
+
+    // Adds `amount` (negative to spend) to the balance under `currency`. A spend larger than the
+    // balance is refused: the store is told (HandleCantAfford), nothing changes, false is returned.
+    // `source` is not used.
+    bool ModifyAmount(const std::string& currency, int32_t amount, engine::SceneObject* source = nullptr);
+    // The stored balance; 0 when absent or not a 32-bit whole number.
+    int32_t RequestAmount(const std::string& type) const;
+    // Start-up grants (25 coins, 5 gems for a new player) and the counters' first values.
+    void SetAmounts();
+    // Load hook, run once the player document has loaded.
+    void SubLoaded();
+    // actionType "Obtain" adds `amount` (a tier-0 item stays at 1), "Upgrade" adds a level; any
+    // other action rewrites the entry unchanged. `notify` marks a first-obtained item new.
+    void UpdateInventory(const DefinitionsManager::Item* item, const std::string& actionType, int32_t amount,
+                         bool notify);
+    // The item's "Amount" or "Level"; 0 without an entry or for any other wantedData.
+    int32_t ReadInventory(const DefinitionsManager::Item* item, const std::string& wantedData) const;
+    // Sends one pooled flying icon from `source` (defaultSource when null) to `goal`.
+    void HandleAddAnim(engine::SceneObject* source, engine::SceneObject* goal);
+    // Refreshes the menu's loadout pictures and class tabs (comes with the classes feature).
+    void UpdateMenuItems();
+
+    // Scene references, filled by whoever builds the top bar; each may be null.
+    CurrencySlot* currencySlot = nullptr;
+    CurrencySlot* specialCurrencySlot = nullptr;
+    engine::SceneObject* addAnimHolder = nullptr;
+    engine::SceneObject* defaultSource = nullptr;
+    // Builds a fresh flying icon when every icon of the holder is in flight; when empty, a plain
+    // icon object carrying an AddAnimScript is made.
+    engine::Template addAnimTemplate;
+
+    int menuItemsUpdates = 0;
 };
