@@ -3,6 +3,7 @@
 // each under its own key of the player document) and the inventory ("Inventory": item type name
 // -> item id -> {"Amount", "Level"}). All changes go through ModifyAmount and UpdateInventory.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,31 @@ public:
     int32_t ReadInventory(const DefinitionsManager::Item* item, const std::string& wantedData) const;
     // Sends one pooled flying icon from `source` (defaultSource when null) to `goal`.
     void HandleAddAnim(engine::SceneObject* source, engine::SceneObject* goal);
-    // Refreshes the menu's loadout pictures and class tabs (comes with the classes feature).
+    // Refreshes the menu's loadout pictures and class tabs (the menu pictures come with the
+    // collection screens).
     void UpdateMenuItems();
+
+    // Classes: loadouts stored under "Classes" -> class index -> item type name -> item id. The
+    // character is shared and always stored under class "0". A type without a stored choice, or
+    // whose stored id names no item, uses the first item of its list.
+    int32_t GetSelectedClassIndex() const;
+    void SelectClass(int32_t index);
+    bool HasAccessToClass(int32_t index) const;
+    const DefinitionsManager::Item* GetSelectedItemWithType(DefinitionsManager::itemType type, int32_t classIndex) const;
+    const DefinitionsManager::Item* GetDefaultItemWithType(DefinitionsManager::itemType type) const;
+    bool IsItemEquipped(const DefinitionsManager::Item* item, int32_t classIndex) const;
+    void EquipItem(const DefinitionsManager::Item* item);
+    // Told after every equip (the equip sound, the open item screen).
+    std::function<void(const DefinitionsManager::Item&)> onEquipped;
+
+    // Stat totals. Over the given items, adding each item's upgrade level per matching entry when
+    // `my`; and for the local player's selected character, level included, plus the talents.
+    int32_t GetTotalStatAmountForStatTypeWithEntryItems(DefinitionsManager::statType type,
+                                                        const std::vector<const DefinitionsManager::Item*>& items,
+                                                        bool my) const;
+    int32_t GetTotalStatAmountForStatType(DefinitionsManager::statType statTypeToCheck) const;
+
+    int32_t selectedClassCached = 0;  // 0 at every start; never saved
 
     // Scene references, filled by whoever builds the top bar; each may be null.
     CurrencySlot* currencySlot = nullptr;

@@ -1,0 +1,68 @@
+// Classes: several loadouts stored under "Classes" -> class index -> item type name -> item id.
+// The character is shared by every class and always lives under class "0".
+#include <string>
+
+#include "account/CloudManager.h"
+#include "account/DocumentValues.h"
+#include "progression/CollectionManager.h"
+
+using Item = DefinitionsManager::Item;
+using itemType = DefinitionsManager::itemType;
+
+namespace {
+std::string ClassKey(itemType type, int32_t classIndex) {
+    return type == itemType::Character ? "0" : std::to_string(classIndex);
+}
+
+Value ReadClasses() {
+    return CloudManager::instance ? ValueAsMap(CloudManager::instance->Read("Classes")) : Value::object();
+}
+
+Value ClassMap(const Value& classes, itemType type, int32_t classIndex) {
+    auto it = classes.find(ClassKey(type, classIndex));
+    return it != classes.end() ? ValueAsMap(*it) : Value::object();
+}
+}  // namespace
+
+int32_t CollectionManager::GetSelectedClassIndex() const { return selectedClassCached; }
+
+void CollectionManager::SelectClass(int32_t index) {
+    selectedClassCached = index;
+    UpdateMenuItems();
+}
+
+bool CollectionManager::HasAccessToClass(int32_t) const { return true; }
+
+const Item* CollectionManager::GetDefaultItemWithType(itemType type) const {
+    const auto* list = GetListWithType(type);
+    return list && !list->empty() ? &list->front() : nullptr;
+}
+
+const Item* CollectionManager::GetSelectedItemWithType(itemType type, int32_t classIndex) const {
+    Value classMap = ClassMap(ReadClasses(), type, classIndex);
+    auto it = classMap.find(std::string(DefinitionsManager::ItemTypeName(type)));
+    if (it == classMap.end()) return GetDefaultItemWithType(type);
+    // A stored choice that names no item any more falls back to the default of its type.
+    const Item* item = GetItemWithId(ValueText(*it));
+    return item ? item : GetDefaultItemWithType(type);
+}
+
+bool CollectionManager::IsItemEquipped(const Item* item, int32_t classIndex) const {
+    if (!item) return false;
+    Value classMap = ClassMap(ReadClasses(), item->itemType, classIndex);
+    auto it = classMap.find(std::string(DefinitionsManager::ItemTypeName(item->itemType)));
+    if (it == classMap.end()) return item == GetDefaultItemWithType(item->itemType);
+    return ValueText(*it) == item->itemId;
+}
+
+void CollectionManager::EquipItem(const Item* item) {
+    if (!item || !CloudManager::instance) return;
+    Value classes = ReadClasses();
+    const std::string key = ClassKey(item->itemType, selectedClassCached);
+    Value classMap = ClassMap(classes, item->itemType, selectedClassCached);
+    classMap[std::string(DefinitionsManager::ItemTypeName(item->itemType))] = item->itemId;
+    classes[key] = std::move(classMap);
+    CloudManager::instance->Write("Classes", std::move(classes));
+    UpdateMenuItems();
+    if (onEquipped) onEquipped(*item);
+}
