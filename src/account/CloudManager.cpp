@@ -24,7 +24,7 @@ CloudManager* CloudManager::instance = nullptr;
 
 namespace {
 
-void Log(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 void ShowPopUp(const std::string& text) {
     if (PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage(text);

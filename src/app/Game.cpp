@@ -7,7 +7,19 @@
 #include <filesystem>
 #include <thread>
 
+#include "account/CloudManager.h"
+#include "account/SettingsManager.h"
 #include "app/FrontScreen.h"
+#include "economy/StoreManager.h"
+#include "economy/TimersManager.h"
+#include "platform/auth/DatabaseAuthService.h"
+#include "platform/db/OfflineSafeDatabase.h"
+#include "platform/db/PostgresDatabase.h"
+#include "platform/db/SqliteDatabase.h"
+#include "progression/LevelManager.h"
+#include "progression/TalentsManager.h"
+#include "ui/NotiBallsManager.h"
+#include "ui/PopUpManager.h"
 #include "content/ContentLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundLibrary.h"
@@ -34,9 +46,13 @@ const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
 Game::Game(Options options) : options_(std::move(options)) {}
 
 Game::~Game() {
-    // Managers and screens go before the services they draw and play through.
-    scene_.root().Destroy();
+    // Managers and screens go before the services they use; the database finishes its queued
+    // writes before the main-thread queue it answers through goes away.
+    auto& root = scene_.root();
+    for (size_t i = 0; i < root.childCount(); ++i) root.child(i)->Destroy();
     scene_.CollectGarbage();
+    auth_.reset();
+    database_.reset();
 }
 
 bool Game::Start(std::string& error) {
@@ -71,12 +87,37 @@ bool Game::Start(std::string& error) {
         return false;
     }
 
+    if (!OpenDatabase(error)) return false;
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
     if (!OpenRenderer(error)) return false;
 
     CreateManagers();
+    return true;
+}
+
+bool Game::OpenDatabase(std::string& error) {
+    auto& queue = loop_.continuations();
+    std::string why;
+    if (options_.databaseUrl.empty()) {
+        const fs::path file = fs::path(dataDir_) / "arena.sqlite";
+        database_ = platform::SqliteDatabase::Open(file, queue, &why);
+        if (!database_) {
+            error = "cannot use the save file: " + why +
+                    " (move the file away, or choose another data folder with --data-dir)";
+            return false;
+        }
+    } else {
+        auto server = std::make_unique<platform::PostgresDatabase>(options_.databaseUrl, queue);
+        database_ = platform::OfflineSafeDatabase::Open(std::move(server), fs::path(dataDir_) / "outbox.sqlite", queue,
+                                                        std::chrono::seconds(5), &why);
+        if (!database_) {
+            error = "cannot open the outbox of unsent saves: " + why;
+            return false;
+        }
+    }
+    auth_ = std::make_unique<platform::DatabaseAuthService>(*database_, dataDir_);
     return true;
 }
 
@@ -113,8 +154,15 @@ void Game::CreateManagers() {
     utilities_ = &utilObj.AddBehaviour<UtilitiesManager>();
     utilities_->SetTiersAndIcons(content_, lookup);
 
-    auto& collObj = root.CreateChild("CollectionManager");
-    collection_ = &collObj.AddBehaviour<CollectionManager>();
+    root.CreateChild("SettingsManager").AddBehaviour<SettingsManager>(preferences_.get(), device_.get());
+    root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
+    root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
+    root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
+    root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
+    root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
+    root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
+    cloud_ = &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
 
     if (const engine::AudioClip* music = sounds_->Get("music")) {
         audio_->SetMusic(music);
@@ -130,6 +178,12 @@ void Game::CreateManagers() {
 }
 
 void Game::Frame(float dt) {
+    if (options_.headless) {
+        // Headless, every database answer arrives at the start of the next frame, so a seeded
+        // run plays the same however fast the machine is.
+        if (database_) database_->WaitForRequests();
+        AnswerNamePrompt();
+    }
     loop_.RunFrame(dt);
     if (options_.headless) engine::Input::Instance().NewFrame();
     ++frames_;
@@ -165,6 +219,46 @@ bool Game::RenderScreenshot(const std::string& path, std::string& error) {
     return true;
 }
 
+void Game::AnswerNamePrompt() {
+    if (!cloud_ || !cloud_->namePromptShown) return;
+    cloud_->playerNameInputText = options_.name.empty() ? "Player" : options_.name;
+    cloud_->HandleNameInputEnd();
+    cloud_->ConfirmName();
+}
+
+void Game::SettleDatabase() {
+    if (!database_) return;
+    // A read queued behind everything else answers once the worker is through with it.
+    bool answered = false;
+    database_->Get("users", "", platform::Source::Default, [&](platform::ReadResult) { answered = true; });
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::seconds(30);
+    while (!answered && clock::now() < deadline) {
+        if (loop_.continuations().Drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+nlohmann::ordered_json Game::PlayerSummary() {
+    nlohmann::ordered_json out;
+    if (!cloud_ || !database_) return out;
+    // Two more frames let a save started by the last write go out.
+    Frame(kHeadlessFrame);
+    Frame(kHeadlessFrame);
+    SettleDatabase();
+    const std::string id = cloud_->GetUserId();
+    auto stored = database_->GetNow("users", id, platform::Source::Server);
+    out["userId"] = id;
+    out["username"] = cloud_->GetUsername();
+    out["signedIn"] = cloud_->IsAuthenticated();
+    out["loaded"] = cloud_->IsLoaded();
+    auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
+    if (stored.ok && stored.document)
+        for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
+    out["coins"] = cloud_->ReadAmount("Currency");
+    out["gems"] = cloud_->ReadAmount("SpecialCurrency");
+    return out;
+}
+
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
@@ -178,6 +272,7 @@ int Game::RunHeadless() {
             return 1;
         }
     }
+    storedSummary_ = PlayerSummary();
     PrintSummary();
     return 0;
 }
@@ -212,6 +307,7 @@ int Game::RunWindow() {
         auto spent = clock::now() - now;
         if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
     }
+    storedSummary_ = PlayerSummary();
     PrintSummary();
     return 0;
 }
@@ -221,7 +317,7 @@ nlohmann::ordered_json Game::Summary() const {
     s["mode"] = options_.headless ? "headless" : "window";
     if (options_.seed) s["seed"] = *options_.seed;
     s["frames"] = frames_;
-    s["gameSeconds"] = std::round(gameTime_ * 1000.0f) / 1000.0f;
+    s["gameSeconds"] = std::round(static_cast<double>(gameTime_) * 1000.0) / 1000.0;
     s["dataDir"] = dataDir_;
     s["content"] = {{"characters", content_.characters.size()},
                     {"weapons", content_.weapons[0].size() + content_.weapons[1].size() +
@@ -236,6 +332,8 @@ nlohmann::ordered_json Game::Summary() const {
         for (const auto& f : frontScreen_->fighters())
             list.push_back({{"name", f.name}, {"character", f.character->itemId}});
     }
+    if (!storedSummary_.empty()) s["player"] = storedSummary_;
+    if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
     return s;
 }
@@ -256,6 +354,15 @@ void Game::PrintSummary() const {
         std::printf("arena: %s\n", s["map"].get<std::string>().c_str());
         for (const auto& f : s["fighters"])
             std::printf("  %-20s %s\n", f["name"].get<std::string>().c_str(), f["character"].get<std::string>().c_str());
+    }
+    if (s.contains("player")) {
+        const auto& p = s["player"];
+        std::string keys;
+        for (const auto& k : p["storedKeys"]) keys += (keys.empty() ? "" : ", ") + k.get<std::string>();
+        std::printf("player: %s \"%s\" (%s), %d coins, %d gems\n", p["userId"].get<std::string>().c_str(),
+                    p["username"].get<std::string>().c_str(), s["database"].get<std::string>().c_str(),
+                    p["coins"].get<int>(), p["gems"].get<int>());
+        std::printf("stored document keys: %s\n", keys.empty() ? "(none yet)" : keys.c_str());
     }
     if (s.contains("screenshot")) std::printf("screenshot: %s\n", s["screenshot"].get<std::string>().c_str());
 }

@@ -23,11 +23,14 @@ class Preferences;
 }  // namespace engine
 namespace platform {
 class SdlDevice;
-}
+class DocumentDatabase;
+class DatabaseAuthService;
+}  // namespace platform
 class DefinitionsManager;
 class CollectionManager;
 class UtilitiesManager;
 class FrontScreen;
+class CloudManager;
 
 class Game {
 public:
@@ -46,6 +49,9 @@ public:
     // Draws and presents one frame (window, or the headless surface when there is one).
     void DrawFrame();
 
+    // The signed-in player and the keys of the document stored for them (after letting the last
+    // save go out).
+    nlohmann::ordered_json PlayerSummary();
     nlohmann::ordered_json Summary() const;
     void PrintSummary() const;
 
@@ -55,6 +61,11 @@ public:
 
 private:
     bool OpenRenderer(std::string& error);
+    bool OpenDatabase(std::string& error);
+    // Headless stand-in for the player at the name prompt.
+    void AnswerNamePrompt();
+    // Lets the database worker finish what it was asked and delivers its answers.
+    void SettleDatabase();
     void CreateManagers();
     void Draw();
     int RunWindow();
@@ -70,6 +81,10 @@ private:
     std::unique_ptr<engine::AudioSystem> audio_;
     std::unique_ptr<engine::Renderer> renderer_;
 
+    std::unique_ptr<platform::DocumentDatabase> database_;
+    std::unique_ptr<platform::DatabaseAuthService> auth_;
+    nlohmann::ordered_json storedSummary_;
+
     // The scene goes before the managers and after the services they use.
     engine::Scene scene_;
     engine::FrameLoop loop_{scene_};
@@ -79,6 +94,7 @@ private:
     DefinitionsManager* definitions_ = nullptr;
     CollectionManager* collection_ = nullptr;
     UtilitiesManager* utilities_ = nullptr;
+    CloudManager* cloud_ = nullptr;
     FrontScreen* frontScreen_ = nullptr;
 
     int64_t frames_ = 0;

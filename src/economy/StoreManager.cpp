@@ -17,5 +17,5 @@ void StoreManager::HandleCantAfford(int32_t amount, const std::string& currency)
     ++cantAffordCount;
     lastCantAffordAmount = amount;
     lastCantAffordCurrency = currency;
-    std::printf("Can't afford %d %s\n", amount, currency.c_str());
+    std::fprintf(stderr, "Can't afford %d %s\n", amount, currency.c_str());
 }

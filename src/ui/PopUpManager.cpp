@@ -11,7 +11,7 @@ PopUpManager::~PopUpManager() {
 }
 
 void PopUpManager::ShowPopUpMessage(const std::string& text) {
-    std::printf("Pop-up: %s\n", text.c_str());
+    std::fprintf(stderr, "Pop-up: %s\n", text.c_str());
     messages.push_back(text);
     if (messages.size() > kKeptMessages) messages.erase(messages.begin());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -79,4 +80,47 @@ TEST(GameTest, BrokenContentStopsStartUpNamingFileAndEntry) {
     EXPECT_FALSE(game.Start(error));
     EXPECT_NE(error.find("characters.json"), std::string::npos) << error;
     EXPECT_NE(error.find("clubCharacter"), std::string::npos) << error;
+}
+
+namespace {
+nlohmann::ordered_json Launch(const fs::path& data, const std::string& name) {
+    auto options = HeadlessOptions(data);
+    options.name = name;
+    Game game(options);
+    std::string error;
+    EXPECT_TRUE(game.Start(error)) << error;
+    for (int i = 0; i < 240; ++i) game.Frame(1.0f / 60.0f);
+    return game.PlayerSummary();
+}
+}  // namespace
+
+TEST(GameTest, SecondLaunchSignsInAsTheSameUserWithTheSameWallet) {
+    TempDir dir;
+    auto first = Launch(dir.path, "Tester");
+    EXPECT_EQ(first["username"], "Tester");
+    EXPECT_EQ(first["userId"].get<std::string>().size(), 28u);
+    EXPECT_EQ(first["coins"], 25);
+    const auto keys = first["storedKeys"];
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "username"), keys.end()) << keys.dump();
+
+    // A different name offered on the second launch is never asked for.
+    auto second = Launch(dir.path, "Someone else");
+    EXPECT_EQ(second["userId"], first["userId"]);
+    EXPECT_EQ(second["username"], "Tester");
+    EXPECT_EQ(second["coins"], 25);
+    EXPECT_EQ(second["gems"], 5);
+}
+
+TEST(GameTest, SaveFileThatIsNotADatabaseStopsStartUpAndIsKept) {
+    TempDir dir;
+    const auto file = dir.path / "arena.sqlite";
+    const std::string junk = "these are not the bytes of a database\n";
+    std::ofstream(file) << junk;
+    Game game(HeadlessOptions(dir.path));
+    std::string error;
+    EXPECT_FALSE(game.Start(error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    std::ifstream in(file);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, junk);
 }

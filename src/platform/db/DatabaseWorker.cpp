@@ -36,10 +36,16 @@ void DatabaseWorker::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+void DatabaseWorker::WaitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !running_; });
+}
+
 void DatabaseWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (jobs_.empty()) {
+            idle_.notify_all();
             if (stopping_) return;
             bool woken;
             if (idleWork_ && idleInterval_.count() > 0) {
@@ -58,6 +64,7 @@ void DatabaseWorker::Run() {
         }
         auto job = std::move(jobs_.front());
         jobs_.pop_front();
+        running_ = true;
         lock.unlock();
         try {
             job();
@@ -65,6 +72,7 @@ void DatabaseWorker::Run() {
             std::fprintf(stderr, "database worker: request failed: %s\n", e.what());
         }
         lock.lock();
+        running_ = false;
     }
 }
 

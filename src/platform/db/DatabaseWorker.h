@@ -19,12 +19,16 @@ public:
     void Post(std::function<void()> job);
     void SetIdleWork(std::chrono::milliseconds interval, std::function<void()> fn);
     void Stop();
+    // Blocks until every job posted so far has run (idle work does not count).
+    void WaitUntilIdle();
 
 private:
     void Run();
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool running_ = false;  // a job is on the thread right now
     std::deque<std::function<void()>> jobs_;
     std::function<void()> idleWork_;
     std::chrono::milliseconds idleInterval_{0};

@@ -17,6 +17,15 @@ void DocumentDatabase::StopWorker() {
     if (worker) worker->Stop();
 }
 
+void DocumentDatabase::WaitForRequests() {
+    DatabaseWorker* worker = nullptr;
+    {
+        std::lock_guard lock(workerMutex_);
+        worker = worker_.get();
+    }
+    if (worker) worker->WaitUntilIdle();
+}
+
 void DocumentDatabase::PostToWorker(std::function<void()> fn) {
     std::lock_guard lock(workerMutex_);
     // Started on first use, so a backend wrapped by a decorator never gets a thread of its own.

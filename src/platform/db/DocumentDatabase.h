@@ -77,6 +77,9 @@ public:
     virtual std::string Describe() const = 0;
 
     engine::MainThreadQueue& Queue() { return queue_; }
+    // Blocks until every request made so far has run and posted its completion. Headless runs use
+    // it so that each answer arrives at the start of the next frame, whatever the machine's speed.
+    void WaitForRequests();
 
 protected:
     // Every final class calls this first in its destructor: queued requests still run (a save
