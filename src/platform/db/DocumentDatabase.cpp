@@ -91,4 +91,21 @@ std::optional<Document> DocumentFromText(const std::string& text, std::string* e
     return doc;
 }
 
+BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std::string>& storedText,
+                            std::optional<Document>& current, std::optional<Document>& next, std::string& error) {
+    current.reset();
+    next.reset();
+    if (storedText) {
+        current = DocumentFromText(*storedText, &error);
+        if (!current) return BodyStep::Fail;
+    }
+    try {
+        next = body(current);
+    } catch (const std::exception& e) {
+        error = std::string("transaction body threw: ") + e.what();
+        return BodyStep::Fail;
+    }
+    return next ? BodyStep::Write : BodyStep::Abort;
+}
+
 }  // namespace platform

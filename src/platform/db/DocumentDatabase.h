@@ -96,6 +96,13 @@ private:
     std::unique_ptr<DatabaseWorker> worker_;
 };
 
+// One pass of a transaction body over what is stored (the document's text, or none when the
+// document is missing). Write: `next` is to be written. Abort: the body declined; `current` holds
+// what was read. Fail: the stored text is damaged or the body threw; `error` says which.
+enum class BodyStep { Write, Abort, Fail };
+BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std::string>& storedText,
+                            std::optional<Document>& current, std::optional<Document>& next, std::string& error);
+
 // Document text as stored: compact JSON, key order kept, bad UTF-8 replaced rather than thrown.
 std::string DocumentToText(const Document& document);
 // nullopt (with a message in error) when the text is not a JSON object.

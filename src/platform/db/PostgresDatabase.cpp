@@ -299,24 +299,13 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             }
             break;
         }
-        std::optional<Document> current;
-        if (select.Rows() > 0 && !select.IsNull(0, 0)) {
-            current = DocumentFromText(select.Value(0, 0), &result.error);
-            if (!current) {
-                rollback();
-                break;
-            }
-        }
-        std::optional<Document> next;
-        try {
-            next = body(current);
-        } catch (const std::exception& e) {
+        std::optional<std::string> stored;
+        if (select.Rows() > 0 && !select.IsNull(0, 0)) stored = select.Value(0, 0);
+        std::optional<Document> current, next;
+        const BodyStep step = RunTransactionBody(body, stored, current, next, result.error);
+        if (step != BodyStep::Write) {
             rollback();
-            result.error = std::string("transaction body threw: ") + e.what();
-            break;
-        }
-        if (!next) {
-            rollback();
+            if (step == BodyStep::Fail) break;
             result.ok = true;
             result.document = std::move(current);
             return result;

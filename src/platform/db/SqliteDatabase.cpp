@@ -253,24 +253,13 @@ TransactionResult SqliteDatabase::RunTransactionNow(const std::string& collectio
             rollback();
             break;
         }
-        std::optional<Document> current;
-        if (row.found) {
-            current = DocumentFromText(row.text, &result.error);
-            if (!current) {
-                rollback();
-                break;
-            }
-        }
-        std::optional<Document> next;
-        try {
-            next = body(current);
-        } catch (const std::exception& e) {
+        std::optional<std::string> stored;
+        if (row.found) stored = row.text;
+        std::optional<Document> current, next;
+        const BodyStep step = RunTransactionBody(body, stored, current, next, result.error);
+        if (step != BodyStep::Write) {
             rollback();
-            result.error = std::string("transaction body threw: ") + e.what();
-            break;
-        }
-        if (!next) {
-            rollback();
+            if (step == BodyStep::Fail) break;
             result.ok = true;
             result.document = std::move(current);
             return result;

@@ -1,0 +1,368 @@
+#include "account/LoginScreen.h"
+
+#include "account/CloudManager.h"
+#include "account/SettingsManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextInput.h"
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Sprite;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr Color kOutline{0.106f, 0.106f, 0.165f, 1};  // #1b1b2a, the art's outline colour
+constexpr Color kSky{0.247f, 0.62f, 0.961f, 1};
+constexpr Color kSkyDeep{0.176f, 0.486f, 0.875f, 1};
+constexpr Color kSun{1.0f, 0.824f, 0.247f, 1};
+constexpr Color kOrange{1.0f, 0.576f, 0.165f, 1};
+constexpr Color kGreen{0.298f, 0.851f, 0.392f, 1};
+constexpr Color kPaper{0.918f, 0.949f, 1.0f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 position = {},
+                     Vec2 pivot = {0.5f, 0.5f}) {
+    SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddBehaviour<ui::RectTransform>().Place(anchor, size, position, pivot);
+    return o;
+}
+
+SceneObject& Stretched(SceneObject& parent, std::string name, float left = 0, float top = 0, float right = 0,
+                       float bottom = 0) {
+    SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddBehaviour<ui::RectTransform>().Stretch(left, top, right, bottom);
+    return o;
+}
+
+ui::Text& Label(SceneObject& o, std::string text, float size, bool bold, Color color, Color outline = Color::Clear()) {
+    auto& t = o.AddBehaviour<ui::Text>();
+    t.text = std::move(text);
+    t.style.fontSize = size;
+    t.style.bold = bold;
+    t.style.color = color;
+    t.style.outline = outline;
+    return t;
+}
+
+engine::Shape Circle(Vec2 centre, float radius, Color fill, float outlineWidth = 0) {
+    engine::Shape s;
+    s.kind = engine::Shape::Kind::Circle;
+    s.center = centre;
+    s.size = {radius, radius};
+    s.fill = fill;
+    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
+    s.outlineWidth = outlineWidth;
+    return s;
+}
+
+// A rounded box with a dark outline and a drop shadow, sized in canvas pixels so corners stay round.
+std::unique_ptr<Sprite> Panel(std::string name, Vec2 size, float corner, Color fill, float outlineWidth,
+                              float shadow = 0) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = size;
+    Vec2 inner = size - Vec2{2 * outlineWidth + shadow, 2 * outlineWidth + shadow};
+    engine::Shape box;
+    box.kind = engine::Shape::Kind::Rect;
+    box.size = inner;
+    box.corner = corner;
+    if (shadow > 0) {
+        box.center = {shadow / 2, -shadow / 2};
+        box.fill = kOutline.WithAlpha(0.35f);
+        s->shapes.push_back(box);
+    }
+    box.center = {-shadow / 2, shadow / 2};
+    box.fill = fill;
+    box.outline = outlineWidth > 0 ? kOutline : Color::Clear();
+    box.outlineWidth = outlineWidth;
+    s->shapes.push_back(box);
+    return s;
+}
+
+std::unique_ptr<Sprite> Dot(Color fill) {
+    auto s = std::make_unique<Sprite>();
+    s->name = "loginDot";
+    s->size = {40, 40};
+    s->shapes.push_back(Circle({0, 0}, 15, fill, 5));
+    return s;
+}
+
+// The game's emblem: a pellet ringed by smaller ones, on a white disc.
+std::unique_ptr<Sprite> Emblem() {
+    auto s = std::make_unique<Sprite>();
+    s->name = "loginEmblem";
+    s->size = {360, 360};
+    s->shapes.push_back(Circle({6, -10}, 166, kOutline.WithAlpha(0.35f)));
+    s->shapes.push_back(Circle({0, 0}, 162, kWhite, 10));
+    s->shapes.push_back(Circle({0, 0}, 74, kSun, 9));
+    s->shapes.push_back(Circle({-22, 24}, 20, kWhite.WithAlpha(0.7f)));
+    for (int i = 0; i < 6; ++i) {
+        Vec2 at = engine::Rotate({0, 118}, 60.0f * static_cast<float>(i) + 30.0f);
+        s->shapes.push_back(Circle(at, 20, i % 2 ? kOrange : kSkyDeep, 6));
+    }
+    return s;
+}
+
+// Pellets scattered over the sky, as on the arena floor.
+std::unique_ptr<Sprite> Confetti() {
+    auto s = std::make_unique<Sprite>();
+    s->name = "loginConfetti";
+    s->size = {1920, 1080};
+    const Color colours[] = {kSun, kOrange, kGreen, kWhite};
+    const Vec2 spots[] = {{-820, 420}, {-640, 250}, {-860, -60}, {-700, -330}, {-430, 430}, {520, 440},
+                          {760, 300},  {880, 40},   {660, -180}, {840, -380}, {-520, -20}, {560, 120}};
+    int i = 0;
+    for (Vec2 p : spots) {
+        float r = 14.0f + static_cast<float>((i * 7) % 13);
+        s->shapes.push_back(Circle(p, r, colours[i % 4].WithAlpha(0.9f), 5));
+        ++i;
+    }
+    return s;
+}
+
+engine::AnimationClip Clip(std::string name, float duration, std::optional<engine::Tween<Vec2>> scale,
+                           std::optional<engine::Tween<float>> opacity, engine::Ease ease = engine::Ease::EaseOut) {
+    engine::AnimationClip c;
+    c.name = std::move(name);
+    c.duration = duration;
+    c.ease = ease;
+    c.scale = scale;
+    c.opacity = opacity;
+    return c;
+}
+
+SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 position, const Sprite* dot) {
+    SceneObject& loop = Element(parent, std::move(name), {0.5f, 0.5f}, {200, 60}, position);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& d = Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
+                                 {-60.0f + 60.0f * static_cast<float>(i), 0});
+        d.AddBehaviour<ui::Image>().sprite = dot;
+        auto& pulse = d.AddBehaviour<engine::Animator>();
+        engine::AnimationClip c = Clip("Pulse", 0.35f, engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}}, std::nullopt,
+                                       engine::Ease::EaseInOut);
+        c.loop = true;
+        c.pingPong = true;
+        pulse.AddClip(c);
+        pulse.Play("Pulse");
+        pulse.Sample(0.2f * static_cast<float>(i));
+    }
+    return loop;
+}
+
+bool InsideCanvas(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->GetBehaviour<ui::Canvas>()) return true;
+    return false;
+}
+
+}  // namespace
+
+LoginScreen::LoginScreen(CloudManager& cloud) : cloud_(&cloud) {}
+
+LoginScreen::~LoginScreen() {
+    // The manager may already be gone when the screens are torn down after it.
+    if (CloudManager::instance == cloud_) cloud_->onLoginViewChanged = previousListener_;
+}
+
+LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) {
+    SceneObject* parent = &canvasParent;
+    if (!InsideCanvas(canvasParent)) {
+        parent = &canvasParent.CreateChild("LoginCanvas");
+        parent->AddBehaviour<ui::Canvas>().sortOrder = kSortOrder;
+    }
+    SceneObject& screen = Stretched(*parent, "LoginScreen");
+    LoginScreen& self = screen.AddBehaviour<LoginScreen>(cloud);
+    auto& sprites = self.sprites_;
+    auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
+        sprites.push_back(std::move(s));
+        return sprites.back().get();
+    };
+
+    self.screenGroup = &screen.AddBehaviour<ui::CanvasGroup>();
+    auto& screenAnim = screen.AddBehaviour<engine::Animator>();
+    screenAnim.AddClip(Clip("LoginScreenShown", 0.01f, std::nullopt, engine::Tween<float>{1, 1}));
+    screenAnim.AddClip(Clip("LoginScreenFadeOut", 0.5f, engine::Tween<Vec2>{{1, 1}, {1.04f, 1.04f}},
+                            engine::Tween<float>{1, 0}, engine::Ease::EaseInOut));
+    screenAnim.MapState(0, "LoginScreenShown");
+    screenAnim.MapState(1, "LoginScreenFadeOut");
+    ui::CanvasGroup* group = self.screenGroup;
+    screenAnim.onOpacity = [group](float v) {
+        group->alpha = v;
+        group->blocksRaycasts = v > 0.5f;  // a screen on its way out lets taps through
+    };
+    self.screenAnimator = &screenAnim;
+
+    // Sky, ground band and pellets.
+    Stretched(screen, "Background").AddBehaviour<ui::Image>().color = kSky;
+    {
+        SceneObject& ground = Stretched(screen, "Ground");
+        auto* rt = ground.GetBehaviour<ui::RectTransform>();
+        rt->anchorMax = {1, 0};
+        rt->SetOffsets({0, 0}, {0, 300});
+        ground.AddBehaviour<ui::Image>().color = kSkyDeep;
+    }
+    Stretched(screen, "Pellets").AddBehaviour<ui::Image>().sprite = keep(Confetti());
+
+    self.titleText = &Label(Element(screen, "WelcomeScreenTitleText", {0.5f, 0.5f}, {1600, 150}, {0, 300}),
+                            cloud.welcomeScreenTitleTextValue, 112, true, kWhite, kOutline);
+    Label(Element(screen, "GameName", {0.5f, 0.5f}, {1600, 90}, {0, 185}), "PELLET ARENA", 64, true, kSun, kOutline);
+
+    Element(screen, "Emblem", {0.5f, 0.5f}, {230, 230}, {0, 15}).AddBehaviour<ui::Image>().sprite = keep(Emblem());
+
+    const Sprite* dot = keep(Dot(kWhite));
+    SceneObject& busy = BusyDots(screen, "Loading", {0, -150}, dot);
+
+    // The staged bar: a dark track with the fill scaled from its left edge.
+    SceneObject& track = Element(screen, "LoadingBarTrack", {0.5f, 0.5f}, {1100, 76}, {0, -250});
+    track.AddBehaviour<ui::Image>().sprite = keep(Panel("loginBarTrack", {1100, 76}, 30, kOutline, 0));
+    SceneObject& fillArea = Stretched(track, "FillArea", 13, 13, 13, 13);
+    SceneObject& bar = Stretched(fillArea, "LoadingBar");
+    bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
+    bar.AddBehaviour<ui::Image>().color = kSun;
+    bar.localScale = {cloud.loadingFraction, 1};
+    self.loadingPercentageText = &Label(Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
+                                        cloud.loadingPercentageTextValue, 52, true, kWhite, kOutline);
+
+    SceneObject& status = Element(screen, "StatusLine", {0.5f, 0.5f}, {1600, 60}, {0, -420});
+    self.statusText = &Label(status, cloud.loginStatusMessage, 36, true, kSun, kOutline);
+    self.statusLine = &status;
+
+    // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
+    SceneObject& prompt = Stretched(screen, "NameSelection");
+    prompt.AddBehaviour<ui::Image>().color = kOutline.WithAlpha(0.55f);
+    SceneObject& card = Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, 60});
+    card.AddBehaviour<ui::Image>().sprite = keep(Panel("loginNameCard", {1060, 540}, 40, kWhite, 8, 14));
+    Label(Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
+          SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true, kOutline);
+    Label(Element(card, "Hint", {0.5f, 1}, {960, 50}, {0, -142}, {0.5f, 1}),
+          SettingsManager::Translate({"Other players see it in the arena", "Muut pelaajat n\u00e4kev\u00e4t sen areenalla"}),
+          32, false, kOutline.WithAlpha(0.7f));
+
+    SceneObject& field = Element(card, "PlayerNameInput", {0.5f, 0.5f}, {800, 116}, {0, 0});
+    field.AddBehaviour<ui::Image>().sprite = keep(Panel("loginNameField", {800, 116}, 24, kPaper, 6));
+    auto& input = field.AddBehaviour<ui::TextInput>();
+    input.characterLimit = kNameCharacterLimit;
+    input.placeholder = SettingsManager::Translate({"Your name", "Nimesi"});
+    input.style.fontSize = 52;
+    input.style.bold = true;
+    input.style.color = kOutline;
+    input.style.hAlign = engine::HAlign::Center;
+    input.placeholderColor = kOutline.WithAlpha(0.35f);
+    input.textPadding = 28;
+    input.SetText(cloud.playerNameInputText);
+    self.playerNameInput = &input;
+
+    SceneObject& confirm = Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
+    auto& confirmImage = confirm.AddBehaviour<ui::Image>();
+    confirmImage.sprite = keep(Panel("loginConfirm", {440, 124}, 30, kGreen, 7, 10));
+    Label(Stretched(confirm, "Label", 0, 0, 10, 10), SettingsManager::Translate({"OK!", "OK!"}), 58, true, kWhite, kOutline);
+    auto& button = confirm.AddBehaviour<ui::Button>();
+    button.targetGraphic = &confirmImage;
+    button.SetInteractable(false);
+    self.confirmButton = &button;
+    auto& confirmGroup = confirm.AddBehaviour<ui::CanvasGroup>();
+    auto& nameAnim = confirm.AddBehaviour<engine::Animator>();
+    nameAnim.AddClip(Clip("ConfirmHidden", 0.15f, engine::Tween<Vec2>{{1, 1}, {0.85f, 0.85f}}, engine::Tween<float>{1, 0.45f}));
+    nameAnim.AddClip(Clip("ConfirmShown", 0.25f, engine::Tween<Vec2>{{0.85f, 0.85f}, {1, 1}}, engine::Tween<float>{0.45f, 1}));
+    nameAnim.MapState(0, "ConfirmHidden");
+    nameAnim.MapState(1, "ConfirmShown");
+    nameAnim.onOpacity = [&confirmGroup](float v) { confirmGroup.alpha = v; };
+    nameAnim.SetInteger(engine::Animator::kState, 0);
+    nameAnim.Sample(1);  // start in the hidden look
+    self.nameSelectionAnim = &nameAnim;
+
+    CloudManager* c = &cloud;
+    input.onValueChanged.AddListener([c](const std::string& text) { c->playerNameInputText = text; });
+    input.onEndEdit.AddListener([c](const std::string& text) {
+        c->playerNameInputText = text;
+        c->HandleNameInputEnd();
+    });
+    button.onClick.AddListener([c] { c->ConfirmName(); });
+
+    cloud.loginScreen = &screen;
+    cloud.loading = &busy;
+    cloud.loadingBar = &bar;
+    cloud.nameSelection = &prompt;
+    cloud.welcomeNameSelectionAnim = &nameAnim;
+
+    screen.SetActive(cloud.loginScreenShown);
+    busy.SetActive(cloud.loadingShown);
+    prompt.SetActive(cloud.namePromptShown);
+    self.lastShown_ = cloud.loginScreenShown;
+
+    self.previousListener_ = cloud.onLoginViewChanged;
+    LoginScreen* me = &self;
+    cloud.onLoginViewChanged = [me] {
+        if (me->previousListener_) me->previousListener_();
+        me->Refresh();
+    };
+    self.Refresh();
+    return self;
+}
+
+void LoginScreen::Refresh() {
+    if (CloudManager::instance != cloud_) return;
+    CloudManager& cloud = *cloud_;
+    titleText->text = cloud.welcomeScreenTitleTextValue;
+    loadingPercentageText->text = cloud.loadingPercentageTextValue;
+    if (cloud.loadingBar) cloud.loadingBar->localScale = {cloud.loadingFraction, 1};
+    statusText->text = cloud.loginStatusMessage;
+    statusLine->SetActive(!cloud.loginStatusMessage.empty());
+    confirmButton->SetInteractable(nameSelectionAnim->GetInteger(engine::Animator::kState) == 1);
+    // Shown again after a fade-out (a later sign-in): back to full opacity.
+    if (cloud.loginScreenShown && !lastShown_) {
+        screenAnimator->SetInteger(engine::Animator::kState, 0);
+        screenAnimator->Play("LoginScreenShown");
+    }
+    lastShown_ = cloud.loginScreenShown;
+}
+
+void LoginScreen::Update(float /*dt*/) {
+    Refresh();
+    if (pendingName_ && cloud_->namePromptShown) {
+        std::string name = *pendingName_;
+        AutoFillName(name);
+    }
+}
+
+ui::EventSystem& LoginScreen::FocusOwner() {
+    if (eventSystem) return *eventSystem;
+    if (engine::Scene* scene = object().scene())
+        if (auto* es = scene->root().GetBehaviourInChildren<ui::EventSystem>()) return *es;
+    if (!ownFocus_) ownFocus_ = std::make_unique<ui::EventSystem>();
+    return *ownFocus_;
+}
+
+bool LoginScreen::AutoFillName(const std::string& name) {
+    if (CloudManager::instance != cloud_ || !cloud_->namePromptShown || !playerNameInput->isActiveAndEnabled()) {
+        pendingName_ = name;
+        return false;
+    }
+    pendingName_.reset();
+    ui::EventSystem& focus = FocusOwner();
+    focus.SetFocus(playerNameInput);
+    while (!playerNameInput->text().empty()) playerNameInput->Backspace();
+    playerNameInput->InsertText(name);
+    focus.ClearFocus();  // ends the edit, as leaving the field does
+    PressConfirm();
+    return true;
+}
+
+void LoginScreen::PressConfirm() {
+    ui::PointerEvent e;
+    e.position = e.pressPosition = ui::RectTransform::CanvasRectOf(confirmButton->object()).center();
+    confirmButton->OnPointerDown(e);
+    confirmButton->OnPointerUp(e);
+    confirmButton->OnPointerClick(e);
+}
