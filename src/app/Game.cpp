@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "account/CloudManager.h"
+#include "account/IntroScript.h"
+#include "account/LoginScreen.h"
+#include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
 #include "app/FrontScreen.h"
 #include "economy/StoreManager.h"
@@ -39,7 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
-constexpr float kDefaultHeadlessSeconds = 5.0f;
+constexpr float kDefaultHeadlessSeconds = 6.0f;  // past the intro and login screens
 const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
 }  // namespace
 
@@ -175,6 +178,16 @@ void Game::CreateManagers() {
     if (!content_.maps.empty()) frontScreen_->Build(content_.maps[mapIndex], sprites_);
     camera_.position = frontScreen_->arenaCentre();
     camera_.orthographicSize = 6.5f;
+
+    // The start-up screens, drawn over everything: intro over login over profile.
+    auto& screens = root.CreateChild("Screens");
+    ProfileScreen::Build(screens, *cloud_);
+    loginScreen_ = &LoginScreen::Build(screens, *cloud_);
+    if (!options_.name.empty() || options_.headless)
+        loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
+    intro_ = &IntroScript::Build(screens, audio_.get(), sounds_->Get("levelUpSound"));
+    // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
+    intro_->SetLoadProgress(1.0f);
 }
 
 void Game::Frame(float dt) {
@@ -182,7 +195,6 @@ void Game::Frame(float dt) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
         if (database_) database_->WaitForRequests();
-        AnswerNamePrompt();
     }
     loop_.RunFrame(dt);
     if (options_.headless) engine::Input::Instance().NewFrame();
@@ -217,13 +229,6 @@ bool Game::RenderScreenshot(const std::string& path, std::string& error) {
     }
     renderer_->EndFrame();
     return true;
-}
-
-void Game::AnswerNamePrompt() {
-    if (!cloud_ || !cloud_->namePromptShown) return;
-    cloud_->playerNameInputText = options_.name.empty() ? "Player" : options_.name;
-    cloud_->HandleNameInputEnd();
-    cloud_->ConfirmName();
 }
 
 void Game::SettleDatabase() {

@@ -31,6 +31,8 @@ class CollectionManager;
 class UtilitiesManager;
 class FrontScreen;
 class CloudManager;
+class IntroScript;
+class LoginScreen;
 
 class Game {
 public:
@@ -62,8 +64,6 @@ public:
 private:
     bool OpenRenderer(std::string& error);
     bool OpenDatabase(std::string& error);
-    // Headless stand-in for the player at the name prompt.
-    void AnswerNamePrompt();
     // Lets the database worker finish what it was asked and delivers its answers.
     void SettleDatabase();
     void CreateManagers();
@@ -95,6 +95,8 @@ private:
     CollectionManager* collection_ = nullptr;
     UtilitiesManager* utilities_ = nullptr;
     CloudManager* cloud_ = nullptr;
+    IntroScript* intro_ = nullptr;
+    LoginScreen* loginScreen_ = nullptr;
     FrontScreen* frontScreen_ = nullptr;
 
     int64_t frames_ = 0;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
@@ -49,7 +54,7 @@ TEST(GameTest, HeadlessRunIsRepeatableForASeed) {
     for (const auto& f : a["fighters"]) EXPECT_FALSE(f["name"].get<std::string>().empty());
 }
 
-TEST(GameTest, ScreenshotIsWrittenHeadless) {
+TEST(GameTest, ScreenshotShowsTheArenaOnceTheStartUpScreensAreGone) {
     TempDir dir;
     auto options = HeadlessOptions(dir.path);
     options.screenshot = (dir.path / "shot.png").string();
@@ -58,9 +63,34 @@ TEST(GameTest, ScreenshotIsWrittenHeadless) {
     Game game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
-    game.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 6 * 60; ++i) game.Frame(1.0f / 60.0f);
     ASSERT_TRUE(game.RenderScreenshot(options.screenshot, error)) << error;
-    EXPECT_GT(fs::file_size(options.screenshot), 10000u);  // a real picture, not an empty frame
+
+    SDL_Surface* loaded = IMG_Load(options.screenshot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640);
+    // Much of the picture is the arena's floor, and the fighters and names add many colours more.
+    const std::string mapName = game.Summary()["map"];
+    engine::Color floor;
+    for (const auto& m : game.content().maps)
+        if (m.name == mapName) floor = m.floorColor;
+    auto near = [](uint8_t v, float c) { return std::abs(int(v) - int(std::lround(c * 255))) <= 3; };
+    std::set<uint32_t> colours;
+    size_t floorPixels = 0;
+    const auto* px = static_cast<const uint8_t*>(shot->pixels);
+    for (int y = 0; y < shot->h; ++y)
+        for (int x = 0; x < shot->w; ++x) {
+            const uint8_t* p = px + y * shot->pitch + x * 4;
+            colours.insert(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+            if (near(p[0], floor.r) && near(p[1], floor.g) && near(p[2], floor.b)) ++floorPixels;
+        }
+    const size_t total = size_t(shot->w) * size_t(shot->h);
+    SDL_FreeSurface(shot);
+    EXPECT_GT(floorPixels, total / 4);
+    EXPECT_GT(colours.size(), 200u);
 }
 
 TEST(GameTest, BrokenContentStopsStartUpNamingFileAndEntry) {
