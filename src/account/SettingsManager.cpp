@@ -19,6 +19,9 @@ SettingsManager::SettingsManager(engine::Preferences* preferences_, const platfo
     if (preferences->GetInt("Language") > 1) preferences->SetInt("Language", 1);
     const int stored = preferences->GetInt("Language");
     selectedLanguage = stored == 1 ? 1 : 0;
+    // Sound and music start on for a new install; the audio reads these on its first frame.
+    for (const char* key : {"MusicOn", "AudioOn"})
+        if (!preferences->HasKey(key)) preferences->SetInt(key, 1);
 }
 
 SettingsManager::~SettingsManager() {

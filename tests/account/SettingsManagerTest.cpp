@@ -56,3 +56,18 @@ TEST(SettingsManagerTest, LoginScreenTitleWelcomesBackWithHasUsername) {
         SettingsManager::selectedLanguage = 0;
     }
 }
+
+TEST(SettingsManagerTest, SoundAndMusicStartOnForANewInstallAndKeepTheStoredChoice) {
+    accounttest::TempDir dir;
+    {
+        engine::Preferences prefs(dir.path());
+        SettingsManager settings(&prefs, nullptr);
+        EXPECT_EQ(prefs.GetInt("MusicOn", -1), 1);
+        EXPECT_EQ(prefs.GetInt("AudioOn", -1), 1);
+        prefs.SetInt("MusicOn", 0);
+    }
+    engine::Preferences again(dir.path());
+    SettingsManager settings(&again, nullptr);
+    EXPECT_EQ(again.GetInt("MusicOn", -1), 0);
+    EXPECT_EQ(again.GetInt("AudioOn", -1), 1);
+}
