@@ -15,6 +15,11 @@
 #include "app/FrontScreen.h"
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "match/AudioManager.h"
+#include "match/GameManager.h"
+#include "match/MatchInput.h"
+#include "match/MatchUi.h"
 #include "platform/auth/DatabaseAuthService.h"
 #include "platform/db/OfflineSafeDatabase.h"
 #include "platform/db/PostgresDatabase.h"
@@ -96,8 +101,7 @@ bool Game::Start(std::string& error) {
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
     if (!OpenRenderer(error)) return false;
 
-    CreateManagers();
-    return true;
+    return CreateManagers(error);
 }
 
 bool Game::OpenDatabase(std::string& error) {
@@ -143,10 +147,13 @@ bool Game::OpenRenderer(std::string& error) {
     return true;
 }
 
-void Game::CreateManagers() {
+bool Game::CreateManagers(std::string& error) {
     auto lookup = [this](const std::string& name) { return sprites_.Get(name); };
     auto& root = scene_.root();
-    root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
+    auto& eventSystem = root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
+    physics_ = std::make_unique<engine::PhysicsWorld>();
+    physics_->BindTo(loop_);
+    engine::PhysicsWorld::SetCurrent(physics_.get());
 
     auto& defsObj = root.CreateChild("DefinitionsManager");
     definitions_ = &defsObj.AddBehaviour<DefinitionsManager>();
@@ -167,17 +174,27 @@ void Game::CreateManagers() {
     root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ = &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
 
-    if (const engine::AudioClip* music = sounds_->Get("music")) {
-        audio_->SetMusic(music);
-        audio_->SetMusicOn(preferences_->GetInt("MusicOn", 1) == 1);
+    audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
+    if (!audioManager_->missingClips.empty()) {
+        error = "broken content: " + (fs::path(options_.contentDir) / "sounds.json").string() + " has no clip \"" +
+                audioManager_->missingClips.front() + "\"";
+        return false;
     }
 
     auto& front = root.CreateChild("FrontScreen");
     frontScreen_ = &front.AddBehaviour<FrontScreen>();
     int mapIndex = content_.maps.empty() ? 0 : engine::Random::Range(0, static_cast<int>(content_.maps.size()));
     if (!content_.maps.empty()) frontScreen_->Build(content_.maps[mapIndex], sprites_);
-    camera_.position = frontScreen_->arenaCentre();
-    camera_.orthographicSize = 6.5f;
+    frontCamera_.position = frontScreen_->arenaCentre();
+    frontCamera_.orthographicSize = 6.5f;
+
+    MatchSetup::Options matchOptions;
+    matchOptions.withUi = true;
+    matchOptions.withAutopilot = options_.headless;
+    matchOptions.camera = &camera_;
+    camera_.orthographicSize = 7.0f;
+    match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
+    if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
 
     // The start-up screens, drawn over everything: intro over login over profile.
     auto& screens = root.CreateChild("Screens");
@@ -188,6 +205,22 @@ void Game::CreateManagers() {
     intro_ = &IntroScript::Build(screens, audio_.get(), sounds_->Get("levelUpSound"));
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
+    return true;
+}
+
+bool Game::inMatch() const {
+    // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
+    return GameManager::gameOn || (match_.ui && match_.ui->findGameScreen && match_.ui->findGameScreen->activeSelf());
+}
+
+void Game::DriveHeadless() {
+    // Play is pressed at the same moment of every run, so a seed gives the same match whatever the
+    // start-up had to do (a new player is asked for a name, a returning one is not).
+    constexpr float kPlayAt = 6.0f;
+    if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
+    if (cloud_ && cloud_->loginScreenShown) return;
+    playPressed_ = true;
+    match_.gameManager->FindGame();
 }
 
 void Game::Frame(float dt) {
@@ -195,8 +228,10 @@ void Game::Frame(float dt) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
         if (database_) database_->WaitForRequests();
+        DriveHeadless();
     }
     loop_.RunFrame(dt);
+    if (frontScreen_) frontScreen_->object().SetActive(!inMatch());
     if (options_.headless) engine::Input::Instance().NewFrame();
     ++frames_;
     gameTime_ += dt;
@@ -206,8 +241,12 @@ void Game::Draw() {
     if (!renderer_) return;
     renderer_->BeginFrame(kBackdrop);
     auto& painter = renderer_->painter();
-    worldRenderer_.Draw(scene_.root(), camera_, painter);
-    if (frontScreen_) frontScreen_->DrawOverlay(painter, camera_);
+    if (inMatch() || !frontScreen_) {
+        worldRenderer_.Draw(scene_.root(), camera_, painter);
+    } else {
+        worldRenderer_.Draw(frontScreen_->object(), frontCamera_, painter);
+        frontScreen_->DrawOverlay(painter, frontCamera_);
+    }
     engine::ui::Canvas::DrawAll(painter);
 }
 
@@ -277,6 +316,7 @@ int Game::RunHeadless() {
             return 1;
         }
     }
+    if (match_.gameManager && GameManager::gameOn) match_.gameManager->LeaveGame();
     storedSummary_ = PlayerSummary();
     PrintSummary();
     return 0;
@@ -337,6 +377,19 @@ nlohmann::ordered_json Game::Summary() const {
         for (const auto& f : frontScreen_->fighters())
             list.push_back({{"name", f.name}, {"character", f.character->itemId}});
     }
+    if (match_.gameManager && (playPressed_ || !match_.gameManager->summary.fighters.empty())) {
+        const auto& m = match_.gameManager->summary;
+        auto& out = s["match"];
+        auto& list = out["fighters"] = nlohmann::ordered_json::array();
+        for (const auto& f : m.fighters)
+            list.push_back({{"name", f.name}, {"id", f.id}, {"bot", f.bot}, {"kills", f.kills}, {"deaths", f.deaths}});
+        out["kills"] = m.kills;
+        out["deaths"] = m.deaths;
+        out["localRuns"] = m.localRuns;
+        out["bestStreak"] = m.bestStreak;
+        out["bestLocalStreak"] = m.bestLocalStreak;
+        out["kings"] = m.kings;
+    }
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
@@ -360,6 +413,7 @@ void Game::PrintSummary() const {
         for (const auto& f : s["fighters"])
             std::printf("  %-20s %s\n", f["name"].get<std::string>().c_str(), f["character"].get<std::string>().c_str());
     }
+    if (s.contains("match") && match_.gameManager) std::printf("match:\n%s", match_.gameManager->summary.ToText().c_str());
     if (s.contains("player")) {
         const auto& p = s["player"];
         std::string keys;

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/WorldRenderer.h"
+#include "match/MatchSetup.h"
 
 namespace engine {
 class Renderer;
@@ -33,6 +34,10 @@ class FrontScreen;
 class CloudManager;
 class IntroScript;
 class LoginScreen;
+class AudioManager;
+namespace engine {
+class PhysicsWorld;
+}
 
 class Game {
 public:
@@ -66,7 +71,10 @@ private:
     bool OpenDatabase(std::string& error);
     // Lets the database worker finish what it was asked and delivers its answers.
     void SettleDatabase();
-    void CreateManagers();
+    bool CreateManagers(std::string& error);
+    // Headless: presses Play once the start-up screens are gone, as a player would.
+    void DriveHeadless();
+    bool inMatch() const;
     void Draw();
     int RunWindow();
     int RunHeadless();
@@ -83,12 +91,14 @@ private:
 
     std::unique_ptr<platform::DocumentDatabase> database_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
+    std::unique_ptr<engine::PhysicsWorld> physics_;
     nlohmann::ordered_json storedSummary_;
 
     // The scene goes before the managers and after the services they use.
     engine::Scene scene_;
     engine::FrameLoop loop_{scene_};
-    engine::Camera camera_;
+    engine::Camera camera_;       // the match's view, moved by the game manager
+    engine::Camera frontCamera_;  // the front screen's view
     engine::WorldRenderer worldRenderer_;
 
     DefinitionsManager* definitions_ = nullptr;
@@ -97,6 +107,9 @@ private:
     CloudManager* cloud_ = nullptr;
     IntroScript* intro_ = nullptr;
     LoginScreen* loginScreen_ = nullptr;
+    AudioManager* audioManager_ = nullptr;
+    MatchSetup match_;
+    bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;
 
     int64_t frames_ = 0;

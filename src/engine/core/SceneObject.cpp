@@ -158,16 +158,10 @@ Vec2 SceneObject::TransformPoint(Vec2 local) const {
 }
 
 Vec2 SceneObject::InverseTransformPoint(Vec2 world) const {
-    // Undo from the root down.
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
-    Vec2 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const SceneObject* o = *it;
-        p = Rotate(p - o->localPosition.xy(), -o->localRotation);
-        p = {o->localScale.x != 0 ? p.x / o->localScale.x : 0, o->localScale.y != 0 ? p.y / o->localScale.y : 0};
-    }
-    return p;
+    // Undo the parents' transforms from the root down, then our own.
+    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = Rotate(p - localPosition.xy(), -localRotation);
+    return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0};
 }
 
 Vec2 SceneObject::worldPosition() const {

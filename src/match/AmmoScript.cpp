@@ -1,0 +1,115 @@
+#include "match/AmmoScript.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "match/EffectsManager.h"
+#include "match/FighterTemplate.h"
+#include "match/GameManager.h"
+
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace {
+constexpr int kShadowOrder = 18, kPelletOrder = 20;
+constexpr float kShadowAlpha = 0.2f;
+}  // namespace
+
+void AmmoScript::OnSpawn(bool my, PlayerScript* senderPlayerScript, Vec2 dir, Vec2 spawn, float speed, float range) {
+    dangerous = !my;
+    sender = senderPlayerScript;
+    object().SetWorldPosition(spawn);
+    object().localPosition.z = 0;
+    direction = dir;
+    ammoSpeed = speed;
+    ammoRange = originalDistance = range;
+    distanceTravelled = 0;
+    if (distanceScaler) distanceScaler->localScale = {1, 1};
+    object().SetActive(true);
+    if (bbSr) bbSr->color = my ? kMyColor : kEnemyColor;
+    if (shadowSr) shadowSr->color.a = kShadowAlpha;
+}
+
+void AmmoScript::Despawn() {
+    SceneObject* pool = inactivePool;
+    if (!pool && GameManager::instance) pool = GameManager::instance->inactiveAmmoPool;
+    if (pool) object().SetParent(*pool);
+    object().SetActive(false);
+}
+
+void AmmoScript::Update(float dt) {
+    const float step = ammoSpeed * dt;
+    object().SetWorldPosition(object().worldPosition() + direction * step);
+    distanceTravelled += step;
+
+    const float ratio = ammoRange > 0 ? distanceTravelled / ammoRange : 1.0f;
+    const float s = 1 - 0.25f * ratio;
+    if (distanceScaler) distanceScaler->localScale = {s, s};
+
+    // Fades out over the last unit of flight.
+    const float a = std::max(0.0f, std::min(1.0f, ammoRange - distanceTravelled));
+    if (bbSr) bbSr->color.a = a;
+    if (shadowSr) shadowSr->color.a = kShadowAlpha * a;
+
+    if (distanceTravelled >= ammoRange) Despawn();
+}
+
+void AmmoScript::OnTriggerEnter(engine::Collider& other) {
+    // Fighters' hit boxes decide hits themselves.
+    if (other.tag() == "Player") return;
+    if (EffectsManager::instance) EffectsManager::instance->SpawnEffect("BbHit", object().worldPosition());
+    Despawn();
+}
+
+AmmoScript* AmmoScript::HandleAmmo(SceneObject& inactiveAmmoPool, SceneObject& activeAmmoPool,
+                                   const engine::Template& ammoTemplate, bool my, PlayerScript* sender, Vec2 dir,
+                                   Vec2 spawnPos, float speed, float range) {
+    SceneObject* pellet = nullptr;
+    for (size_t i = 0; i < inactiveAmmoPool.childCount() && !pellet; ++i)
+        if (!inactiveAmmoPool.child(i)->activeSelf() && !inactiveAmmoPool.child(i)->destroyed())
+            pellet = inactiveAmmoPool.child(i);
+    if (!pellet) {
+        if (!ammoTemplate) {
+            std::fprintf(stderr, "AmmoScript: no pellet template to fire with\n");
+            return nullptr;
+        }
+        pellet = &ammoTemplate(inactiveAmmoPool);
+    }
+    AmmoScript* ammo = pellet->GetBehaviour<AmmoScript>();
+    if (!ammo) {
+        std::fprintf(stderr, "AmmoScript: the pellet template made \"%s\" without an AmmoScript\n",
+                     pellet->name.c_str());
+        return nullptr;
+    }
+    pellet->SetActive(false);  // shown by OnSpawn, once placed
+    pellet->SetParent(activeAmmoPool);
+    ammo->inactivePool = &inactiveAmmoPool;
+    ammo->OnSpawn(my, sender, dir, spawnPos + dir, speed, range);
+    return ammo;
+}
+
+engine::Template AmmoScript::MakeTemplate(const engine::SpriteLibrary* sprites) {
+    return [sprites](SceneObject& parent) -> SceneObject& {
+        SceneObject& pellet = parent.CreateChild("Pellet");
+        pellet.SetActive(false);
+        pellet.tag = "Ammo";
+        // Dynamic: a kinematic sensor would never see the walls.
+        pellet.AddBehaviour<engine::Rigidbody>(engine::BodyType::Dynamic);
+        pellet.AddBehaviour<engine::Collider>(engine::ColliderShape::Circle(kRadius), engine::ColliderCategory::Pellet,
+                                              true);
+        auto& ammo = pellet.AddBehaviour<AmmoScript>();
+        SceneObject& scaler = pellet.CreateChild("DistanceScaler");
+        SceneObject& shadow = scaler.CreateChild("Shadow");
+        shadow.localPosition = {0.06f, -0.08f, 0};
+        ammo.shadowSr = &shadow.AddBehaviour<engine::SpriteRenderer>(FighterTemplate::BuiltInSprite(sprites, "pelletShadow"),
+                                                                     kShadowOrder);
+        ammo.shadowSr->color = engine::Color{0, 0, 0, kShadowAlpha};
+        ammo.bbSr = &scaler.CreateChild("Bb").AddBehaviour<engine::SpriteRenderer>(
+            FighterTemplate::BuiltInSprite(sprites, "pellet"), kPelletOrder);
+        ammo.distanceScaler = &scaler;
+        return pellet;
+    };
+}

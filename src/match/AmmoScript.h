@@ -1,0 +1,55 @@
+#pragma once
+// One pellet: flies straight at a fixed speed for a fixed distance, shrinking and fading as it
+// goes, and is put back in the inactive pool when its range is spent or it touches a wall.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+class SpriteRenderer;
+class SpriteLibrary;
+class Collider;
+}  // namespace engine
+
+class PlayerScript;
+
+class AmmoScript : public engine::Behaviour {
+public:
+    static constexpr engine::Color kMyColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+    static constexpr engine::Color kEnemyColor{1.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr float kRadius = 0.12f;
+
+    bool dangerous = false;
+    engine::Vec2 direction;
+    float ammoSpeed = 0;
+    float ammoRange = 0;
+    float distanceTravelled = 0;
+    float originalDistance = 0;
+    PlayerScript* sender = nullptr;
+    engine::SpriteRenderer* bbSr = nullptr;
+    engine::SpriteRenderer* shadowSr = nullptr;
+    engine::SceneObject* distanceScaler = nullptr;
+
+    // The pool a spent pellet returns to (the manager's inactiveAmmoPool).
+    engine::SceneObject* inactivePool = nullptr;
+
+    void OnSpawn(bool my, PlayerScript* senderPlayerScript, engine::Vec2 dir, engine::Vec2 spawn, float speed,
+                 float range);
+    float GetAmmoDistanceLeft() const { return originalDistance - distanceTravelled; }
+    // Hides the pellet and moves it back under the inactive pool.
+    void Despawn();
+
+    void Update(float dt) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    // The body of GameManager::HandleAmmo: the first hidden pellet of `inactiveAmmoPool` (or a new
+    // one from `ammoTemplate`), moved under `activeAmmoPool` and armed one aim length ahead.
+    static AmmoScript* HandleAmmo(engine::SceneObject& inactiveAmmoPool, engine::SceneObject& activeAmmoPool,
+                                  const engine::Template& ammoTemplate, bool my, PlayerScript* sender,
+                                  engine::Vec2 dir, engine::Vec2 spawnPos, float speed, float range);
+
+    // The pellet template: a hidden pellet (dynamic body, sensor of category Pellet tagged "Ammo",
+    // sprite and shadow) built under `parent`. `sprites` may be null (plain shapes are used then).
+    static engine::Template MakeTemplate(const engine::SpriteLibrary* sprites);
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Builds the match's part of the scene: the manager, every map, the camera rig, the body pool with
+// its fighter template, the pellet pools, the effects and, when asked, the in-match interface and
+// the headless autopilot. The physics world must be current while this runs.
+//
+// Tree order under "Match" is the per-step order: manager (camera, countdown), maps (the bots'
+// crowd), autopilot (the sticks), bodies, pellets, effects.
+#include "content/GameContent.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+class Camera;
+class SpriteLibrary;
+}  // namespace engine
+
+class Autopilot;
+class EffectsManager;
+class GameManager;
+class MatchUi;
+
+struct MatchSetup {
+    struct Options {
+        bool withLook = true;        // map sprites
+        bool withUi = false;         // the in-match interface, the menu and the search screen
+        bool withAutopilot = false;  // headless: presses the local player's sticks
+        engine::Camera* camera = nullptr;
+        int maxAgents = 64;          // bots' path agents per map
+    };
+
+    engine::SceneObject* root = nullptr;
+    GameManager* gameManager = nullptr;
+    EffectsManager* effects = nullptr;
+    Autopilot* autopilot = nullptr;
+    MatchUi* ui = nullptr;
+
+    // DefinitionsManager and UtilitiesManager must exist (the template dresses bodies from them).
+    static MatchSetup Create(engine::SceneObject& parent, const GameContent& content,
+                             const engine::SpriteLibrary& sprites, const Options& options);
+};

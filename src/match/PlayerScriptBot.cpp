@@ -1,0 +1,194 @@
+// The bot branch of the fighter's control step: wandering goals, king hunting, dodging pellets it
+// sees coming, target choice with lead, and the line-of-fire check.
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "match/AmmoScript.h"
+#include "match/BotDangerDetector.h"
+#include "match/PlayerHitDetection.h"
+#include "match/PlayerScript.h"
+#include "match/UtilitiesManager.h"
+
+using engine::Random;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kDangerInterval = 0.2f;
+constexpr float kDangerDistance = 10;
+constexpr float kDangerRayLength = 10;
+constexpr float kDangerMargin = 0.75f;
+constexpr float kEvadeTurn = 80;
+constexpr float kGoalRange = 20;
+constexpr float kHuntSpread = 5;
+constexpr float kKingAimDistance = 10;
+constexpr float kNoTarget = 1000;
+
+engine::PhysicsWorld* WorldOf(const PlayerScript& p) {
+    if (p.body && p.body->world()) return p.body->world();
+    return engine::PhysicsWorld::current();
+}
+
+// Ray casts are frequent; one scratch list serves them all (main thread only).
+std::vector<engine::RayHit>& Hits() {
+    static std::vector<engine::RayHit> hits;
+    return hits;
+}
+
+}  // namespace
+
+bool PlayerScript::BotStep(float dt) {
+    botNextMoveCooldown -= dt;
+    leadingCooldown -= dt;
+    dangerCheckInterval -= dt;
+
+    bool evading = false;
+    Vec2 evadePoint;
+    if (dangerCheckInterval < 0) {
+        dangerCheckInterval = kDangerInterval;
+        evading = BotDangerCheck(evadePoint);
+    }
+
+    if (botNextMoveCooldown <= 0) BotChooseGoal(evading, evadePoint);
+
+    aimCooldown -= dt;
+    if (aimCooldown <= 0) BotAimDecision();
+
+    const Vec2 pos = object().worldPosition();
+    if (aimPoint) {
+        if (targetEnemy) currentAim = (aimPoint->worldPosition() - pos).Normalized();
+        Vec2 ap = aimPoint->worldPosition();
+        ap = ap + (botAimTarget - ap) * engine::Clamp01(botRotationSpeed * dt);
+        aimPoint->SetWorldPosition(ap);
+        aimPoint->localPosition.z = 0;
+    }
+    return targetEnemy != nullptr;
+}
+
+bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
+    GameManager* gm = GameManager::instance;
+    engine::PhysicsWorld* world = WorldOf(*this);
+    bool reacted = false;
+    if (gm && gm->activeAmmoPool && world) {
+        const Vec2 pos = object().worldPosition();
+        engine::SceneObject& pool = *gm->activeAmmoPool;
+        for (size_t i = 0; i < pool.childCount(); ++i) {
+            engine::SceneObject& pellet = *pool.child(i);
+            AmmoScript* ammo = pellet.GetBehaviour<AmmoScript>();
+            if (!ammo || !pellet.activeSelf()) continue;
+            const Vec2 pp = pellet.worldPosition();
+            const float distance = engine::Distance(pp, pos);
+            if (!(distance < kDangerDistance)) continue;
+
+            auto& hits = Hits();
+            world->RayCastAll(pp, pp + ammo->direction * kDangerRayLength, hits);
+            for (const engine::RayHit& hit : hits) {
+                if (!hit.collider || hit.collider->tag() != "BotDangerDetector") continue;
+                auto* detector = hit.collider->object().GetBehaviour<BotDangerDetector>();
+                if (!detector || detector->parentPlayer != this) continue;
+                if (!(distance < ammo->GetAmmoDistanceLeft() + kDangerMargin)) continue;
+
+                float r = Random::Value();
+                if (!(r < botDifficultyModifier)) continue;
+
+                if (sidePointPivot)
+                    sidePointPivot->localRotation =
+                        std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f;
+                const float dR = rightSidePoint ? engine::Distance(rightSidePoint->worldPosition(), hit.point) : 0;
+                const float dL = leftSidePoint ? engine::Distance(leftSidePoint->worldPosition(), hit.point) : 0;
+                const float k = Random::Range(1.5f, 2.5f);
+                if (currentEvadeDirection == "None" || currentEvadeDirection.empty())
+                    currentEvadeDirection = dR > dL ? "Left" : "Right";
+                const Vec2 v = UtilitiesManager::RotateEntry(ammo->direction,
+                                                             currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
+                evadePoint = hit.point + v * k;
+                botNextMoveCooldown = 0;
+                reacted = true;
+            }
+        }
+    }
+    if (!reacted) currentEvadeDirection = "None";
+    return reacted;
+}
+
+void PlayerScript::BotChooseGoal(bool evading, Vec2 evadePoint) {
+    botNextMoveCooldown = Random::Range(2.0f, 4.0f);
+    const float gx = Random::Range(-kGoalRange, kGoalRange);
+    const float gy = Random::Range(-kGoalRange, kGoalRange);
+    Vec2 goal{gx, gy};
+
+    PlayerScript* king = King();
+    bool hunting = kingHuntingModeOn;
+    if (!hunting && king) hunting = Random::Value() < 0.1f * static_cast<float>(king->thisPlayersStreak);
+    if (hunting && king) {
+        const float ox = Random::Range(-kHuntSpread, kHuntSpread);
+        const float oy = Random::Range(-kHuntSpread, kHuntSpread);
+        goal = king->object().worldPosition() + Vec2{ox, oy};
+    }
+    if (evading) goal = evadePoint;
+
+    botGoalPos = goal;
+    // The crowd resolves goals outside the walkable area to the nearest walkable point.
+    if (pathCrowd && path >= 0) pathCrowd->SetDestination(path, goal);
+}
+
+void PlayerScript::BotAimDecision() {
+    GameManager* gm = GameManager::instance;
+    aimCooldown = aimInterval * Random::Range(0.9f, 1.1f);
+
+    const Vec2 pos = object().worldPosition();
+    targetEnemy = nullptr;
+    float best = kNoTarget;
+    if (gm && gm->playerPool) {
+        engine::SceneObject& pool = *gm->playerPool;
+        for (size_t i = 0; i < pool.childCount(); ++i) {
+            engine::SceneObject& other = *pool.child(i);
+            if (!other.activeSelf()) continue;
+            PlayerScript* p = other.GetBehaviour<PlayerScript>();
+            if (!p || p == this) continue;
+            const float d = engine::Distance(other.worldPosition(), pos);
+            if (d < best) {
+                best = d;
+                targetEnemy = p;
+            }
+        }
+    }
+
+    PlayerScript* king = King();
+    if (kingHuntingModeOn && king && engine::Distance(king->object().worldPosition(), pos) <= kKingAimDistance)
+        targetEnemy = king;
+
+    if (leadingCooldown <= 0) {
+        leadingCooldown = Random::Range(0.25f, 1.0f);
+        leadAmount = Random::Range(-0.25f, 0.25f);
+        float r = Random::Value();
+        if (r < botDifficultyModifier) leadAmount = Random::Range(1.5f, 2.5f);
+    }
+
+    if (!targetEnemy) return;
+    botAimTarget = targetEnemy->object().worldPosition() + targetEnemy->movementDirection * leadAmount;
+
+    engine::PhysicsWorld* world = WorldOf(*this);
+    const Vec2 dir = (botAimTarget - pos).Normalized();
+    if (!world || dir.SqrLength() == 0) return;
+    auto& hits = Hits();
+    world->RayCastAll(pos, pos + dir * obstacleRayCheckerLength, hits);
+    for (const engine::RayHit& hit : hits) {
+        if (!hit.collider) continue;
+        const std::string& tag = hit.collider->tag();
+        if (tag == "Player") {
+            auto* box = hit.collider->object().GetBehaviour<PlayerHitDetection>();
+            if (box && box->parentPlayer != this) break;
+        } else if (tag == "Obstacle") {
+            // A wall in the way: aim one step ahead along our own way instead.
+            botAimTarget = pos + movementDirection;
+            break;
+        }
+    }
+}

@@ -1,0 +1,128 @@
+// Pellets: flight, fade and shrink, pooling, walls, and which hits count.
+#include <gtest/gtest.h>
+
+#include "engine/render/SpriteRenderer.h"
+#include "PlayerScriptFixture.h"
+
+namespace {
+
+using namespace fightertest;
+
+TEST(AmmoFlight, RangeSpeedFadeAndScale) {
+    Arena arena;
+    AmmoScript& ammo = arena.Fire(true, nullptr, {0, 0}, {1, 0}, 3, 4.5f);
+    EXPECT_EQ(ammo.bbSr->color, AmmoScript::kMyColor);
+    struct Sample {
+        float dt;  // flown for this long since the previous sample
+        float distance;
+        float alpha;
+        float scale;
+        bool flying;
+    };
+    // 4.5 units at 3 per second: 1.5 s, opaque until 3.5 units, fading over the last unit.
+    for (Sample s : {Sample{0.5f, 1.5f, 1, 1 - 0.25f * 1.5f / 4.5f, true},
+                     Sample{2.0f / 3.0f, 3.5f, 1, 1 - 0.25f * 3.5f / 4.5f, true},
+                     Sample{1.0f / 6.0f, 4.0f, 0.5f, 1 - 0.25f * 4.0f / 4.5f, true},
+                     Sample{1.0f / 6.0f, 4.5f, 0, 0.75f, false}}) {
+        ammo.Update(s.dt);
+        EXPECT_NEAR(ammo.distanceTravelled, s.distance, 1e-4f);
+        EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
+        EXPECT_NEAR(ammo.bbSr->color.a, s.alpha, 1e-4f);
+        EXPECT_NEAR(ammo.shadowSr->color.a, 0.2f * s.alpha, 1e-4f);
+        EXPECT_NEAR(ammo.distanceScaler->localScale.x, s.scale, 1e-4f);
+        EXPECT_NEAR(ammo.distanceScaler->localScale.y, s.scale, 1e-4f);
+        EXPECT_EQ(ammo.object().activeSelf(), s.flying) << "at " << s.distance;
+        EXPECT_NEAR(ammo.GetAmmoDistanceLeft(), 4.5f - s.distance, 1e-4f);
+    }
+    // Spent: back in the inactive pool, red for the bots' next shot.
+    EXPECT_EQ(ammo.object().parent(), arena.gm->inactiveAmmoPool);
+    AmmoScript& again = arena.Fire(false, nullptr, {0, 0}, {0, 1}, 3, 4.5f);
+    EXPECT_EQ(&again, &ammo);
+    EXPECT_TRUE(again.dangerous);
+    EXPECT_EQ(again.bbSr->color, AmmoScript::kEnemyColor);
+    EXPECT_EQ(again.distanceTravelled, 0);
+}
+
+TEST(AmmoPool, GrowsOnlyToThePeakInFlight) {
+    Arena arena;
+    std::vector<AmmoScript*> first;
+    for (int i = 0; i < 3; ++i) first.push_back(&arena.Fire(true, nullptr, {0, 0}, {1, 0}));
+    for (AmmoScript* a : first) a->Update(10);  // all spent
+    for (int i = 0; i < 3; ++i) arena.Fire(true, nullptr, {0, 0}, {1, 0});
+    EXPECT_EQ(arena.gm->activeAmmoPool->childCount() + arena.gm->inactiveAmmoPool->childCount(), 3u);
+    EXPECT_EQ(arena.gm->activeAmmoPool->childCount(), 3u);
+}
+
+TEST(AmmoWall, TouchingAWallEndsTheFlightWithAHitEffect) {
+    Arena arena;
+    arena.Wall({2, 0}, {0.5f, 2});
+    AmmoScript& ammo = arena.Fire(true, nullptr, {0, 0}, {1, 0}, 6, 10);
+    for (int i = 0; i < 30 && ammo.object().activeSelf(); ++i) arena.Frame();
+    EXPECT_FALSE(ammo.object().activeSelf());
+    EXPECT_LT(ammo.distanceTravelled, 2.0f);
+    EXPECT_EQ(ammo.object().parent(), arena.gm->inactiveAmmoPool);
+    EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->bbHits), 1u);
+    arena.RunSeconds(1.1f);
+    EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->bbHits), 0u);  // hidden after a second
+}
+
+TEST(AmmoEffects, SameFrameRequestsUseDifferentObjects) {
+    Arena arena;
+    EffectsManager& fx = *EffectsManager::instance;
+    ASSERT_EQ(fx.deaths->childCount(), 1u);
+    fx.SpawnEffect("Death", {1, 1});
+    fx.SpawnEffect("Death", {2, 2});
+    EXPECT_EQ(fx.deaths->childCount(), 2u);
+    EXPECT_EQ(arena.ShownEffects(fx.deaths), 2u);
+    EXPECT_NE(fx.deaths->child(0)->worldPosition(), fx.deaths->child(1)->worldPosition());
+    fx.SpawnEffect("Sparkle", {0, 0});  // unknown names do nothing
+    EXPECT_EQ(fx.bbHits->childCount(), 1u);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 0u);
+}
+
+// Who fires at whom, and whether the target falls. The target stands still (its control step is
+// off) so only the pellet decides.
+struct HitCase {
+    const char* name;
+    bool targetIsLocal;
+    bool shooterIsLocal;
+    bool counts;
+};
+
+class AmmoHits : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(AmmoHits, OnlyCountingHitsKill) {
+    const HitCase c = GetParam();
+    Arena arena;
+    auto& shooterEntry = arena.Entry(!c.shooterIsLocal, 0, "shooter");
+    auto& targetEntry = arena.Entry(!c.targetIsLocal, 0, "target");
+    PlayerScript& shooter = arena.Spawn(c.shooterIsLocal, shooterEntry, {-20, -20});
+    PlayerScript& target = arena.Spawn(c.targetIsLocal, targetEntry, {3, 0});
+    shooter.SetEnabled(false);
+    target.SetEnabled(false);
+    arena.Step();  // bodies in place
+
+    AmmoScript& ammo = arena.Fire(c.shooterIsLocal, &shooter, {0, 0}, {1, 0}, 6, 10);
+    for (int i = 0; i < 60 && ammo.object().activeSelf(); ++i) arena.Frame();
+
+    EXPECT_FALSE(ammo.object().activeSelf()) << "the pellet is used up either way";
+    EXPECT_LT(ammo.distanceTravelled, 4.0f);
+    EXPECT_EQ(target.object().activeSelf(), !c.counts);
+    EXPECT_EQ(target.alive, !c.counts);
+    EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->deaths), c.counts ? 1u : 0u);
+    if (!c.targetIsLocal) {
+        EXPECT_EQ(targetEntry.alive, !c.counts);
+    }
+    if (c.counts) {
+        EXPECT_EQ(shooter.thisPlayersStreak, 1) << "the kill goes to the shooter";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AmmoHit, AmmoHits,
+                         ::testing::Values(HitCase{"BotKillsLocal", true, false, true},
+                                           HitCase{"LocalSparesLocal", true, true, false},
+                                           HitCase{"LocalKillsBot", false, true, true},
+                                           HitCase{"BotKillsBot", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "match/GameManager.h"
+#include "match/IngameLeaderboardElement.h"
+#include "match/KillfeedElement.h"
+#include "match/MatchInput.h"
+#include "match/MatchUi.h"
+#include "match/VirtualJoystick.h"
+
+using engine::Key;
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace {
+
+class MatchUiTest : public ::testing::Test {
+protected:
+    SceneObject root{"Root"};
+    MatchUi* ui = nullptr;
+    engine::Input input;
+    engine::ui::EventSystem events{&input};
+
+    void SetUp() override {
+        ui = &MatchUi::Build(root);
+        ui->matchInput->input = &input;
+        ui->matchInput->eventSystem = &events;
+    }
+
+    // The in-match state with the local player alive.
+    void ShowAlive() {
+        ui->menuUi->SetActive(false);
+        ui->ingameUi->SetActive(true);
+        ui->ingameAliveUi->SetActive(true);
+    }
+    void Frame() {
+        events.Process(input, {ui->canvas});
+        ui->matchInput->Update(1.0f / 60);
+        input.NewFrame();
+    }
+    static std::vector<std::string> ShownKillers(const SceneObject& group) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < group.childCount(); ++i) {
+            const SceneObject& row = *group.child(i);
+            if (row.activeSelf()) out.push_back(row.GetBehaviour<KillfeedElement>()->killerNameText->text);
+        }
+        return out;
+    }
+};
+
+void ExpectVec(engine::Vec3 v, Vec2 expected) {
+    EXPECT_NEAR(v.x, expected.x, 1e-3f);
+    EXPECT_NEAR(v.y, expected.y, 1e-3f);
+}
+
+}  // namespace
+
+TEST_F(MatchUiTest, BuildsEveryPartTheMatchNeedsAndStartsOnTheMenu) {
+    GameManager gm;
+    ui->AssignTo(gm);
+    for (SceneObject* part : {gm.ingameUi, gm.ingameAliveUi, gm.ingameDeadUi, gm.menuUi, gm.findGameScreen,
+                              gm.spectating, gm.killstreakTextPop, gm.ingameLeaderboardGroup, gm.killfeedGroup,
+                              gm.gameOverRewardsHolder, gm.gameOverTripleRewardsButton})
+        EXPECT_NE(part, nullptr);
+    EXPECT_NE(gm.movementStick, nullptr);
+    EXPECT_NE(gm.aimStick, nullptr);
+    EXPECT_NE(gm.respawnTimerText, nullptr);
+    EXPECT_NE(gm.spectatingNameText, nullptr);
+    EXPECT_NE(gm.yourStreakText, nullptr);
+    EXPECT_NE(gm.killstreakTextPopAnim, nullptr);
+    EXPECT_NE(gm.ingameWeaponUiAnim, nullptr);
+    for (auto* img : gm.ingameWeaponImages) EXPECT_NE(img, nullptr);
+    EXPECT_TRUE(static_cast<bool>(gm.ingameLeaderboardRowTemplate));
+    EXPECT_TRUE(static_cast<bool>(gm.killfeedRowTemplate));
+
+    EXPECT_TRUE(gm.menuUi->activeInHierarchy());
+    EXPECT_FALSE(gm.ingameUi->activeInHierarchy());
+    EXPECT_FALSE(gm.findGameScreen->activeInHierarchy());
+    EXPECT_EQ(gm.ingameLeaderboardGroup->childCount(), size_t(MatchUi::kScoreboardRows));
+    EXPECT_EQ(gm.killfeedGroup->childCount(), size_t(MatchUi::kKillfeedRows));
+}
+
+TEST_F(MatchUiTest, KillfeedRowShowsForThreeSecondsFadingInItsLastQuarter) {
+    auto& row = *ui->killfeedGroup->child(2)->GetBehaviour<KillfeedElement>();
+    ui->ingameUi->SetActive(true);
+    row.ActivateElement("Anna", "Pew_og", nullptr);
+    EXPECT_EQ(row.object().GetSiblingIndex(), 0);  // newest on top
+    EXPECT_EQ(row.spawnAnims->currentClip(), KillfeedElement::kSpawnAnim);
+    EXPECT_EQ(row.killerNameText->text, "Anna");
+    EXPECT_EQ(row.targetNameText->text, "Pew_og");
+    EXPECT_FALSE(row.weaponImage->enabled());  // no weapon, no blank box
+
+    const float dt = 0.125f;  // exact in binary: 22 steps leave exactly 0.25 s
+    auto step = [&] {
+        row.Update(dt);
+        row.spawnAnims->Update(dt);
+    };
+    for (int i = 0; i < 21; ++i) step();
+    EXPECT_FALSE(row.despawning);
+    EXPECT_FLOAT_EQ(row.fade->alpha, 1);
+    step();
+    EXPECT_TRUE(row.despawning);
+    EXPECT_EQ(row.spawnAnims->currentClip(), KillfeedElement::kDespawnAnim);
+    EXPECT_LT(row.fade->alpha, 1);  // half way through the fade
+    EXPECT_GT(row.fade->alpha, 0);
+    step();
+    EXPECT_TRUE(row.object().activeSelf());
+    step();
+    EXPECT_FALSE(row.object().activeSelf());
+}
+
+TEST_F(MatchUiTest, FullKillfeedReusesItsOldestRowAtTheTop) {
+    GameManager gm;
+    ui->AssignTo(gm);
+    ui->ingameUi->SetActive(true);
+    const char* killers[] = {"k1", "k2", "k3", "k4", "k5", "k6", "k7"};
+    for (const char* k : killers) gm.HandleKillfeed(k, "victim", nullptr);
+    EXPECT_EQ(ShownKillers(*ui->killfeedGroup), (std::vector<std::string>{"k7", "k6", "k5", "k4", "k3"}));
+    EXPECT_EQ(ui->killfeedGroup->childCount(), size_t(MatchUi::kKillfeedRows));  // nothing new was built
+}
+
+TEST_F(MatchUiTest, KingColourBringsTheCrown) {
+    auto& row = *ui->ingameLeaderboardGroup->child(0)->GetBehaviour<IngameLeaderboardElement>();
+    row.Fill(1, "Anna", 2, true);
+    EXPECT_EQ(row.posText->text, "1.");
+    EXPECT_EQ(row.scoreText->text, "2");
+    EXPECT_EQ(row.nameText->color, row.kingColor);
+    EXPECT_TRUE(row.crownImage->object().activeSelf());
+    row.SetTextColor(row.normalColor);
+    EXPECT_FALSE(row.crownImage->object().activeSelf());
+    EXPECT_EQ(row.scoreText->color, row.normalColor);
+}
+
+TEST_F(MatchUiTest, KeysAndGamepadDriveTheSticks) {
+    ShowAlive();
+    const float r = std::sqrt(0.5f);
+    input.InjectKey(Key::W, true);
+    input.InjectKey(Key::D, true);
+    Frame();
+    EXPECT_TRUE(ui->movementStick->inputOn);
+    ExpectVec(ui->movementStick->inputVector, {r, r});
+    input.InjectKey(Key::W, false);
+    input.InjectKey(Key::D, false);
+    input.InjectKey(Key::Left, true);
+    Frame();
+    ExpectVec(ui->movementStick->inputVector, {-1, 0});
+    input.InjectKey(Key::Left, false);
+    Frame();
+    EXPECT_FALSE(ui->movementStick->inputOn);
+    ExpectVec(ui->movementStick->inputVector, {0, 0});
+
+    input.SetGamepadAxes({0, -1}, {1, 0});
+    Frame();
+    ExpectVec(ui->movementStick->inputVector, {0, -1});
+    EXPECT_TRUE(ui->aimStick->inputOn);
+    ExpectVec(ui->aimStick->inputVector, {1, 0});
+    input.SetGamepadAxes({0.05f, 0}, {0, 0.1f});  // inside the dead zone: let go
+    Frame();
+    EXPECT_FALSE(ui->movementStick->inputOn);
+    EXPECT_FALSE(ui->aimStick->inputOn);
+}
+
+TEST_F(MatchUiTest, MouseHeldOnTheArenaAimsFromTheScreenCentre) {
+    ShowAlive();
+    struct Case {
+        const char* what;
+        Vec2 pointer;
+        Vec2 aim;
+    } cases[] = {
+        {"right of centre", {1400, 540}, {1, 0}},
+        {"above centre", {960, 200}, {0, 1}},
+        {"down-left", {860, 640}, {-std::sqrt(0.5f), -std::sqrt(0.5f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.InjectPointerDown(engine::Input::kMousePointer, c.pointer);
+        Frame();
+        EXPECT_TRUE(ui->aimStick->inputOn);
+        ExpectVec(ui->aimStick->inputVector, c.aim);
+        input.InjectPointerUp(engine::Input::kMousePointer, c.pointer);
+        Frame();
+        EXPECT_FALSE(ui->aimStick->inputOn);
+    }
+
+    // The origin follows the fighter when its place on screen is known.
+    ui->matchInput->fighterCanvasPosition = [] { return std::optional<Vec2>(Vec2{400, 540}); };
+    input.InjectPointerDown(engine::Input::kMousePointer, {400, 300});
+    Frame();
+    ExpectVec(ui->aimStick->inputVector, {0, 1});
+    input.InjectPointerUp(engine::Input::kMousePointer, {400, 300});
+    Frame();
+}
+
+TEST_F(MatchUiTest, MousePressOnTheInterfaceDoesNotAim) {
+    ShowAlive();
+    int clicks = 0;
+    ui->leaveButton->onClick.AddListener([&] { ++clicks; });
+    const Vec2 onLeave{120, 70};
+    input.InjectPointerDown(engine::Input::kMousePointer, onLeave);
+    Frame();
+    input.InjectPointerMove(engine::Input::kMousePointer, {1400, 540});  // dragged off onto the arena
+    Frame();
+    EXPECT_FALSE(ui->aimStick->inputOn);
+    input.InjectPointerUp(engine::Input::kMousePointer, {1400, 540});
+    Frame();
+    EXPECT_EQ(clicks, 0);
+
+    input.InjectPointerDown(engine::Input::kMousePointer, onLeave);
+    input.InjectPointerUp(engine::Input::kMousePointer, onLeave);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ui->aimStick->inputOn);
+}
+
+TEST_F(MatchUiTest, KeysLetGoOnlyOfWhatTheyHeld) {
+    ShowAlive();
+    ui->movementStick->SetExternalInput({0, 1}, true);  // the autopilot's hold
+    Frame();
+    EXPECT_TRUE(ui->movementStick->inputOn);
+    input.InjectKey(Key::S, true);
+    Frame();
+    ExpectVec(ui->movementStick->inputVector, {0, -1});
+    input.InjectKey(Key::S, false);
+    Frame();
+    EXPECT_FALSE(ui->movementStick->inputOn);  // the keys took the hold over and let it go
+    ui->aimStick->SetExternalInput({1, 0}, true);
+    Frame();
+    EXPECT_TRUE(ui->aimStick->inputOn);  // untouched by a frame without keys or mouse
+}
+
+TEST_F(MatchUiTest, WeaponDisplayLightsTheSlotItsStateNames) {
+    ShowAlive();
+    SceneObject& display = ui->ingameWeaponUiAnim->object();
+    auto slotOf = [&](size_t i) -> SceneObject& { return *ui->ingameWeaponImages[i]->object().parent(); };
+    for (int state : {1, 3, 0}) {
+        SCOPED_TRACE(state);
+        ui->ingameWeaponUiAnim->SetInteger(engine::Animator::kState, state);
+        for (int f = 0; f < 30; ++f)
+            for (auto& b : display.behaviours()) b->Update(1.0f / 60);
+        for (size_t i = 0; i < 4; ++i) {
+            const bool lit = static_cast<int>(i) == state;
+            EXPECT_EQ(slotOf(i).GetBehaviour<engine::ui::CanvasGroup>()->alpha, lit ? 1.0f : 0.5f) << "slot " << i;
+            if (!lit) {
+                EXPECT_GT(slotOf(size_t(state)).localScale.x, slotOf(i).localScale.x) << "slot " << i;
+            }
+        }
+    }
+}
