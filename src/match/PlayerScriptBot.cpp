@@ -145,14 +145,10 @@ void PlayerScript::BotAimDecision() {
     const Vec2 pos = object().worldPosition();
     targetEnemy = nullptr;
     float best = kNoTarget;
-    if (gm && gm->playerPool) {
-        engine::SceneObject& pool = *gm->playerPool;
-        for (size_t i = 0; i < pool.childCount(); ++i) {
-            engine::SceneObject& other = *pool.child(i);
-            if (!other.activeSelf()) continue;
-            PlayerScript* p = other.GetBehaviour<PlayerScript>();
-            if (!p || p == this) continue;
-            const float d = engine::Distance(other.worldPosition(), pos);
+    if (gm) {
+        for (PlayerScript* p : gm->Bodies()) {
+            if (p == this || !p->object().activeSelf()) continue;
+            const float d = engine::Distance(p->object().worldPosition(), pos);
             if (d < best) {
                 best = d;
                 targetEnemy = p;
