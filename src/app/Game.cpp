@@ -343,11 +343,15 @@ int Game::RunWindow() {
         last = now;
         Frame(std::min(dt, 0.1f));  // a long stall slows the game instead of jumping it
         Draw();
-        if (!shotTaken && !options_.screenshot.empty() && gameTime_ > 0.5f) {
+        // With --seconds the window closes after that much game time, taking its screenshot last.
+        const bool timeUp = options_.seconds > 0 && gameTime_ >= options_.seconds;
+        const float shotAt = options_.seconds > 0 ? options_.seconds : 0.5f;
+        if (!shotTaken && !options_.screenshot.empty() && gameTime_ >= shotAt) {
             renderer_->SavePNG(options_.screenshot);
             shotTaken = true;
         }
         renderer_->EndFrame();
+        if (timeUp) quit_ = true;
         // Keep to about 120 frames a second when the display does not pace us.
         auto spent = clock::now() - now;
         if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
