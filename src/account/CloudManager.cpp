@@ -230,6 +230,8 @@ void CloudManager::LoadGameSettings() {
 }
 
 void CloudManager::EnterFromLoginScreen() {
+    // Month keys follow the server's clock: measure how far the device's is off.
+    SyncServerTime();
     StopSequence(enterHandle_);
     enterHandle_ = StartSequence(EnterFromLoginScreenOrder());
 }

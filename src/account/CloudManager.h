@@ -16,12 +16,17 @@
 
 #include "account/DocumentValues.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Template.h"
 
 namespace engine {
 class Animator;
 class Preferences;
 class SceneObject;
+namespace ui {
+class Text;
+}  // namespace ui
 }  // namespace engine
+class LeaderboardElement;
 namespace platform {
 class AuthService;
 class DocumentDatabase;
@@ -123,6 +128,51 @@ public:
     // `userData` none: the user has no stored document.
     void LoadedProfile(const std::optional<Value>& userData, const std::string& overrideUsername, bool yourProfile);
 
+    // ---- Monthly leaderboards and winnings
+    static constexpr std::string_view winningsStateEmpty = "empty";
+    static constexpr std::string_view winningsStateSubmitted = "submitted";
+    static constexpr std::string_view winningsStateDenied = "denied";
+    static constexpr std::string_view winningsStateChecked = "checked";
+    static constexpr std::string_view winningsStateRewarded = "rewarded";
+    static constexpr int leaderboardMaxScores = 50;
+    static constexpr int matchHistoryMaxSize = 20;
+    static constexpr int opponentHistoryMaxSize = 100;
+
+    // Now in unix milliseconds, UTC: serverClock when set, else the device clock corrected by
+    // the offset SyncServerTime last measured against the database's clock.
+    int64_t GetServerTime() const;
+    // Asks the database for its clock and keeps the difference to the device clock.
+    void SyncServerTime();
+    // "yyyymm" of this month, or of the previous one when `current` is false.
+    std::string GetServerDateKey(bool current) const;
+    static std::string DateKeyAt(int64_t unixMs, bool current);
+    void AddWinnings(int64_t toAdd);
+    std::string GetWinningsState(const std::string& dateKey) const;
+    void SetWinningsState(const std::string& dateKey, const std::string& status);
+    int64_t GetWinnings(const std::string& dateKey) const;
+    void SubmitWinnings(const std::string& userId, int64_t yourNewScore, bool addToPlayerCount);
+    // The submission's transaction body: the month's document as read (none when missing) to the
+    // whole document to write, or none to write nothing. Uses only its arguments, so the database
+    // may run it on its worker as often as it retries.
+    static std::optional<Value> SubmitWinningsBody(const std::optional<Value>& current, const std::string& userId,
+                                                   const std::string& username, int64_t yourNewScore,
+                                                   bool addToPlayerCount);
+    bool HasPlayedAgainstUserThisWeek(const std::string& userId) const;
+    void AddUserToWinningsHistory(const std::string& userId);
+    // Returns the list the match went into (with fakeHistory, a new list that is not stored).
+    Value AddMatchToMatchHistory(bool fakeHistory, const Value& yourName, const Value& opponentNam,
+                                 const Value& yourAvatar, const Value& opponentAvatar, const Value& winner,
+                                 const Value& yourScore, const Value& opponentScore, const Value& yourMove,
+                                 const Value& opponentMove, const Value& hallIndex);
+    void FlagUser();
+    bool IsUserFlagged() const;
+    bool IsLeaderboardActive() const;
+    void TestAddWinnings();
+    void OpenLeaderboardScreen();
+    void CloseLeaderboardScreen();
+    void UpdateMonthlyLeaderboard(bool current);
+    void LoadMonthlyLeaderboards(const std::string& dateKey, bool current);
+
     // ---- State
     platform::DocumentDatabase* db = nullptr;
     platform::AuthService* mAuth = nullptr;
@@ -170,6 +220,22 @@ public:
     bool loaddingProfile = false;
     std::function<void()> onProfileViewChanged;
 
+    // ---- Monthly leaderboard screen: references the screen builder fills (each may stay null).
+    engine::SceneObject* monthlyLeaderboardScreen = nullptr;
+    engine::SceneObject* monthlyLeaderboardsGroup = nullptr;  // rows: LeaderboardElement
+    LeaderboardElement* monthlyLeaderboardYourElement = nullptr;
+    engine::ui::Text* monthlyPlayerCountText = nullptr;
+    engine::Template leaderboardElementTemplate;
+    bool scoreElementsInstantiated = false;
+    bool fetchingScores = false;
+    // Tests and tools set a clock here (unix ms); empty: the device clock.
+    std::function<int64_t()> serverClock;
+    int64_t serverTimeOffsetMs = 0;
+    bool leaderboardScreenShown = false;
+    bool monthlyLeaderboardCurrent = true;  // which month the screen asked for last
+    std::string monthlyLeaderboardKey;      // and its key
+    std::function<void()> onLeaderboardViewChanged;
+
 private:
     engine::Sequence SaveGame();
     engine::Sequence EnterFromLoginScreenOrder();
@@ -180,6 +246,8 @@ private:
     void ShowNamePrompt(bool shown);
     void LoginViewChanged();
     void ProfileViewChanged();
+    void LeaderboardViewChanged();
+    void SetPlayerCountText(const std::string& text);
     void UpdateLoginButtons();
     std::string JoinedProviders() const;
 

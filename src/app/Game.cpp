@@ -25,7 +25,13 @@
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
 #include "progression/LevelManager.h"
+#include "account/LeaderboardScreen.h"
+#include "progression/LevelUpScreen.h"
 #include "progression/TalentsManager.h"
+#include "progression/TalentsScreen.h"
+#include "progression/TopBarLevel.h"
+#include "progression/UpgradeScreen.h"
+#include "progression/WeaponListScreen.h"
 #include "ui/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 #include "content/ContentLoader.h"
@@ -167,11 +173,11 @@ bool Game::CreateManagers(std::string& error) {
     root.CreateChild("SettingsManager").AddBehaviour<SettingsManager>(preferences_.get(), device_.get());
     root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
     root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
-    root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
+    auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
     root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
-    root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
+    auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ = &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
@@ -196,9 +202,22 @@ bool Game::CreateManagers(std::string& error) {
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
 
-    // The start-up screens, drawn over everything: intro over login over profile.
+    // The menu's screens, then the start-up screens over everything: intro over login.
     auto& screens = root.CreateChild("Screens");
+    if (match_.ui && match_.ui->menuUi) TopBarLevel::Build(*match_.ui->menuUi, levels);
+    auto& weaponList = WeaponListScreen::Build(screens);
+    UpgradeScreen::Build(screens, *collection_);
+    TalentsScreen::Build(screens, talents);
+    LeaderboardScreen::Build(screens, *cloud_);
     ProfileScreen::Build(screens, *cloud_);
+    LevelUpScreen::Build(screens, levels);
+    if (match_.ui) {
+        CloudManager* cloud = cloud_;
+        match_.ui->onTalents = [&talents] { talents.OpenTalentsScreen(); };
+        match_.ui->onUpgrades = [&weaponList] { weaponList.Open(); };
+        match_.ui->onLeaderboard = [cloud] { cloud->OpenLeaderboardScreen(); };
+        match_.ui->onProfile = [cloud] { cloud->OpenYourProfile(); };
+    }
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
     if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);

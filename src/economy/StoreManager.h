@@ -3,6 +3,7 @@
 // store screen and the offer screen come with their own features.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 
@@ -12,6 +13,18 @@ public:
 
     StoreManager();
     ~StoreManager() override;
+
+    // A product of the store. The catalogue and its prices come with the store feature.
+    struct Product {
+        std::string productId;
+    };
+
+    // The product with this id; logs and gives none when the catalogue has no such product.
+    const Product* GetProductWithId(const std::string& id) const;
+    // Buys and credits a product; none does nothing. With no catalogue yet nothing is sold.
+    void BuyProduct(const Product* product);
+
+    std::vector<Product> products;
 
     // Called once the player document has loaded (the store is rebuilt there later).
     void SubLoaded();

@@ -233,6 +233,8 @@ void GameManager::LeaveGame() {
     gameOn = false;
     StopSequence(respawnerHandle_);
     respawnerHandle_ = {};
+    // A death just before leaving must not bring its game-over panel into the next match.
+    StopSequence(deathOrderHandle_);
     ShowPanel(menuUi, true);
     ShowPanel(ingameUi, false);
     CheckForNewLevelsOf(LevelManager::instance);
@@ -296,19 +298,6 @@ void GameManager::HandleAmmo(bool my, PlayerScript* sender, Vec2 dir, Vec2 spawn
 }
 
 // ---------------------------------------------------------------- local death
-
-void GameManager::OnDeath(PlayerScript* killer) {
-    // The run's pay-out, the stats and the game-over panel come with the run-end feature; here the
-    // local fighter only leaves play and starts waiting for its respawn.
-    if (killer) cameraObjectToFollow = &killer->object();
-    localPlayer.alive = false;
-    localRunEnded = true;
-    respawningIn = kRespawnWait;
-    ShowPanel(ingameAliveUi, false);
-    ShowPanel(ingameDeadUi, true);
-    ShowPanel(spectating, true);
-    SetText(spectatingNameText, killer ? killer->attachedName : std::string());
-}
 
 // ---------------------------------------------------------------- per physics step
 

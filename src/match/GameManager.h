@@ -123,8 +123,14 @@ public:
     void HandleLobbyLeaderboard(const std::string& playerId, const std::string& action);
     void HandleKillfeed(const std::string& killerName, const std::string& targetName, const Item* weapon);
     void ResetKillfeed();
-    // The local player was hit. Ends the run's play: the rewards come with the run-end feature.
+    // ---- Run end: the local player was hit (before the kill is credited)
     void OnDeath(PlayerScript* killer);
+    // Two seconds after the death: the dead interface, the game-over panel, the countdown anew.
+    void OnDeathOrder();
+    // The game-over panel's button: asks the store for the product "TripleRewards".
+    void TripleRewards();
+    // The store credited "TripleRewards": pays the run twice more.
+    void HandleTripleRewards();
 
     void FixedUpdate(float dt) override;
 
@@ -164,8 +170,14 @@ public:
     engine::SceneObject* spectating = nullptr;
     engine::ui::Text* spectatingNameText = nullptr;
     engine::ui::Text* respawnTimerText = nullptr;
-    engine::SceneObject* gameOverRewardsHolder = nullptr;
+    engine::SceneObject* gameOverRewardsHolder = nullptr;  // the game-over panel
     engine::SceneObject* gameOverTripleRewardsButton = nullptr;
+    engine::ui::Text* gameOverCoinsCollectedText = nullptr;
+    engine::ui::Text* gameOverXpCollectedText = nullptr;
+    engine::ui::Text* gameOverScoreText = nullptr;
+    engine::Color gameOverRewardTextCoinsNormalColor{1.0f, 0.82f, 0.25f, 1};
+    engine::Color gameOverRewardTextXpNormalColor{0.55f, 0.85f, 1.0f, 1};
+    engine::Color gameOverRewardTextTripleColor{0.35f, 0.95f, 0.45f, 1};
 
     engine::ui::Text* yourStreakText = nullptr;
     engine::SceneObject* killstreakTextPop = nullptr;
@@ -212,6 +224,8 @@ public:
 
 private:
     engine::Sequence FindGameOrder();
+    engine::Sequence OnDeathOrderSequence(int32_t streak);
+    void SetRewardText(engine::ui::Text* text, const std::string& value, engine::Color color);
     engine::Sequence BotRespawner();
     void GenerateBot(Player& entry, int botIndex);
     void UpdateKingMarker();
@@ -223,6 +237,7 @@ private:
     std::vector<std::unique_ptr<Player>> botEntries_;  // reused storage of the bot entries
     engine::SequenceHandle findHandle_;
     engine::SequenceHandle respawnerHandle_;
+    engine::SequenceHandle deathOrderHandle_;  // the game-over panel's delay
     std::vector<KillstreakTable::Entry> ranking_;  // scratch of HandleLobbyLeaderboard
     std::vector<const Item*> candidates_;          // scratch of the bot generation
     mutable std::vector<PlayerScript*> bodies_;    // the body pool's scripts, in child order

@@ -600,18 +600,43 @@ void MatchUi::BuildAlive(SceneObject& ui) {
 void MatchUi::BuildDead(SceneObject& ui) {
     SceneObject& dead = FillNode(ui, "ingameDeadUi");
     ingameDeadUi = &dead;
-    SceneObject& timer = PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {520, 230}, {0, -40});
-    AddImage(timer, &PlateSprite({520, 230}, 28), kPlate);
-    Label(timer, "Title", {0, 16, 520, 50}, "RESPAWN IN", Style(36, true, kPaleText));
-    respawnTimerText = &Label(timer, "respawnTimerText", {0, 66, 520, 150}, "5", Style(120, true, Color::White(), engine::HAlign::Center, kInk));
+    // Below the game-over panel, clear of the spectating label at the top.
+    SceneObject& timer = PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {0, -430});
+    AddImage(timer, &PlateSprite({380, 170}, 28), kPlate);
+    Label(timer, "Title", {0, 10, 380, 40}, "RESPAWN IN", Style(30, true, kPaleText));
+    respawnTimerText = &Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5", Style(92, true, Color::White(), engine::HAlign::Center, kInk));
 
-    // Filled by the run-end screen: the rewards list and the triple-rewards button live here.
-    SceneObject& panel = FillNode(dead, "GameOverPanel");
-    gameOverRewardsHolder = &FillNode(panel, "gameOverRewardsHolder");
-    gameOverTripleRewardsButton = &PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {520, 120}, {0, 80}, {0.5f, 0});
+    // The game-over panel: the run's coins, experience and score, and the offer to triple them.
+    SceneObject& panel = PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 500}, {0, -110});
+    AddImage(panel, &PlateSprite({860, 500}, 36), Color{0.07f, 0.08f, 0.16f, 0.92f});
+    Label(panel, "Title", {0, 24, 860, 80}, "RUN OVER", Style(64, true, kGold, engine::HAlign::Center, kInk));
+    const UtilitiesManager* util = UtilitiesManager::instance;
+    struct Row {
+        const char* name;
+        const char* caption;
+        const Sprite* icon;
+        engine::ui::Text** text;
+    };
+    const Row rows[] = {
+        {"Coins", "COINS", util ? util->coinsSingle : nullptr, &gameOverCoinsCollectedText},
+        {"Experience", "EXPERIENCE", util ? util->xpSprite0 : nullptr, &gameOverXpCollectedText},
+        {"Score", "STREAK", util ? util->trophySingle : nullptr, &gameOverScoreText},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const float x = 40 + static_cast<float>(i) * 265;
+        SceneObject& cell = BoxNode(panel, rows[i].name, {x, 130, 250, 200});
+        AddImage(cell, &PlateSprite({250, 200}, 24), Color{1, 1, 1, 0.08f});
+        SceneObject& icon = PlaceNode(cell, "Icon", {0.5f, 1}, {70, 70}, {0, -50});
+        AddImage(icon, rows[i].icon).preserveAspect = true;
+        *rows[i].text = &Label(cell, "Amount", {0, 92, 250, 64}, "0", Style(56, true, Color::White(), engine::HAlign::Center, kInk));
+        Label(cell, "Caption", {0, 152, 250, 36}, rows[i].caption, Style(28, true, kPaleText));
+    }
+    gameOverTripleRewardsButton = &PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
+    tripleRewardsButton = &MakeButton(*gameOverTripleRewardsButton, {560, 120}, kPlayGreen, "TRIPLE REWARDS", 46);
     gameOverTripleRewardsButton->SetActive(false);
     panel.SetActive(false);
     gameOverPanel = &panel;
+    gameOverRewardsHolder = &panel;
     dead.SetActive(false);
 }
 
@@ -627,6 +652,28 @@ void MatchUi::BuildMenu(SceneObject& canvasObject) {
           Style(32, false, kPaleText, engine::HAlign::Center, kInk));
     SceneObject& play = PlaceNode(band, "PlayButton", {0.5f, 0}, {540, 160}, {0, 96}, {0.5f, 0});
     playButton = &MakeButton(play, {540, 160}, kPlayGreen, "PLAY", 72);
+
+    // The other screens, until the swipe menu takes them over.
+    struct Entry {
+        const char* name;
+        const char* caption;
+        float x;
+        std::function<void()>* hook;
+    };
+    const Entry entries[] = {
+        {"TalentsButton", "TALENTS", -690, &onTalents},
+        {"UpgradesButton", "UPGRADES", -430, &onUpgrades},
+        {"LeaderboardButton", "LEADERBOARD", 430, &onLeaderboard},
+        {"ProfileButton", "PROFILE", 690, &onProfile},
+    };
+    for (const Entry& e : entries) {
+        SceneObject& o = PlaceNode(band, e.name, {0.5f, 0}, {240, 110}, {e.x, 120}, {0.5f, 0});
+        Button& b = MakeButton(o, {240, 110}, Color{0.25f, 0.5f, 0.95f, 1}, e.caption, 28);
+        std::function<void()>* hook = e.hook;
+        b.onClick.AddListener([hook] {
+            if (*hook) (*hook)();
+        });
+    }
 }
 
 void MatchUi::BuildSearch(SceneObject& canvasObject) {
@@ -654,6 +701,9 @@ void MatchUi::AssignTo(GameManager& gm) {
     gm.respawnTimerText = respawnTimerText;
     gm.gameOverRewardsHolder = gameOverRewardsHolder;
     gm.gameOverTripleRewardsButton = gameOverTripleRewardsButton;
+    gm.gameOverCoinsCollectedText = gameOverCoinsCollectedText;
+    gm.gameOverXpCollectedText = gameOverXpCollectedText;
+    gm.gameOverScoreText = gameOverScoreText;
     gm.movementStick = movementStick;
     gm.aimStick = aimStick;
     gm.yourStreakText = yourStreakText;
@@ -673,6 +723,10 @@ void MatchUi::AssignTo(GameManager& gm) {
     if (leaveButton)
         leaveButton->onClick.AddListener([bound] {
             if (GameManager::instance == bound) bound->LeaveGame();
+        });
+    if (tripleRewardsButton)
+        tripleRewardsButton->onClick.AddListener([bound] {
+            if (GameManager::instance == bound) bound->TripleRewards();
         });
     if (playButton)
         playButton->onClick.AddListener([bound] {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The in-match interface and the two screens around it, built in code on one canvas:
 //   ingameUi        leave button, scoreboard, streak counter, kill feed, streak pop-up
 //     ingameAliveUi the two sticks and the weapon-slot display
@@ -74,6 +75,10 @@ public:
     engine::SceneObject* gameOverPanel = nullptr;
     engine::SceneObject* gameOverRewardsHolder = nullptr;
     engine::SceneObject* gameOverTripleRewardsButton = nullptr;
+    engine::ui::Text* gameOverCoinsCollectedText = nullptr;
+    engine::ui::Text* gameOverXpCollectedText = nullptr;
+    engine::ui::Text* gameOverScoreText = nullptr;
+    engine::ui::Button* tripleRewardsButton = nullptr;
 
     VirtualJoystick* movementStick = nullptr;
     VirtualJoystick* aimStick = nullptr;
@@ -96,6 +101,8 @@ public:
 
     // Keyboard, mouse and gamepad on the sticks (on the canvas object); the app sets its eventSystem.
     MatchInput* matchInput = nullptr;
+    // The front menu's buttons for the other screens; whoever builds those screens sets these.
+    std::function<void()> onTalents, onUpgrades, onLeaderboard, onProfile;
 
 private:
     void BuildIngame(engine::SceneObject& canvasObject);

@@ -2,6 +2,7 @@
 // Looks items up among the definitions, and owns the wallet (one 32-bit amount per currency,
 // each under its own key of the player document) and the inventory ("Inventory": item type name
 // -> item id -> {"Amount", "Level"}). All changes go through ModifyAmount and UpdateInventory.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,7 +16,11 @@
 struct CurrencySlot;
 namespace engine {
 class SceneObject;
-}
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 class CollectionManager : public engine::Behaviour {
 public:
@@ -78,6 +83,51 @@ public:
                                                         bool my) const;
     int32_t GetTotalStatAmountForStatType(DefinitionsManager::statType statTypeToCheck) const;
 
+    // Unlocks, prices and upgrades. An item's level is its inventory "Level", 0 for a new item;
+    // upgrades are paid in coins from a table by tier + level, purchases in gems by tier.
+    static constexpr int32_t kClubTier = 6;  // club items are never upgraded
+    static constexpr std::array<int32_t, 25> upgradePrices = {
+        50,     250,    500,    1000,    2500,    5000,     10000,    25000,    50000,    100000,   250000,   500000, 750000,
+        1000000, 2500000, 5000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000};
+    static constexpr std::array<int32_t, 10> purchasePrices = {10, 25, 100, 250, 500, 1000, 1000, 1000, 1000, 1000};
+    // The upgrade screen's stat rows animate from 1.75 s after it opens, half a second apart.
+    static constexpr float kUpgradeRowDelay = 1.75f;
+    static constexpr float kUpgradeRowStep = 0.5f;
+    // Canvas pixels per sprite unit when a picture is shown at its own size.
+    static constexpr float kPicturePixelsPerUnit = 300;
+
+    // A weapon unlocks by the player level, a character by the best kill streak ("statBestStreak");
+    // both compare against the item's unlockLevelRequirement.
+    bool IsItemUnlockedByLevel(const DefinitionsManager::Item* item, int32_t level) const;
+    bool IsItemUnlockedByStreak(const DefinitionsManager::Item* item, int32_t bestStreak) const;
+    // The rule the item cards apply: weapons against the player level, characters the best streak.
+    bool IsItemUnlocked(const DefinitionsManager::Item* item) const;
+    // Highest item level: club items 0, Weapon0..Weapon3 2..5, characters tier + 1.
+    int32_t GetItemMaxPotentialLevel(const DefinitionsManager::Item* item) const;
+    bool IsItemAbsolutelyMaxed(const DefinitionsManager::Item* item) const;
+    int32_t GetUpgradePrice(const DefinitionsManager::Item* item) const;
+    int32_t GetItemPurchasePrice(const DefinitionsManager::Item* item) const;
+    // Pays coins and raises the item one level, then shows the upgrade screen; nothing at the
+    // highest level or when the wallet refuses.
+    void UpgradeItem(const DefinitionsManager::Item* item);
+    // Pays gems and records the item as obtained (marked new when it was not held).
+    void PurchaseItem(const DefinitionsManager::Item* item);
+    // Shows the animated summary of an upgrade from oldLevel to newLevel.
+    void UpgradeScreen(const DefinitionsManager::Item* item, int32_t oldLevel, int32_t newLevel);
+    // Plays the upgrade sound now and shows the continue button after `delay` seconds.
+    void UpgradeScreenContinueButtonOrder(float delay);
+    void CloseUpgradeScreen();
+
+    // Upgrade screen, filled by UpgradeScreen::Build; each may be null.
+    engine::SceneObject* upgradeScreen = nullptr;
+    engine::ui::Image* upgradeScreenWeaponImage = nullptr;
+    engine::SceneObject* upgradeScreenStatsHolder = nullptr;
+    engine::ui::Text* upgradeScreenOldLevelText = nullptr;
+    engine::ui::Text* upgradeScreennewLevelText = nullptr;
+    engine::SceneObject* upgradeScreenContinueButton = nullptr;
+    // Builds one stat row (an object carrying a StatElement) inside the stats holder.
+    engine::Template upgradeScreenStatTemplate;
+
     int32_t selectedClassCached = 0;  // 0 at every start; never saved
 
     // Scene references, filled by whoever builds the top bar; each may be null.
@@ -90,4 +140,8 @@ public:
     engine::Template addAnimTemplate;
 
     int menuItemsUpdates = 0;
+
+private:
+    engine::Sequence ContinueButtonOrder(float delay);
+    engine::SequenceHandle upgradeContinueHandle_;
 };

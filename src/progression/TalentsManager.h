@@ -1,20 +1,102 @@
 #pragma once
-// Talent levels, stored under "Talents" as decimal text by talent index. The talents screen and
-// the upgrade draw come with the talents feature; the stored levels are read here already.
+// Talent levels, stored under "Talents" as decimal text by talent index, and the one upgrade
+// button of the talents screen: it buys a level for coins at a price that climbs with every
+// upgrade made, draws which talent gains it among those that can still grow, and runs a short
+// roulette over the candidate slots that slows down and lands on the drawn one.
+//
+// The screen's parts are filled in by TalentsScreen::Build; each may stay null (then only the
+// levels, prices and the draw work).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "progression/DefinitionsManager.h"
 
+class TalentElement;
+namespace engine {
+class Preferences;
+class SceneObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
 class TalentsManager : public engine::Behaviour {
 public:
     static TalentsManager* instance;
+
+    static constexpr int kPriceTableSize = 58;
+    static constexpr int32_t kPriceBeyondTable = 999999999;
+    static constexpr int kTeaseSteps = 9;  // eight roulette steps and the landing
+    static constexpr float kTeaseStepGrowth = 0.075f;
+    static constexpr float kLandingWait = 1.0f;
+    static constexpr const char* kTeaseClip = "TalentSlotTease";
+    static constexpr const char* kUpgradeClip = "TalentSlotUpgrade";
+    static constexpr const char* kUpgradedHintKey = "guidTalUp";
+    static constexpr const char* kTappedHintKey = "guidTalTap";
+
     TalentsManager();
     ~TalentsManager() override;
+
+    // First frame: the screen's refresh at creation (gauges set at once, info bubbles hidden).
+    void Start() override;
 
     // Index of the talent in DefinitionsManager::talents; -1 when it is not one of them.
     int32_t GetTalentIndex(const DefinitionsManager::Talent& talent) const;
     // The stored level, 0 when absent.
     int32_t GetTalentLevel(const DefinitionsManager::Talent& talent) const;
     void SetTalentLevel(int32_t talentIndex, int32_t talentLevel);
+
+    // Sum of every talent's level: the upgrades made so far.
+    int32_t GetPreviousUpgradesCount() const;
+    // Sum of every talent's maxTalentLevel.
+    int32_t GetTotalUpgradesCount() const;
+    // In definition order, the talents below their maximum whose count requirement is met.
+    std::vector<const DefinitionsManager::Talent*> GetAvailableTalents() const;
+    // The number of available talents; with `onlyAffordable`, how many of the remaining upgrades
+    // the coins pay for one after another (0 when no talent is available).
+    int32_t GetAvailableUpgradeAmount(bool onlyAffordable) const;
+    // Coins for the upgrade made after `forLevel` upgrades.
+    static int32_t GetTalentUpgradePrice(int32_t forLevel);
+
+    // The upgrade button.
+    void UpgradeTalent();
+    // The roulette: plays the steps of the tease order, slowing down, and lands on the last.
+    engine::Sequence TeaseOrder();
+    // Refreshes every slot and the upgrade button; `force` sets the gauges at once.
+    void UpdateTalentsScreen(bool force);
+    void OpenTalentsScreen();
+    // Ignored while an upgrade's roulette runs (until a second after it lands).
+    void CloseTalentsScreen();
+
+    bool IsUpgradingInProgress() const { return upgradingInProgress; }
+    // The roulette steps still to come, the last one the drawn talent's slot.
+    const std::vector<TalentElement*>& GetTeaseOrder() const { return teaseOrder; }
+    int32_t GetTeaseCounter() const { return teaseCounter; }
+    float GetTeaseTimer() const { return teaseTimer; }
+    // The slot showing talent `index` (the holder's child at that position), or null.
+    TalentElement* SlotForIndex(int32_t index) const;
+
+    // ---- Screen parts
+    engine::SceneObject* talentsHolder = nullptr;  // child i shows talents[i]
+    engine::SceneObject* upgradeButton = nullptr;
+    engine::SceneObject* upgradeLocked = nullptr;
+    engine::SceneObject* upgrading = nullptr;
+    engine::ui::Text* upgradePriceSlot = nullptr;  // the next upgrade's price with the coin icon
+    engine::SceneObject* talentsScreen = nullptr;
+    // The local preference store for the hints; the CloudManager's when null.
+    engine::Preferences* preferences = nullptr;
+
+private:
+    engine::Preferences* Prefs() const;
+    void StopWaitingTease();
+
+    bool upgradingInProgress = false;
+    bool disableTalentInfosForTheFirsTime = true;
+    std::vector<TalentElement*> teaseOrder;
+    float teaseTimer = 0;
+    int32_t teaseCounter = 0;
+    engine::SequenceHandle teaseHandle_;    // the roulette while it steps
+    engine::SequenceHandle landingHandle_;  // its last second after landing
 };

@@ -1,0 +1,146 @@
+// Unlocks, prices, upgrades and purchases, and the upgrade screen's summary.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "account/CloudManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "match/AudioManager.h"
+#include "match/UtilitiesManager.h"
+#include "progression/CollectionManager.h"
+#include "progression/LevelManager.h"
+#include "progression/StatElement.h"
+
+using Item = DefinitionsManager::Item;
+using Type = DefinitionsManager::itemType;
+
+namespace {
+
+// The open item list refreshes when the collection screens are there to show it.
+template <class C>
+void RefreshOpenItemList(C& collection) {
+    if constexpr (requires { collection.UpdateItemCollection(collection.itemTypeSelectedForCollectionScreen); })
+        collection.UpdateItemCollection(collection.itemTypeSelectedForCollectionScreen);
+}
+
+template <size_t N>
+int32_t PriceAt(const std::array<int32_t, N>& table, int32_t index) {
+    // A level read from a damaged document must not index past the table.
+    return table[static_cast<size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(N) - 1))];
+}
+
+}  // namespace
+
+bool CollectionManager::IsItemUnlockedByLevel(const Item* item, int32_t level) const {
+    return item && level >= item->unlockLevelRequirement;
+}
+
+bool CollectionManager::IsItemUnlockedByStreak(const Item* item, int32_t bestStreak) const {
+    return item && bestStreak >= item->unlockLevelRequirement;
+}
+
+bool CollectionManager::IsItemUnlocked(const Item* item) const {
+    if (!item) return false;
+    if (item->itemType == Type::Character) {
+        const int32_t best =
+            CloudManager::instance ? CloudManager::instance->GetStat(std::string(CloudManager::statKeyLongestStreak)) : 0;
+        return IsItemUnlockedByStreak(item, best);
+    }
+    const int32_t level = LevelManager::instance ? LevelManager::instance->GetPlayerLevel() : 1;
+    return IsItemUnlockedByLevel(item, level);
+}
+
+int32_t CollectionManager::GetItemMaxPotentialLevel(const Item* item) const {
+    if (!item || item->tier == kClubTier) return 0;
+    switch (item->itemType) {
+        case Type::Weapon0: return 2;
+        case Type::Weapon1: return 3;
+        case Type::Weapon2: return 4;
+        case Type::Weapon3: return 5;
+        case Type::Character: return item->tier + 1;
+    }
+    return 0;
+}
+
+bool CollectionManager::IsItemAbsolutelyMaxed(const Item* item) const {
+    return !item || ReadInventory(item, "Level") >= GetItemMaxPotentialLevel(item);
+}
+
+int32_t CollectionManager::GetUpgradePrice(const Item* item) const {
+    if (!item) return 0;
+    return PriceAt(upgradePrices, item->tier + ReadInventory(item, "Level"));
+}
+
+int32_t CollectionManager::GetItemPurchasePrice(const Item* item) const {
+    if (!item) return 0;
+    return PriceAt(purchasePrices, item->tier);
+}
+
+void CollectionManager::UpgradeItem(const Item* item) {
+    if (!item || IsItemAbsolutelyMaxed(item)) return;
+    // A refusal opens the store's coin offer; nothing is delivered.
+    if (!ModifyAmount("Currency", -GetUpgradePrice(item))) return;
+    const int32_t oldLevel = ReadInventory(item, "Level");
+    UpdateInventory(item, "Upgrade", 1, false);
+    RefreshOpenItemList(*this);
+    UpgradeScreen(item, oldLevel, oldLevel + 1);
+}
+
+void CollectionManager::PurchaseItem(const Item* item) {
+    if (!item) return;
+    if (!ModifyAmount("SpecialCurrency", -GetItemPurchasePrice(item))) return;
+    UpdateInventory(item, "Obtain", 1, true);
+    RefreshOpenItemList(*this);
+}
+
+void CollectionManager::UpgradeScreen(const Item* item, int32_t oldLevel, int32_t newLevel) {
+    if (!item) return;
+    if (upgradeScreen) upgradeScreen->SetActive(true);
+    if (upgradeScreenContinueButton) upgradeScreenContinueButton->SetActive(false);
+
+    if (upgradeScreenWeaponImage) {
+        upgradeScreenWeaponImage->sprite = item->uiSprite;
+        auto* rect = upgradeScreenWeaponImage->object().GetBehaviour<engine::ui::RectTransform>();
+        if (rect && item->uiSprite) rect->sizeDelta = item->uiSprite->size * kPicturePixelsPerUnit;
+    }
+    if (upgradeScreenOldLevelText) upgradeScreenOldLevelText->text = "LEVEL " + std::to_string(oldLevel + 1);
+    if (upgradeScreennewLevelText) upgradeScreennewLevelText->text = "LEVEL " + std::to_string(newLevel + 1);
+
+    if (upgradeScreenStatsHolder) {
+        UtilitiesManager::DisableAllChildren(*upgradeScreenStatsHolder);
+        const engine::Template plainRow = [](engine::SceneObject& p) -> engine::SceneObject& {
+            return StatElement::Build(p, nullptr, nullptr);
+        };
+        const engine::Template& rowTemplate = upgradeScreenStatTemplate ? upgradeScreenStatTemplate : plainRow;
+        for (size_t i = 0; i < item->stats.size(); ++i) {
+            engine::SceneObject& row = UtilitiesManager::GetOrInstantiateAvailableChild(*upgradeScreenStatsHolder, rowTemplate);
+            row.SetActive(true);
+            const DefinitionsManager::Stat& stat = item->stats[i];
+            if (auto* element = row.GetBehaviour<StatElement>())
+                element->UpgradeEffect(kUpgradeRowDelay + kUpgradeRowStep * static_cast<float>(i),
+                                       oldLevel + stat.statLevel, stat);
+        }
+    }
+    UpgradeScreenContinueButtonOrder(kUpgradeRowDelay + kUpgradeRowStep * static_cast<float>(item->stats.size()) +
+                                     kUpgradeRowStep);
+}
+
+void CollectionManager::UpgradeScreenContinueButtonOrder(float delay) {
+    // A second upgrade restarts the wait: the button belongs to the summary now showing.
+    StopSequence(upgradeContinueHandle_);
+    upgradeContinueHandle_ = StartSequence(ContinueButtonOrder(delay));
+}
+
+engine::Sequence CollectionManager::ContinueButtonOrder(float delay) {
+    if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->upgradeSound, 0.5f);
+    co_await engine::Wait(delay);
+    if (upgradeScreenContinueButton) upgradeScreenContinueButton->SetActive(true);
+}
+
+void CollectionManager::CloseUpgradeScreen() {
+    StopSequence(upgradeContinueHandle_);
+    if (upgradeScreen) upgradeScreen->SetActive(false);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The level-up screen, built in code and handed to the LevelManager: a panel that pops in with
+// the previous and the new level, a row of reward cards, and a continue button that steps through
+// the queued levels.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Sprite.h"
+
+class LevelManager;
+namespace engine {
+class SceneObject;
+namespace ui {
+class Button;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+// One reward card: the reward's picture and amount on a slot, with a new-item mark.
+class RewardElement : public engine::Behaviour {
+public:
+    engine::ui::Image* itemImage = nullptr;
+    engine::ui::Text* amountText = nullptr;
+    engine::ui::Image* slotImage = nullptr;
+    engine::SceneObject* attention = nullptr;
+};
+
+class LevelUpScreen : public engine::Behaviour {
+public:
+    static constexpr int kSortOrder = 42;  // over the menus, the profile and the upgrade screen; under the login
+    static constexpr float kPopInSeconds = 0.45f;
+
+    // Builds the screen under `canvasParent` (inside its canvas when it has one, else in a new
+    // canvas made there), hidden, and fills the level manager's screen references and card template.
+    static LevelUpScreen& Build(engine::SceneObject& canvasParent, LevelManager& levels);
+
+    explicit LevelUpScreen(LevelManager& levels);
+    ~LevelUpScreen() override;
+
+    void Update(float dt) override;
+
+    engine::ui::Text* titleText = nullptr;
+    engine::ui::Text* rewardsCaption = nullptr;
+    engine::ui::Button* continueButton = nullptr;
+
+private:
+    engine::SceneObject& MakeRewardCard(engine::SceneObject& parent) const;
+
+    LevelManager* levels_;
+    const engine::Sprite* cardSprite_ = nullptr;
+    const engine::Sprite* attentionSprite_ = nullptr;
+    std::vector<std::unique_ptr<engine::Sprite>> sprites_;
+};

@@ -1,0 +1,155 @@
+#include "progression/UpgradeScreen.h"
+
+#include <string>
+
+#include "account/SettingsManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "match/AudioManager.h"
+#include "progression/CollectionManager.h"
+#include "progression/StatElement.h"
+#include "ui/ScreenStyle.h"
+
+using engine::SceneObject;
+using engine::Sprite;
+using engine::Vec2;
+using S = ScreenStyle;
+namespace ui = engine::ui;
+
+namespace {
+
+const std::vector<std::string> kTitle{"UPGRADED!", "PARANNETTU!"};
+const std::vector<std::string> kStats{"STATS", "OMINAISUUDET"};
+const std::vector<std::string> kContinue{"CONTINUE", "JATKA"};
+
+constexpr float kRowSpacing = 14;
+constexpr int kRowsShown = 5;
+
+}  // namespace
+
+UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&collection) {}
+
+UpgradeScreen::~UpgradeScreen() {
+    // The manager's references and row template point into this screen.
+    if (CollectionManager::instance != collection_) return;
+    collection_->upgradeScreen = nullptr;
+    collection_->upgradeScreenWeaponImage = nullptr;
+    collection_->upgradeScreenStatsHolder = nullptr;
+    collection_->upgradeScreenOldLevelText = nullptr;
+    collection_->upgradeScreennewLevelText = nullptr;
+    collection_->upgradeScreenContinueButton = nullptr;
+    collection_->upgradeScreenStatTemplate = nullptr;
+}
+
+UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager& collection) {
+    SceneObject& parent = S::CanvasFor(canvasParent, "UpgradeCanvas", kSortOrder);
+    SceneObject& screen = S::Stretched(parent, "UpgradeScreen");
+    UpgradeScreen& self = screen.AddBehaviour<UpgradeScreen>(collection);
+    auto keep = [&self](std::unique_ptr<Sprite> s) -> const Sprite* {
+        self.sprites_.push_back(std::move(s));
+        return self.sprites_.back().get();
+    };
+
+    // A dim backdrop that also keeps taps off the item list behind.
+    screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.7f);
+
+    const Vec2 panelSize{1440, 860};
+    SceneObject& panel = S::Element(screen, "Panel", {0.5f, 0.5f}, panelSize);
+    panel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradePanel", panelSize, 44, S::kWhite, 8, 16));
+    auto& group = panel.AddBehaviour<ui::CanvasGroup>();
+    auto& anim = panel.AddBehaviour<engine::Animator>();
+    {
+        engine::AnimationClip pop;
+        pop.name = kOpenClip;
+        pop.duration = 0.4f;
+        pop.ease = engine::Ease::EaseOut;
+        pop.scale = engine::Tween<Vec2>{{0.7f, 0.7f}, {1, 1}};
+        pop.opacity = engine::Tween<float>{0, 1};
+        anim.AddClip(pop);
+    }
+    anim.onOpacity = [&group](float a) { group.alpha = a; };
+    self.openAnim = &anim;
+
+    SceneObject& ribbon = S::Element(panel, "Ribbon", {0.5f, 1}, {700, 140}, {-8, 56}, {0.5f, 1});
+    ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeRibbon", {700, 140}, 38, S::kGreen, 8, 12));
+    self.titleText = &S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), "", 80, true, S::kWhite, S::kOutline);
+
+    // The item on a showcase disc, its levels underneath.
+    const Vec2 showcase{-400, 50};
+    S::Element(panel, "Rays", {0.5f, 0.5f}, {540, 540}, showcase).AddBehaviour<ui::Image>().sprite =
+        keep(S::Rays("upgradeRays", 540, S::kSun.WithAlpha(0.3f)));
+    S::Element(panel, "Showcase", {0.5f, 0.5f}, {370, 370}, showcase).AddBehaviour<ui::Image>().sprite =
+        keep(S::Disc("upgradeShowcase", 370, S::kSky, 8, 12));
+    SceneObject& picture = S::Element(panel, "UpgradeScreenWeaponImage", {0.5f, 0.5f}, {300, 300}, showcase + Vec2{-6, 6});
+    auto& image = picture.AddBehaviour<ui::Image>();
+    image.preserveAspect = true;
+
+    SceneObject& levels = S::Element(panel, "Levels", {0.5f, 0.5f}, {520, 90}, {-400, -230});
+    levels.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeLevels", {520, 90}, 30, S::kPaper, 6, 8));
+    auto& oldLevel = S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}), "LEVEL 1",
+                              38, true, S::kOutline.WithAlpha(0.55f));
+    S::Element(levels, "Arrow", {0.5f, 0.5f}, {80, 64}, {-8, 2}).AddBehaviour<ui::Image>().sprite =
+        keep(S::Arrow("upgradeArrow", {80, 64}, S::kSun));
+    auto& newLevel = S::Label(S::Element(levels, "UpgradeScreennewLevelText", {0.5f, 0.5f}, {200, 70}, {136, 2}),
+                              "LEVEL 2", 42, true, S::kGreen, S::kOutline);
+
+    // The stat rows, top down.
+    const float rowsHeight = kRowsShown * StatElement::kRowHeight + (kRowsShown - 1) * kRowSpacing;
+    SceneObject& caption = S::Element(panel, "StatsCaption", {0.5f, 0.5f}, {StatElement::kRowWidth, 60},
+                                      {250, rowsHeight / 2 + 70});
+    auto& statsCaption = S::Label(caption, "", 40, true, S::kOutline.WithAlpha(0.7f));
+    statsCaption.style.hAlign = engine::HAlign::Left;
+    SceneObject& holder = S::Element(panel, "UpgradeScreenStatsHolder", {0.5f, 0.5f},
+                                     {StatElement::kRowWidth, rowsHeight}, {250, 20});
+    auto& column = holder.AddBehaviour<ui::VerticalLayoutGroup>();
+    column.spacing = kRowSpacing;
+    column.childAlignment = ui::ChildAlignment::UpperCenter;
+
+    // Continue, hidden until the rows have counted up.
+    SceneObject& cont = S::Element(panel, "UpgradeScreenContinueButton", {0.5f, 0}, {440, 130}, {-8, -55}, {0.5f, 0});
+    auto& contImage = cont.AddBehaviour<ui::Image>();
+    contImage.sprite = keep(S::Panel("upgradeContinue", {440, 130}, 36, S::kOrange, 8, 12));
+    self.continueButton = &cont.AddBehaviour<ui::Button>();
+    self.continueButton->targetGraphic = &contImage;
+    self.continueText = &S::Label(S::Stretched(cont, "Label", 0, 0, 12, 12), "", 56, true, S::kWhite, S::kOutline);
+    CollectionManager* cm = &collection;
+    self.continueButton->onClick.AddListener([cm] {
+        if (AudioManager::instance) AudioManager::instance->ClickSound();
+        cm->CloseUpgradeScreen();
+    });
+    cont.SetActive(false);
+
+    self.rowSprite_ = keep(S::Panel("upgradeRow", {StatElement::kRowWidth, StatElement::kRowHeight}, 26, S::kPaper, 5));
+    self.trackSprite_ = keep(S::Panel("upgradeTrack", {StatElement::kTrackWidth, 44}, 18, S::kOutline, 0));
+    const UpgradeScreen* me = &self;
+    collection.upgradeScreenStatTemplate = [me](SceneObject& p) -> SceneObject& {
+        return StatElement::Build(p, me->rowSprite_, me->trackSprite_);
+    };
+    collection.upgradeScreen = &screen;
+    collection.upgradeScreenWeaponImage = &image;
+    collection.upgradeScreenStatsHolder = &holder;
+    collection.upgradeScreenOldLevelText = &oldLevel;
+    collection.upgradeScreennewLevelText = &newLevel;
+    collection.upgradeScreenContinueButton = &cont;
+
+    self.statsCaption_ = &statsCaption;
+    self.Update(0);
+    screen.SetActive(false);
+    return self;
+}
+
+void UpgradeScreen::OnEnable() {
+    if (openAnim) openAnim->Play(kOpenClip);
+}
+
+void UpgradeScreen::Update(float /*dt*/) {
+    titleText->text = SettingsManager::Translate(kTitle);
+    statsCaption_->text = SettingsManager::Translate(kStats);
+    continueText->text = SettingsManager::Translate(kContinue);
+}

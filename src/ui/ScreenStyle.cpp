@@ -1,0 +1,122 @@
+#include "ui/ScreenStyle.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Sprite;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+SceneObject& ScreenStyle::Element(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 position,
+                                  Vec2 pivot) {
+    SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddBehaviour<ui::RectTransform>().Place(anchor, size, position, pivot);
+    return o;
+}
+
+SceneObject& ScreenStyle::Stretched(SceneObject& parent, std::string name, float left, float top, float right,
+                                    float bottom) {
+    SceneObject& o = parent.CreateChild(std::move(name));
+    o.AddBehaviour<ui::RectTransform>().Stretch(left, top, right, bottom);
+    return o;
+}
+
+ui::Text& ScreenStyle::Label(SceneObject& o, std::string text, float size, bool bold, Color color, Color outline) {
+    auto& t = o.AddBehaviour<ui::Text>();
+    t.text = std::move(text);
+    t.style.fontSize = size;
+    t.style.bold = bold;
+    t.style.color = color;
+    t.style.outline = outline;
+    return t;
+}
+
+engine::Shape ScreenStyle::Circle(Vec2 centre, float radius, Color fill, float outlineWidth) {
+    engine::Shape s;
+    s.kind = engine::Shape::Kind::Circle;
+    s.center = centre;
+    s.size = {radius, radius};
+    s.fill = fill;
+    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
+    s.outlineWidth = outlineWidth;
+    return s;
+}
+
+std::unique_ptr<Sprite> ScreenStyle::Panel(std::string name, Vec2 size, float corner, Color fill, float outlineWidth,
+                                           float shadow) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = size;
+    Vec2 inner = size - Vec2{2 * outlineWidth + shadow, 2 * outlineWidth + shadow};
+    engine::Shape box;
+    box.kind = engine::Shape::Kind::Rect;
+    box.size = inner;
+    box.corner = corner;
+    if (shadow > 0) {
+        box.center = {shadow / 2, -shadow / 2};
+        box.fill = kOutline.WithAlpha(0.35f);
+        s->shapes.push_back(box);
+    }
+    box.center = {-shadow / 2, shadow / 2};
+    box.fill = fill;
+    box.outline = outlineWidth > 0 ? kOutline : Color::Clear();
+    box.outlineWidth = outlineWidth;
+    s->shapes.push_back(box);
+    return s;
+}
+
+std::unique_ptr<Sprite> ScreenStyle::Disc(std::string name, float size, Color fill, float outlineWidth, float shadow) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = {size, size};
+    const float radius = (size - shadow) / 2 - outlineWidth / 2;
+    if (shadow > 0) s->shapes.push_back(Circle({shadow / 2, -shadow / 2}, radius, kOutline.WithAlpha(0.35f)));
+    s->shapes.push_back(Circle({-shadow / 2, shadow / 2}, radius, fill, outlineWidth));
+    return s;
+}
+
+std::unique_ptr<Sprite> ScreenStyle::Arrow(std::string name, Vec2 size, Color fill) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = size;
+    const float w = size.x / 2 - 8, h = size.y / 2 - 8;
+    engine::Shape a;
+    a.kind = engine::Shape::Kind::Polygon;
+    a.points = {{-w, h * 0.42f}, {w * 0.1f, h * 0.42f}, {w * 0.1f, h}, {w, 0}, {w * 0.1f, -h}, {w * 0.1f, -h * 0.42f},
+                {-w, -h * 0.42f}};
+    a.fill = fill;
+    a.outline = kOutline;
+    a.outlineWidth = 7;
+    s->shapes.push_back(a);
+    return s;
+}
+
+std::unique_ptr<Sprite> ScreenStyle::Rays(std::string name, float size, Color color) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = {size, size};
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * engine::kPi / 6;
+        const float b = a + engine::kPi / 18;
+        engine::Shape ray;
+        ray.kind = engine::Shape::Kind::Polygon;
+        ray.points = {{0, 0}, {std::cos(a) * size / 2, std::sin(a) * size / 2}, {std::cos(b) * size / 2, std::sin(b) * size / 2}};
+        ray.fill = color;
+        s->shapes.push_back(ray);
+    }
+    return s;
+}
+
+SceneObject& ScreenStyle::CanvasFor(SceneObject& parent, std::string canvasName, int sortOrder) {
+    for (const SceneObject* p = &parent; p; p = p->parent())
+        if (p->GetBehaviour<ui::Canvas>()) return parent;
+    SceneObject& canvas = parent.CreateChild(std::move(canvasName));
+    canvas.AddBehaviour<ui::Canvas>().sortOrder = sortOrder;
+    return canvas;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The look shared by the menu screens built in code: the art's palette, element shorthands and
+// the rounded, outlined panels with a drop shadow that every screen is made of.
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+class SceneObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+struct ScreenStyle {
+    static constexpr engine::Color kOutline{0.106f, 0.106f, 0.165f, 1};  // #1b1b2a, the art's outline colour
+    static constexpr engine::Color kSky{0.247f, 0.62f, 0.961f, 1};
+    static constexpr engine::Color kSun{1.0f, 0.824f, 0.247f, 1};
+    static constexpr engine::Color kOrange{1.0f, 0.576f, 0.165f, 1};
+    static constexpr engine::Color kCoral{1.0f, 0.353f, 0.373f, 1};
+    static constexpr engine::Color kGreen{0.298f, 0.851f, 0.392f, 1};
+    static constexpr engine::Color kMint{0.667f, 0.949f, 0.706f, 1};
+    static constexpr engine::Color kPaper{0.918f, 0.949f, 1.0f, 1};
+    static constexpr engine::Color kWhite{1, 1, 1, 1};
+
+    // A child with a fixed size at an anchor point of its parent.
+    static engine::SceneObject& Element(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
+                                        engine::Vec2 size, engine::Vec2 position = {},
+                                        engine::Vec2 pivot = {0.5f, 0.5f});
+    // A child filling its parent, less the insets.
+    static engine::SceneObject& Stretched(engine::SceneObject& parent, std::string name, float left = 0, float top = 0,
+                                          float right = 0, float bottom = 0);
+    static engine::ui::Text& Label(engine::SceneObject& o, std::string text, float size, bool bold, engine::Color color,
+                                   engine::Color outline = engine::Color::Clear());
+
+    static engine::Shape Circle(engine::Vec2 centre, float radius, engine::Color fill, float outlineWidth = 0);
+    // A rounded box with a dark outline and a drop shadow, sized in canvas pixels so corners stay round.
+    static std::unique_ptr<engine::Sprite> Panel(std::string name, engine::Vec2 size, float corner, engine::Color fill,
+                                                 float outlineWidth, float shadow = 0);
+    // An outlined disc with a drop shadow, `size` pixels across.
+    static std::unique_ptr<engine::Sprite> Disc(std::string name, float size, engine::Color fill, float outlineWidth,
+                                                float shadow = 0);
+
+    // A fat outlined arrow pointing right, `size` pixels.
+    static std::unique_ptr<engine::Sprite> Arrow(std::string name, engine::Vec2 size, engine::Color fill);
+    // Twelve soft rays from the centre, `size` pixels across (behind a prize or a badge).
+    static std::unique_ptr<engine::Sprite> Rays(std::string name, float size, engine::Color color);
+
+    // `parent` when it already lies inside a canvas, else a new canvas made under it.
+    static engine::SceneObject& CanvasFor(engine::SceneObject& parent, std::string canvasName, int sortOrder);
+};

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "LevelScreensFixture.h"
+#include "engine/render/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "progression/StatElement.h"
+#include "progression/UpgradeScreen.h"
+
+using levelstest::LevelScreensTest;
+using levelstest::Weapon;
+using Stat = DefinitionsManager::Stat;
+using StatKind = DefinitionsManager::statType;
+using Type = DefinitionsManager::itemType;
+
+namespace {
+
+class UpgradeScreenTest : public LevelScreensTest {
+protected:
+    void SetUp() override {
+        LevelScreensTest::SetUp();
+        screen = &UpgradeScreen::Build(game.scene.root(), *game.collection);
+        picture.size = {1.2f, 0.8f};
+    }
+    std::vector<StatElement*> Rows() const {
+        std::vector<StatElement*> out;
+        engine::SceneObject& holder = *game.collection->upgradeScreenStatsHolder;
+        for (size_t i = 0; i < holder.childCount(); ++i)
+            if (holder.child(i)->activeSelf()) out.push_back(holder.child(i)->GetBehaviour<StatElement>());
+        return out;
+    }
+    bool ButtonShown() const { return game.collection->upgradeScreenContinueButton->activeSelf(); }
+
+    UpgradeScreen* screen = nullptr;
+    engine::Sprite picture;
+};
+
+}  // namespace
+
+TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
+    game.defs->weapons2 = {Weapon("boom", Type::Weapon2, 1, 1, &picture)};
+    auto& gun = game.defs->weapons2.back();
+    gun.stats = {Stat{StatKind::FireRate, 4}, Stat{StatKind::Range, 2}, Stat{StatKind::MovementSpeed, 0}};
+    game.collection->UpdateInventory(&gun, "Upgrade", 1, false);  // level 1 -> 2 below
+    game.cloud->Write("Currency", 5000);
+    game.collection->UpgradeItem(&gun);
+
+    CollectionManager& c = *game.collection;
+    EXPECT_TRUE(c.upgradeScreen->activeSelf());
+    EXPECT_FALSE(ButtonShown());
+    EXPECT_EQ(c.upgradeScreenOldLevelText->text, "LEVEL 2");
+    EXPECT_EQ(c.upgradeScreennewLevelText->text, "LEVEL 3");
+    EXPECT_EQ(c.upgradeScreenWeaponImage->sprite, &picture);
+    const engine::Vec2 ownSize = picture.size * CollectionManager::kPicturePixelsPerUnit;
+    EXPECT_EQ(c.upgradeScreenWeaponImage->object().GetBehaviour<engine::ui::RectTransform>()->sizeDelta, ownSize);
+
+    // Each row starts at the entry plus the old level, its upgrade bar one point ahead.
+    const std::vector<StatElement*> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const struct {
+        const char* name;
+        int32_t from;
+    } expected[] = {{"FireRate", 5}, {"Range", 3}, {"MovementSpeed", 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]->statNameText->text, expected[i].name);
+        EXPECT_EQ(rows[i]->statAmountText->text, std::to_string(expected[i].from));
+        EXPECT_FLOAT_EQ(rows[i]->barToScale->localScale.x, expected[i].from / 15.0f);
+        EXPECT_FLOAT_EQ(rows[i]->upgradeBarToScale->localScale.x, (expected[i].from + 1) / 15.0f);
+        EXPECT_FLOAT_EQ(rows[i]->ScaleAfterUpgrade(), (expected[i].from + 1) / 15.0f);
+    }
+
+    // Rows pop at 1.75, 2.25 and 2.75 s and count up a quarter second later; the button at 3.75 s.
+    const auto counted = [&] {
+        std::vector<bool> out;
+        for (size_t i = 0; i < 3; ++i) out.push_back(rows[i]->statAmountText->text == std::to_string(expected[i].from + 1));
+        return out;
+    };
+    Advance(1.9f);
+    EXPECT_EQ(counted(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(rows[0]->plusOneAnim->currentClip(), StatElement::kPlusOneClip);
+    EXPECT_TRUE(rows[1]->plusOneAnim->currentClip().empty());
+    Advance(0.2f);  // 2.1 s
+    EXPECT_EQ(counted(), (std::vector<bool>{true, false, false}));
+    EXPECT_FLOAT_EQ(rows[0]->barToScale->localScale.x, 6 / 15.0f);
+    Advance(0.5f);  // 2.6 s
+    EXPECT_EQ(counted(), (std::vector<bool>{true, true, false}));
+    Advance(1.0f);  // 3.6 s
+    EXPECT_EQ(counted(), (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(ButtonShown());
+    Advance(0.2f);  // 3.8 s
+    EXPECT_TRUE(ButtonShown());
+
+    screen->continueButton->onClick.Invoke();
+    EXPECT_FALSE(c.upgradeScreen->activeSelf());
+}
+
+TEST_F(UpgradeScreenTest, AnItemWithoutStatsShowsTheButtonAfterTwoAndAQuarterSeconds) {
+    game.defs->characters.push_back(Weapon("plain", Type::Character, 2, 0, &picture));
+    const auto* plain = &game.defs->characters.back();
+    game.collection->UpgradeScreen(plain, 0, 1);
+    EXPECT_TRUE(Rows().empty());
+    Advance(2.15f);
+    EXPECT_FALSE(ButtonShown());
+    Advance(0.2f);
+    EXPECT_TRUE(ButtonShown());
+}
+
+TEST_F(UpgradeScreenTest, RowsArePooledBetweenUpgrades) {
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture), Weapon("b", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    auto& b = game.defs->weapons0[1];
+    a.stats = {Stat{StatKind::FireRate, 1}, Stat{StatKind::Range, 1}, Stat{StatKind::Velocity, 1}};
+    b.stats = {Stat{StatKind::Velocity, 9}};
+    game.collection->UpgradeScreen(&a, 0, 1);
+    Advance(0.5f);
+    game.collection->UpgradeScreen(&b, 0, 1);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(game.collection->upgradeScreenStatsHolder->childCount(), 3u);
+    EXPECT_EQ(Rows()[0]->statNameText->text, "Velocity");
+    Advance(3.0f);  // the first screen's waits were replaced, not added
+    EXPECT_EQ(Rows()[0]->statAmountText->text, "10");
+    EXPECT_TRUE(ButtonShown());
+}
+
+TEST_F(UpgradeScreenTest, RendersAnAuthoredWeaponUpgrade) {
+    LoadAuthoredContent();
+    const DefinitionsManager::Item* gun = game.collection->GetItemWithId("w0PeaShooter");
+    ASSERT_NE(gun, nullptr);
+    game.cloud->Write("Currency", 1000);
+    game.collection->UpgradeItem(gun);
+    Advance(2.6f);  // the first rows have counted up, the last one not yet
+    auto renderer = Render(*game.collection->upgradeScreen, "upgrade-screen.png");
+    ASSERT_TRUE(renderer);
+    // The first row's bar is drawn green to its raised length.
+    StatElement* first = Rows().front();
+    const engine::Color bar = ColourAt(*renderer, *first->barToScale, {0.05f, 0.5f});
+    EXPECT_GT(bar.g, 0.7f);
+    EXPECT_LT(bar.b, 0.5f);
+
+    Advance(1.8f);  // four rows: the button shows at 4.25 s
+    ASSERT_TRUE(ButtonShown());
+    renderer = Render(*game.collection->upgradeScreen, "upgrade-screen-done.png");
+    ASSERT_TRUE(renderer);
+    const engine::Color button = ColourAt(*renderer, screen->continueButton->object(), {0.1f, 0.5f});
+    EXPECT_GT(button.r, 0.9f);  // the orange of the continue button
+    EXPECT_LT(button.b, 0.4f);
+}
