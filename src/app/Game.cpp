@@ -174,6 +174,7 @@ bool Game::CreateManagers(std::string& error) {
     root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
     root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
+    levels_ = &levels;
     root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
     root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
@@ -289,6 +290,24 @@ bool Game::RenderScreenshot(const std::string& path, std::string& error) {
     return true;
 }
 
+void Game::LeaveAndCollectLevels() {
+    if (!match_.gameManager || !GameManager::gameOn) return;
+    const std::vector<int32_t> reached = levels_ ? levels_->levelsUnlocked : std::vector<int32_t>{};
+    match_.gameManager->LeaveGame();
+    for (int32_t level : reached) {
+        nlohmann::ordered_json entry{{"level", level}};
+        auto& rewards = entry["rewards"] = nlohmann::ordered_json::array();
+        for (const auto& r : levels_->GetLevelRewards(level))
+            rewards.push_back(r.type == "Item" && r.item ? r.item->itemId : r.type + " " + std::to_string(r.amount));
+        levelsSummary_.push_back(entry);
+    }
+    // Each level-up screen pays as it is shown; the player continues until none is left.
+    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy(); ++i) {
+        levels_->ContinueFromNewLevel();
+        Frame(kHeadlessFrame);
+    }
+}
+
 void Game::SettleDatabase() {
     if (!database_) return;
     // A read queued behind everything else answers once the worker is through with it.
@@ -319,6 +338,19 @@ nlohmann::ordered_json Game::PlayerSummary() {
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
     out["coins"] = cloud_->ReadAmount("Currency");
     out["gems"] = cloud_->ReadAmount("SpecialCurrency");
+    out["experience"] = cloud_->ReadAmount("Experience");
+    out["level"] = levels_ ? levels_->GetPlayerLevel() : 0;
+    const std::string month = cloud_->GetServerDateKey(true);
+    out["month"] = month;
+    out["winnings"] = cloud_->GetWinnings(month);
+    out["winningsState"] = cloud_->GetWinningsState(month);
+    auto board = database_->GetNow("leaderboards", month, platform::Source::Server);
+    if (board.ok && board.document) {
+        const auto& doc = *board.document;
+        if (auto pc = doc.find("playerCount"); pc != doc.end()) out["leaderboardPlayers"] = *pc;
+        if (auto scores = doc.find("Scores"); scores != doc.end() && scores->is_object())
+            if (auto mine = scores->find(id); mine != scores->end()) out["leaderboardEntry"] = *mine;
+    }
     return out;
 }
 
@@ -335,7 +367,7 @@ int Game::RunHeadless() {
             return 1;
         }
     }
-    if (match_.gameManager && GameManager::gameOn) match_.gameManager->LeaveGame();
+    LeaveAndCollectLevels();
     storedSummary_ = PlayerSummary();
     PrintSummary();
     return 0;
@@ -413,6 +445,7 @@ nlohmann::ordered_json Game::Summary() const {
         out["bestLocalStreak"] = m.bestLocalStreak;
         out["kings"] = m.kings;
     }
+    if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
@@ -445,6 +478,17 @@ void Game::PrintSummary() const {
                     p["username"].get<std::string>().c_str(), s["database"].get<std::string>().c_str(),
                     p["coins"].get<int>(), p["gems"].get<int>());
         std::printf("stored document keys: %s\n", keys.empty() ? "(none yet)" : keys.c_str());
+        std::printf("level %d, %d experience; %s winnings %lld (%s)\n", p["level"].get<int>(), p["experience"].get<int>(),
+                    p["month"].get<std::string>().c_str(), static_cast<long long>(p["winnings"].get<int64_t>()),
+                    p["winningsState"].get<std::string>().c_str());
+        if (p.contains("leaderboardEntry"))
+            std::printf("leaderboard entry (%s players): %s\n", p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
+                        p["leaderboardEntry"].dump().c_str());
+    }
+    for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
+        std::string rewards;
+        for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();
+        std::printf("level %d reached, rewards paid on leaving: %s\n", l["level"].get<int>(), rewards.c_str());
     }
     if (s.contains("screenshot")) std::printf("screenshot: %s\n", s["screenshot"].get<std::string>().c_str());
 }

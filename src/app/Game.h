@@ -35,6 +35,7 @@ class CloudManager;
 class IntroScript;
 class LoginScreen;
 class AudioManager;
+class LevelManager;
 namespace engine {
 class PhysicsWorld;
 }
@@ -74,6 +75,8 @@ private:
     bool CreateManagers(std::string& error);
     // Headless: presses Play once the start-up screens are gone, as a player would.
     void DriveHeadless();
+    // Headless: leaves the match and steps through each level-up screen, as a player would.
+    void LeaveAndCollectLevels();
     bool inMatch() const;
     void Draw();
     int RunWindow();
@@ -93,6 +96,8 @@ private:
     std::unique_ptr<platform::DatabaseAuthService> auth_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     nlohmann::ordered_json storedSummary_;
+    nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();
+    LevelManager* levels_ = nullptr;
 
     // The scene goes before the managers and after the services they use.
     engine::Scene scene_;

@@ -27,6 +27,7 @@ void GameManager::SetRewardText(engine::ui::Text* text, const std::string& value
 void GameManager::OnDeath(PlayerScript* killer) {
     const int32_t s = yourKillstreak, c = coinsCollectedThisGame, x = xpCollectedThisGame;
 
+    summary.runsEnded.push_back({s, c, x});
     if (killer) cameraObjectToFollow = &killer->object();
     localPlayer.alive = false;
     localRunEnded = true;

@@ -23,6 +23,14 @@ struct MatchSummary {
     int32_t kills = 0;              // credited kills
     int32_t deaths = 0;             // hits that killed, credited or not
     std::vector<std::string> kings;  // ids, each time the crown went to another fighter
+    // The local runs that ended by death, with what each paid.
+    struct Run {
+        int32_t streak = 0;
+        int32_t coins = 0;
+        int32_t experience = 0;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runsEnded;
 
     bool operator==(const MatchSummary&) const = default;
 
@@ -49,6 +57,9 @@ struct MatchSummary {
         s += "kills " + std::to_string(kills) + ", deaths " + std::to_string(deaths) + ", local runs " +
              std::to_string(localRuns) + ", best streak " + std::to_string(bestStreak) + " (yours " +
              std::to_string(bestLocalStreak) + "), kings " + std::to_string(kings.size()) + "\n";
+        for (const auto& r : runsEnded)
+            s += "run ended by death: streak " + std::to_string(r.streak) + ", paid " + std::to_string(r.coins) +
+                 " coins and " + std::to_string(r.experience) + " experience\n";
         return s;
     }
 };
