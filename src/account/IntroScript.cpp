@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/ScreenStyle.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -19,37 +20,7 @@ namespace ui = engine::ui;
 
 namespace {
 
-constexpr Color kOutline{0.106f, 0.106f, 0.165f, 1};  // #1b1b2a, the art's outline colour
-constexpr Color kSky{0.247f, 0.62f, 0.961f, 1};
 constexpr Color kSkyDeep{0.176f, 0.486f, 0.875f, 1};
-constexpr Color kSun{1.0f, 0.824f, 0.247f, 1};
-constexpr Color kOrange{1.0f, 0.576f, 0.165f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
-SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 position = {},
-                     Vec2 pivot = {0.5f, 0.5f}) {
-    SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddBehaviour<ui::RectTransform>().Place(anchor, size, position, pivot);
-    return o;
-}
-
-SceneObject& Stretched(SceneObject& parent, std::string name, float left = 0, float top = 0, float right = 0,
-                       float bottom = 0) {
-    SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddBehaviour<ui::RectTransform>().Stretch(left, top, right, bottom);
-    return o;
-}
-
-engine::Shape Circle(Vec2 centre, float radius, Color fill, float outlineWidth = 0) {
-    engine::Shape s;
-    s.kind = engine::Shape::Kind::Circle;
-    s.center = centre;
-    s.size = {radius, radius};
-    s.fill = fill;
-    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    s.outlineWidth = outlineWidth;
-    return s;
-}
 
 engine::Shape Box(Vec2 centre, Vec2 size, float corner, Color fill, float outlineWidth = 0) {
     engine::Shape s;
@@ -58,7 +29,7 @@ engine::Shape Box(Vec2 centre, Vec2 size, float corner, Color fill, float outlin
     s.size = size;
     s.corner = corner;
     s.fill = fill;
-    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
+    s.outline = outlineWidth > 0 ? ScreenStyle::kOutline : Color::Clear();
     s.outlineWidth = outlineWidth;
     return s;
 }
@@ -68,13 +39,13 @@ std::unique_ptr<Sprite> EmblemSprite() {
     auto s = std::make_unique<Sprite>();
     s->name = "introEmblem";
     s->size = {360, 360};
-    s->shapes.push_back(Circle({6, -10}, 166, kOutline.WithAlpha(0.35f)));  // soft shadow
-    s->shapes.push_back(Circle({0, 0}, 162, kWhite, 10));
-    s->shapes.push_back(Circle({0, 0}, 74, kSun, 9));
-    s->shapes.push_back(Circle({-22, 24}, 20, kWhite.WithAlpha(0.7f)));  // shine
+    s->shapes.push_back(ScreenStyle::Circle({6, -10}, 166, ScreenStyle::kOutline.WithAlpha(0.35f)));  // soft shadow
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 162, ScreenStyle::kWhite, 10));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 74, ScreenStyle::kSun, 9));
+    s->shapes.push_back(ScreenStyle::Circle({-22, 24}, 20, ScreenStyle::kWhite.WithAlpha(0.7f)));  // shine
     for (int i = 0; i < 6; ++i) {
         Vec2 at = engine::Rotate({0, 118}, 60.0f * static_cast<float>(i) + 30.0f);
-        s->shapes.push_back(Circle(at, 20, i % 2 ? kOrange : kSkyDeep, 6));
+        s->shapes.push_back(ScreenStyle::Circle(at, 20, i % 2 ? ScreenStyle::kOrange : kSkyDeep, 6));
     }
     return s;
 }
@@ -91,7 +62,7 @@ std::unique_ptr<Sprite> DotSprite() {
     auto s = std::make_unique<Sprite>();
     s->name = "introDot";
     s->size = {40, 40};
-    s->shapes.push_back(Circle({0, 0}, 15, kWhite, 5));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 15, ScreenStyle::kWhite, 5));
     return s;
 }
 
@@ -108,39 +79,39 @@ IntroScript& IntroScript::Build(SceneObject& parent, engine::AudioSystem* audio,
     screen.AddBehaviour<ui::Canvas>().sortOrder = kSortOrder;
     IntroScript& intro = screen.AddBehaviour<IntroScript>(audio, clip);
 
-    Stretched(screen, "Background").AddBehaviour<ui::Image>().color = kSky;
-    SceneObject& ground = Element(screen, "Ground", {0.5f, 0}, {0, 300}, {0, 0}, {0.5f, 0});
+    ScreenStyle::Stretched(screen, "Background").AddBehaviour<ui::Image>().color = ScreenStyle::kSky;
+    SceneObject& ground = ScreenStyle::Element(screen, "Ground", {0.5f, 0}, {0, 300}, {0, 0}, {0.5f, 0});
     ground.GetBehaviour<ui::RectTransform>()->anchorMin = {0, 0};
     ground.GetBehaviour<ui::RectTransform>()->anchorMax = {1, 0};
     ground.AddBehaviour<ui::Image>().color = kSkyDeep;
 
     intro.sprites_.push_back(EmblemSprite());
-    Element(screen, "Logo", {0.5f, 0.5f}, {360, 360}, {0, 190}).AddBehaviour<ui::Image>().sprite =
+    ScreenStyle::Element(screen, "Logo", {0.5f, 0.5f}, {360, 360}, {0, 190}).AddBehaviour<ui::Image>().sprite =
         intro.sprites_.back().get();
 
-    auto& title = Element(screen, "Title", {0.5f, 0.5f}, {1600, 160}, {0, -70}).AddBehaviour<ui::Text>();
+    auto& title = ScreenStyle::Element(screen, "Title", {0.5f, 0.5f}, {1600, 160}, {0, -70}).AddBehaviour<ui::Text>();
     title.text = "PELLET ARENA";
     title.style.fontSize = 128;
     title.style.bold = true;
-    title.style.color = kSun;
-    title.style.outline = kOutline;
+    title.style.color = ScreenStyle::kSun;
+    title.style.outline = ScreenStyle::kOutline;
 
     // The bar: a dark track with the fill growing from its left edge.
-    intro.sprites_.push_back(RoundedSprite("introBarTrack", {960, 64}, 26, kOutline, 0));
-    SceneObject& track = Element(screen, "LoadBarTrack", {0.5f, 0.5f}, {960, 64}, {0, -250});
+    intro.sprites_.push_back(RoundedSprite("introBarTrack", {960, 64}, 26, ScreenStyle::kOutline, 0));
+    SceneObject& track = ScreenStyle::Element(screen, "LoadBarTrack", {0.5f, 0.5f}, {960, 64}, {0, -250});
     track.AddBehaviour<ui::Image>().sprite = intro.sprites_.back().get();
-    SceneObject& fillArea = Stretched(track, "FillArea", 12, 12, 12, 12);
-    SceneObject& bar = Stretched(fillArea, "LoadBar");
+    SceneObject& fillArea = ScreenStyle::Stretched(track, "FillArea", 12, 12, 12, 12);
+    SceneObject& bar = ScreenStyle::Stretched(fillArea, "LoadBar");
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
-    bar.AddBehaviour<ui::Image>().color = kSun;
+    bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
     bar.localScale = {0, 1};
     intro.loadBar = &bar;
 
-    SceneObject& loop = Element(screen, "LoadingLoop", {0.5f, 0.5f}, {200, 60}, {0, -350});
+    SceneObject& loop = ScreenStyle::Element(screen, "LoadingLoop", {0.5f, 0.5f}, {200, 60}, {0, -350});
     intro.sprites_.push_back(DotSprite());
     const Sprite* dot = intro.sprites_.back().get();
     for (int i = 0; i < 3; ++i) {
-        SceneObject& d = Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
+        SceneObject& d = ScreenStyle::Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
                                  {-60.0f + 60.0f * static_cast<float>(i), 0});
         d.AddBehaviour<ui::Image>().sprite = dot;
         auto& pulse = d.AddBehaviour<engine::Animator>();

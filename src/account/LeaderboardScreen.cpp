@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/ScreenStyle.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 using engine::Color;
@@ -25,87 +26,19 @@ namespace ui = engine::ui;
 
 namespace {
 
-constexpr Color kOutline{0.106f, 0.106f, 0.165f, 1};  // #1b1b2a, the art's outline colour
-constexpr Color kSky{0.247f, 0.62f, 0.961f, 1};
 constexpr Color kSkyDeep{0.176f, 0.486f, 0.875f, 1};
-constexpr Color kSun{1.0f, 0.824f, 0.247f, 1};
-constexpr Color kOrange{1.0f, 0.576f, 0.165f, 1};
-constexpr Color kCoral{1.0f, 0.353f, 0.373f, 1};
-constexpr Color kPaper{0.918f, 0.949f, 1.0f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 
 constexpr Vec2 kPanelSize{1560, 1000};
 constexpr Vec2 kRowSize{1420, 92};
 constexpr float kRowSpacing = 10;
-
-SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 position = {},
-                     Vec2 pivot = {0.5f, 0.5f}) {
-    SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddBehaviour<ui::RectTransform>().Place(anchor, size, position, pivot);
-    return o;
-}
-
-SceneObject& Stretched(SceneObject& parent, std::string name, float left = 0, float top = 0, float right = 0,
-                       float bottom = 0) {
-    SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddBehaviour<ui::RectTransform>().Stretch(left, top, right, bottom);
-    return o;
-}
-
-ui::Text& Label(SceneObject& o, std::string text, float size, bool bold, Color color, Color outline = Color::Clear(),
-                engine::HAlign align = engine::HAlign::Center) {
-    auto& t = o.AddBehaviour<ui::Text>();
-    t.text = std::move(text);
-    t.style.fontSize = size;
-    t.style.bold = bold;
-    t.style.color = color;
-    t.style.outline = outline;
-    t.style.hAlign = align;
-    return t;
-}
-
-engine::Shape Circle(Vec2 centre, float radius, Color fill, float outlineWidth = 0) {
-    engine::Shape s;
-    s.kind = engine::Shape::Kind::Circle;
-    s.center = centre;
-    s.size = {radius, radius};
-    s.fill = fill;
-    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    s.outlineWidth = outlineWidth;
-    return s;
-}
-
-// A rounded box with a dark outline and a drop shadow, sized in canvas pixels so corners stay round.
-std::unique_ptr<Sprite> Panel(std::string name, Vec2 size, float corner, Color fill, float outlineWidth,
-                              float shadow = 0) {
-    auto s = std::make_unique<Sprite>();
-    s->name = std::move(name);
-    s->size = size;
-    Vec2 inner = size - Vec2{2 * outlineWidth + shadow, 2 * outlineWidth + shadow};
-    engine::Shape box;
-    box.kind = engine::Shape::Kind::Rect;
-    box.size = inner;
-    box.corner = corner;
-    if (shadow > 0) {
-        box.center = {shadow / 2, -shadow / 2};
-        box.fill = kOutline.WithAlpha(0.35f);
-        s->shapes.push_back(box);
-    }
-    box.center = {-shadow / 2, shadow / 2};
-    box.fill = fill;
-    box.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    box.outlineWidth = outlineWidth;
-    s->shapes.push_back(box);
-    return s;
-}
 
 // The place badge: a white disc the element tints (gold, silver, bronze, or sky).
 std::unique_ptr<Sprite> Badge() {
     auto s = std::make_unique<Sprite>();
     s->name = "leaderboardBadge";
     s->size = {84, 84};
-    s->shapes.push_back(Circle({0, 0}, 36, kWhite, 5));
-    s->shapes.push_back(Circle({-10, 11}, 9, kWhite.WithAlpha(0.45f)));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 36, ScreenStyle::kWhite, 5));
+    s->shapes.push_back(ScreenStyle::Circle({-10, 11}, 9, ScreenStyle::kWhite.WithAlpha(0.45f)));
     return s;
 }
 
@@ -113,7 +46,7 @@ std::unique_ptr<Sprite> Dot() {
     auto s = std::make_unique<Sprite>();
     s->name = "leaderboardDot";
     s->size = {40, 40};
-    s->shapes.push_back(Circle({0, 0}, 15, kSky, 5));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 15, ScreenStyle::kSky, 5));
     return s;
 }
 
@@ -122,8 +55,8 @@ std::unique_ptr<Sprite> Pellet() {
     auto s = std::make_unique<Sprite>();
     s->name = "leaderboardPellet";
     s->size = {48, 48};
-    s->shapes.push_back(Circle({0, 0}, 18, kSun, 5));
-    s->shapes.push_back(Circle({-6, 6}, 5, kWhite.WithAlpha(0.7f)));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 18, ScreenStyle::kSun, 5));
+    s->shapes.push_back(ScreenStyle::Circle({-6, 6}, 5, ScreenStyle::kWhite.WithAlpha(0.7f)));
     return s;
 }
 
@@ -136,8 +69,8 @@ std::unique_ptr<Sprite> Trophy() {
     cup.center = {0, 14};
     cup.size = {62, 52};
     cup.corner = 24;
-    cup.fill = kSun;
-    cup.outline = kOutline;
+    cup.fill = ScreenStyle::kSun;
+    cup.outline = ScreenStyle::kOutline;
     cup.outlineWidth = 6;
     engine::Shape stem = cup;
     stem.center = {0, -22};
@@ -147,12 +80,12 @@ std::unique_ptr<Sprite> Trophy() {
     base.center = {0, -40};
     base.size = {54, 16};
     base.corner = 6;
-    s->shapes.push_back(Circle({-33, 20}, 15, kSun, 6));
-    s->shapes.push_back(Circle({33, 20}, 15, kSun, 6));
+    s->shapes.push_back(ScreenStyle::Circle({-33, 20}, 15, ScreenStyle::kSun, 6));
+    s->shapes.push_back(ScreenStyle::Circle({33, 20}, 15, ScreenStyle::kSun, 6));
     s->shapes.push_back(stem);
     s->shapes.push_back(base);
     s->shapes.push_back(cup);
-    s->shapes.push_back(Circle({-12, 24}, 7, kWhite.WithAlpha(0.6f)));
+    s->shapes.push_back(ScreenStyle::Circle({-12, 24}, 7, ScreenStyle::kWhite.WithAlpha(0.6f)));
     return s;
 }
 
@@ -160,16 +93,16 @@ std::unique_ptr<Sprite> CloseCircle() {
     auto s = std::make_unique<Sprite>();
     s->name = "leaderboardClose";
     s->size = {124, 124};
-    s->shapes.push_back(Circle({4, -4}, 54, kOutline.WithAlpha(0.35f)));
-    s->shapes.push_back(Circle({0, 0}, 53, kCoral, 7));
+    s->shapes.push_back(ScreenStyle::Circle({4, -4}, 54, ScreenStyle::kOutline.WithAlpha(0.35f)));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 53, ScreenStyle::kCoral, 7));
     return s;
 }
 
 SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 anchor, Vec2 position, const Sprite* dot,
                       float scale = 1) {
-    SceneObject& loop = Element(parent, std::move(name), anchor, {200 * scale, 60 * scale}, position);
+    SceneObject& loop = ScreenStyle::Element(parent, std::move(name), anchor, {200 * scale, 60 * scale}, position);
     for (int i = 0; i < 3; ++i) {
-        SceneObject& d = Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40 * scale, 40 * scale},
+        SceneObject& d = ScreenStyle::Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40 * scale, 40 * scale},
                                  {(-60.0f + 60.0f * static_cast<float>(i)) * scale, 0});
         d.AddBehaviour<ui::Image>().sprite = dot;
         auto& pulse = d.AddBehaviour<engine::Animator>();
@@ -185,12 +118,6 @@ SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 anchor, Vec2 p
         pulse.Sample(0.2f * static_cast<float>(i));
     }
     return loop;
-}
-
-bool InsideCanvas(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->GetBehaviour<ui::Canvas>()) return true;
-    return false;
 }
 
 const std::vector<std::string> kTitle{"Monthly leaderboard", "Kuukauden tulostaulu"};
@@ -237,37 +164,37 @@ std::string LeaderboardScreen::MonthTitle(const std::string& dateKey) {
 }
 
 SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
-    SceneObject& row = Element(parent, ownRow ? "MonthlyLeaderboardYourElement" : "LeaderboardElement", {0.5f, 0.5f},
+    SceneObject& row = ScreenStyle::Element(parent, ownRow ? "MonthlyLeaderboardYourElement" : "LeaderboardElement", {0.5f, 0.5f},
                                kRowSize);
     auto& image = row.AddBehaviour<ui::Image>();
     image.sprite = ownRow ? ownRowSprite_ : rowSprite_;
     auto& element = row.AddBehaviour<LeaderboardElement>();
 
     // The own-row glow sits under everything else of the row.
-    SceneObject& you = Stretched(row, "YouIndicator");
+    SceneObject& you = ScreenStyle::Stretched(row, "YouIndicator");
     you.AddBehaviour<ui::Image>().sprite = ownRowSprite_;
     element.youIndicator = &you;
 
-    SceneObject& badge = Element(row, "PositionBadge", {0, 0.5f}, {84, 84}, {62, 2});
+    SceneObject& badge = ScreenStyle::Element(row, "PositionBadge", {0, 0.5f}, {84, 84}, {62, 2});
     auto& badgeImage = badge.AddBehaviour<ui::Image>();
     badgeImage.sprite = badgeSprite_;
-    badgeImage.color = kSky;
+    badgeImage.color = ScreenStyle::kSky;
     element.positionBadge = &badgeImage;
-    element.positionText = &Label(Stretched(badge, "PositionText", -20, 0, -20, 4), "", 36, true, kOutline);
+    element.positionText = &ScreenStyle::Label(ScreenStyle::Stretched(badge, "PositionText", -20, 0, -20, 4), "", 36, true, ScreenStyle::kOutline);
 
-    element.nameText = &Label(Element(row, "NameText", {0, 0.5f}, {760, 80}, {130, 0}, {0, 0.5f}), "", 44, true,
-                              kOutline, Color::Clear(), engine::HAlign::Left);
+    element.nameText = &ScreenStyle::Label(ScreenStyle::Element(row, "NameText", {0, 0.5f}, {760, 80}, {130, 0}, {0, 0.5f}), "", 44, true,
+                              ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Left);
 
-    SceneObject& tag = Element(row, "YourTag", {1, 0.5f}, {130, 56}, {-360, 2});
+    SceneObject& tag = ScreenStyle::Element(row, "YourTag", {1, 0.5f}, {130, 56}, {-360, 2});
     tag.AddBehaviour<ui::Image>().sprite = tagSprite_;
-    captions_.push_back(&Label(Stretched(tag, "Label", 0, 0, 4, 4), SettingsManager::Translate(kYou), 32, true, kWhite,
-                               kOutline));
+    captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(tag, "Label", 0, 0, 4, 4), SettingsManager::Translate(kYou), 32, true, ScreenStyle::kWhite,
+                               ScreenStyle::kOutline));
     element.yourTag = &tag;
 
-    element.scoreText = &Label(Element(row, "ScoreText", {1, 0.5f}, {230, 80}, {-92, 0}, {1, 0.5f}), "", 48, true,
-                               kOutline, Color::Clear(), engine::HAlign::Right);
+    element.scoreText = &ScreenStyle::Label(ScreenStyle::Element(row, "ScoreText", {1, 0.5f}, {230, 80}, {-92, 0}, {1, 0.5f}), "", 48, true,
+                               ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
     const Sprite* pellet = sprites_[0].get();
-    Element(row, "Pellet", {1, 0.5f}, {48, 48}, {-56, 2}).AddBehaviour<ui::Image>().sprite = pellet;
+    ScreenStyle::Element(row, "Pellet", {1, 0.5f}, {48, 48}, {-56, 2}).AddBehaviour<ui::Image>().sprite = pellet;
 
     element.loading = &BusyDots(row, "Loading", {0.5f, 0.5f}, {200, 0}, dotSprite_, 0.7f);
 
@@ -283,12 +210,8 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
 }
 
 LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudManager& cloud) {
-    SceneObject* parent = &canvasParent;
-    if (!InsideCanvas(canvasParent)) {
-        parent = &canvasParent.CreateChild("LeaderboardCanvas");
-        parent->AddBehaviour<ui::Canvas>().sortOrder = kSortOrder;
-    }
-    SceneObject& screen = Stretched(*parent, "MonthlyLeaderboardScreen");
+    SceneObject* parent = &ScreenStyle::CanvasFor(canvasParent, "LeaderboardCanvas", kSortOrder);
+    SceneObject& screen = ScreenStyle::Stretched(*parent, "MonthlyLeaderboardScreen");
     LeaderboardScreen& self = screen.AddBehaviour<LeaderboardScreen>(cloud);
     auto& sprites = self.sprites_;
     auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
@@ -296,40 +219,40 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
         return sprites.back().get();
     };
     keep(Pellet());  // sprites_[0], used by every row
-    self.rowSprite_ = keep(Panel("leaderboardRow", kRowSize, 26, kWhite, 5, 8));
-    self.ownRowSprite_ = keep(Panel("leaderboardOwnRow", kRowSize, 26, kSun, 5, 8));
+    self.rowSprite_ = keep(ScreenStyle::Panel("leaderboardRow", kRowSize, 26, ScreenStyle::kWhite, 5, 8));
+    self.ownRowSprite_ = keep(ScreenStyle::Panel("leaderboardOwnRow", kRowSize, 26, ScreenStyle::kSun, 5, 8));
     self.badgeSprite_ = keep(Badge());
-    self.tagSprite_ = keep(Panel("leaderboardYouTag", {130, 56}, 22, kOrange, 4));
+    self.tagSprite_ = keep(ScreenStyle::Panel("leaderboardYouTag", {130, 56}, 22, ScreenStyle::kOrange, 4));
     self.dotSprite_ = keep(Dot());
-    self.tabOnSprite_ = keep(Panel("leaderboardTabOn", {330, 84}, 28, kOrange, 6, 8));
-    self.tabOffSprite_ = keep(Panel("leaderboardTabOff", {330, 84}, 28, kPaper, 6, 8));
+    self.tabOnSprite_ = keep(ScreenStyle::Panel("leaderboardTabOn", {330, 84}, 28, ScreenStyle::kOrange, 6, 8));
+    self.tabOffSprite_ = keep(ScreenStyle::Panel("leaderboardTabOff", {330, 84}, 28, ScreenStyle::kPaper, 6, 8));
 
     // A dim backdrop that also keeps taps off the menus behind.
-    screen.AddBehaviour<ui::Image>().color = kOutline.WithAlpha(0.6f);
+    screen.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.6f);
 
-    SceneObject& panel = Element(screen, "Panel", {0.5f, 0.5f}, kPanelSize, {0, -10});
-    panel.AddBehaviour<ui::Image>().sprite = keep(Panel("leaderboardPanel", kPanelSize, 44, kWhite, 8, 16));
+    SceneObject& panel = ScreenStyle::Element(screen, "Panel", {0.5f, 0.5f}, kPanelSize, {0, -10});
+    panel.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("leaderboardPanel", kPanelSize, 44, ScreenStyle::kWhite, 8, 16));
 
     // Header: trophy, title and the player count.
-    SceneObject& header = Element(panel, "Header", {0.5f, 1}, {1480, 140}, {-8, -36}, {0.5f, 1});
-    header.AddBehaviour<ui::Image>().sprite = keep(Panel("leaderboardHeader", {1480, 140}, 32, kSky, 6));
-    Element(header, "Trophy", {0, 0.5f}, {120, 120}, {86, 2}).AddBehaviour<ui::Image>().sprite = keep(Trophy());
-    self.titleText = &Label(Element(header, "Title", {0, 0.5f}, {760, 100}, {160, 4}, {0, 0.5f}), "", 62, true, kWhite,
-                            kOutline, engine::HAlign::Left);
+    SceneObject& header = ScreenStyle::Element(panel, "Header", {0.5f, 1}, {1480, 140}, {-8, -36}, {0.5f, 1});
+    header.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("leaderboardHeader", {1480, 140}, 32, ScreenStyle::kSky, 6));
+    ScreenStyle::Element(header, "Trophy", {0, 0.5f}, {120, 120}, {86, 2}).AddBehaviour<ui::Image>().sprite = keep(Trophy());
+    self.titleText = &ScreenStyle::Label(ScreenStyle::Element(header, "Title", {0, 0.5f}, {760, 100}, {160, 4}, {0, 0.5f}), "", 62, true, ScreenStyle::kWhite,
+                            ScreenStyle::kOutline, engine::HAlign::Left);
     {
-        auto& count = Label(Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
-                            "Loading..", 44, true, kWhite, kOutline, engine::HAlign::Right);
+        auto& count = ScreenStyle::Label(ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
+                            "Loading..", 44, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right);
         cloud.monthlyPlayerCountText = &count;
     }
 
     // Month controls and the month's name and time left.
     const float tabsY = -206;
-    SceneObject& current = Element(panel, "CurrentMonthButton", {0, 1}, {330, 84}, {74, tabsY}, {0, 1});
+    SceneObject& current = ScreenStyle::Element(panel, "CurrentMonthButton", {0, 1}, {330, 84}, {74, tabsY}, {0, 1});
     self.currentMonthImage_ = &current.AddBehaviour<ui::Image>();
-    self.captions_.push_back(&Label(Stretched(current, "Label", 0, 0, 8, 8), "", 38, true, kOutline));
-    SceneObject& previous = Element(panel, "PreviousMonthButton", {0, 1}, {330, 84}, {424, tabsY}, {0, 1});
+    self.captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(current, "Label", 0, 0, 8, 8), "", 38, true, ScreenStyle::kOutline));
+    SceneObject& previous = ScreenStyle::Element(panel, "PreviousMonthButton", {0, 1}, {330, 84}, {424, tabsY}, {0, 1});
     self.previousMonthImage_ = &previous.AddBehaviour<ui::Image>();
-    self.captions_.push_back(&Label(Stretched(previous, "Label", 0, 0, 8, 8), "", 38, true, kOutline));
+    self.captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(previous, "Label", 0, 0, 8, 8), "", 38, true, ScreenStyle::kOutline));
     CloudManager* c = &cloud;
     self.currentMonthButton = &current.AddBehaviour<ui::Button>();
     self.currentMonthButton->targetGraphic = self.currentMonthImage_;
@@ -338,24 +261,24 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     self.previousMonthButton->targetGraphic = self.previousMonthImage_;
     self.previousMonthButton->onClick.AddListener([c] { c->UpdateMonthlyLeaderboard(false); });
 
-    self.monthText = &Label(Element(panel, "MonthText", {1, 1}, {560, 56}, {-86, tabsY + 4}, {1, 1}), "", 44, true,
-                            kOutline, Color::Clear(), engine::HAlign::Right);
+    self.monthText = &ScreenStyle::Label(ScreenStyle::Element(panel, "MonthText", {1, 1}, {560, 56}, {-86, tabsY + 4}, {1, 1}), "", 44, true,
+                            ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
     {
-        SceneObject& left = Element(panel, "TimeLeft", {1, 1}, {560, 40}, {-86, tabsY - 50}, {1, 1});
-        auto& caption = Label(Element(left, "Caption", {1, 0.5f}, {330, 40}, {-150, 0}, {1, 0.5f}), "", 30, true,
+        SceneObject& left = ScreenStyle::Element(panel, "TimeLeft", {1, 1}, {560, 40}, {-86, tabsY - 50}, {1, 1});
+        auto& caption = ScreenStyle::Label(ScreenStyle::Element(left, "Caption", {1, 0.5f}, {330, 40}, {-150, 0}, {1, 0.5f}), "", 30, true,
                               kSkyDeep, Color::Clear(), engine::HAlign::Right);
         self.captions_.push_back(&caption);
-        self.timeLeftText = &Label(Element(left, "LeaderboardTimeLeftText", {1, 0.5f}, {140, 40}, {0, 0}, {1, 0.5f}), "",
-                                   30, true, kOrange, Color::Clear(), engine::HAlign::Left);
+        self.timeLeftText = &ScreenStyle::Label(ScreenStyle::Element(left, "LeaderboardTimeLeftText", {1, 0.5f}, {140, 40}, {0, 0}, {1, 0.5f}), "",
+                                   30, true, ScreenStyle::kOrange, Color::Clear(), engine::HAlign::Left);
         self.timeLeft = &left;
     }
 
     // The list: a clipped viewport scrolling a column of pooled rows.
-    SceneObject& well = Element(panel, "ListWell", {0.5f, 1}, {1476, 520}, {-8, -306}, {0.5f, 1});
-    well.AddBehaviour<ui::Image>().sprite = keep(Panel("leaderboardWell", {1476, 520}, 30, kPaper, 0));
-    SceneObject& viewport = Stretched(well, "Viewport", 14, 12, 14, 12);
+    SceneObject& well = ScreenStyle::Element(panel, "ListWell", {0.5f, 1}, {1476, 520}, {-8, -306}, {0.5f, 1});
+    well.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("leaderboardWell", {1476, 520}, 30, ScreenStyle::kPaper, 0));
+    SceneObject& viewport = ScreenStyle::Stretched(well, "Viewport", 14, 12, 14, 12);
     viewport.AddBehaviour<ui::RectMask>();
-    SceneObject& content = Element(viewport, "MonthlyLeaderboardsGroup", {0.5f, 1}, {kRowSize.x + 16, 0}, {}, {0.5f, 1});
+    SceneObject& content = ScreenStyle::Element(viewport, "MonthlyLeaderboardsGroup", {0.5f, 1}, {kRowSize.x + 16, 0}, {}, {0.5f, 1});
     auto& column = content.AddBehaviour<ui::VerticalLayoutGroup>();
     column.spacing = kRowSpacing;
     column.padding = {8, 8, 6, 6};
@@ -367,17 +290,17 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     self.listLoading = &BusyDots(well, "ListLoading", {0.5f, 0.5f}, {0, 0}, self.dotSprite_, 1.4f);
 
     // The player's own row, always shown under the list.
-    SceneObject& ownSlot = Element(panel, "YourRow", {0.5f, 0}, {kRowSize.x, kRowSize.y}, {-8, 52}, {0.5f, 0});
+    SceneObject& ownSlot = ScreenStyle::Element(panel, "YourRow", {0.5f, 0}, {kRowSize.x, kRowSize.y}, {-8, 52}, {0.5f, 0});
     SceneObject& own = self.MakeRow(ownSlot, true);
     own.GetBehaviour<ui::RectTransform>()->Stretch();
     self.yourElement = own.GetBehaviour<LeaderboardElement>();
     own.SetActive(false);
 
     // Close, over the header's right end.
-    SceneObject& close = Element(panel, "CloseButton", {1, 1}, {124, 124}, {-92, -106});
+    SceneObject& close = ScreenStyle::Element(panel, "CloseButton", {1, 1}, {124, 124}, {-92, -106});
     auto& closeImage = close.AddBehaviour<ui::Image>();
     closeImage.sprite = keep(CloseCircle());
-    Label(Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, kWhite, kOutline);
+    ScreenStyle::Label(ScreenStyle::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
     auto& closeButton = close.AddBehaviour<ui::Button>();
     closeButton.targetGraphic = &closeImage;
     closeButton.onClick.AddListener([c] { c->CloseLeaderboardScreen(); });

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/ScreenStyle.h"
 #include "engine/ui/TextInput.h"
 
 using engine::Color;
@@ -22,79 +23,13 @@ namespace ui = engine::ui;
 
 namespace {
 
-constexpr Color kOutline{0.106f, 0.106f, 0.165f, 1};  // #1b1b2a, the art's outline colour
-constexpr Color kSky{0.247f, 0.62f, 0.961f, 1};
 constexpr Color kSkyDeep{0.176f, 0.486f, 0.875f, 1};
-constexpr Color kSun{1.0f, 0.824f, 0.247f, 1};
-constexpr Color kOrange{1.0f, 0.576f, 0.165f, 1};
-constexpr Color kGreen{0.298f, 0.851f, 0.392f, 1};
-constexpr Color kPaper{0.918f, 0.949f, 1.0f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
-SceneObject& Element(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 position = {},
-                     Vec2 pivot = {0.5f, 0.5f}) {
-    SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddBehaviour<ui::RectTransform>().Place(anchor, size, position, pivot);
-    return o;
-}
-
-SceneObject& Stretched(SceneObject& parent, std::string name, float left = 0, float top = 0, float right = 0,
-                       float bottom = 0) {
-    SceneObject& o = parent.CreateChild(std::move(name));
-    o.AddBehaviour<ui::RectTransform>().Stretch(left, top, right, bottom);
-    return o;
-}
-
-ui::Text& Label(SceneObject& o, std::string text, float size, bool bold, Color color, Color outline = Color::Clear()) {
-    auto& t = o.AddBehaviour<ui::Text>();
-    t.text = std::move(text);
-    t.style.fontSize = size;
-    t.style.bold = bold;
-    t.style.color = color;
-    t.style.outline = outline;
-    return t;
-}
-
-engine::Shape Circle(Vec2 centre, float radius, Color fill, float outlineWidth = 0) {
-    engine::Shape s;
-    s.kind = engine::Shape::Kind::Circle;
-    s.center = centre;
-    s.size = {radius, radius};
-    s.fill = fill;
-    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    s.outlineWidth = outlineWidth;
-    return s;
-}
-
-// A rounded box with a dark outline and a drop shadow, sized in canvas pixels so corners stay round.
-std::unique_ptr<Sprite> Panel(std::string name, Vec2 size, float corner, Color fill, float outlineWidth,
-                              float shadow = 0) {
-    auto s = std::make_unique<Sprite>();
-    s->name = std::move(name);
-    s->size = size;
-    Vec2 inner = size - Vec2{2 * outlineWidth + shadow, 2 * outlineWidth + shadow};
-    engine::Shape box;
-    box.kind = engine::Shape::Kind::Rect;
-    box.size = inner;
-    box.corner = corner;
-    if (shadow > 0) {
-        box.center = {shadow / 2, -shadow / 2};
-        box.fill = kOutline.WithAlpha(0.35f);
-        s->shapes.push_back(box);
-    }
-    box.center = {-shadow / 2, shadow / 2};
-    box.fill = fill;
-    box.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    box.outlineWidth = outlineWidth;
-    s->shapes.push_back(box);
-    return s;
-}
 
 std::unique_ptr<Sprite> Dot(Color fill) {
     auto s = std::make_unique<Sprite>();
     s->name = "loginDot";
     s->size = {40, 40};
-    s->shapes.push_back(Circle({0, 0}, 15, fill, 5));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 15, fill, 5));
     return s;
 }
 
@@ -103,13 +38,13 @@ std::unique_ptr<Sprite> Emblem() {
     auto s = std::make_unique<Sprite>();
     s->name = "loginEmblem";
     s->size = {360, 360};
-    s->shapes.push_back(Circle({6, -10}, 166, kOutline.WithAlpha(0.35f)));
-    s->shapes.push_back(Circle({0, 0}, 162, kWhite, 10));
-    s->shapes.push_back(Circle({0, 0}, 74, kSun, 9));
-    s->shapes.push_back(Circle({-22, 24}, 20, kWhite.WithAlpha(0.7f)));
+    s->shapes.push_back(ScreenStyle::Circle({6, -10}, 166, ScreenStyle::kOutline.WithAlpha(0.35f)));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 162, ScreenStyle::kWhite, 10));
+    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 74, ScreenStyle::kSun, 9));
+    s->shapes.push_back(ScreenStyle::Circle({-22, 24}, 20, ScreenStyle::kWhite.WithAlpha(0.7f)));
     for (int i = 0; i < 6; ++i) {
         Vec2 at = engine::Rotate({0, 118}, 60.0f * static_cast<float>(i) + 30.0f);
-        s->shapes.push_back(Circle(at, 20, i % 2 ? kOrange : kSkyDeep, 6));
+        s->shapes.push_back(ScreenStyle::Circle(at, 20, i % 2 ? ScreenStyle::kOrange : kSkyDeep, 6));
     }
     return s;
 }
@@ -119,13 +54,13 @@ std::unique_ptr<Sprite> Confetti() {
     auto s = std::make_unique<Sprite>();
     s->name = "loginConfetti";
     s->size = {1920, 1080};
-    const Color colours[] = {kSun, kOrange, kGreen, kWhite};
+    const Color colours[] = {ScreenStyle::kSun, ScreenStyle::kOrange, ScreenStyle::kGreen, ScreenStyle::kWhite};
     const Vec2 spots[] = {{-820, 420}, {-640, 250}, {-860, -60}, {-700, -330}, {-430, 430}, {520, 440},
                           {760, 300},  {880, 40},   {660, -180}, {840, -380}, {-520, -20}, {560, 120}};
     int i = 0;
     for (Vec2 p : spots) {
         float r = 14.0f + static_cast<float>((i * 7) % 13);
-        s->shapes.push_back(Circle(p, r, colours[i % 4].WithAlpha(0.9f), 5));
+        s->shapes.push_back(ScreenStyle::Circle(p, r, colours[i % 4].WithAlpha(0.9f), 5));
         ++i;
     }
     return s;
@@ -143,9 +78,9 @@ engine::AnimationClip Clip(std::string name, float duration, std::optional<engin
 }
 
 SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 position, const Sprite* dot) {
-    SceneObject& loop = Element(parent, std::move(name), {0.5f, 0.5f}, {200, 60}, position);
+    SceneObject& loop = ScreenStyle::Element(parent, std::move(name), {0.5f, 0.5f}, {200, 60}, position);
     for (int i = 0; i < 3; ++i) {
-        SceneObject& d = Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
+        SceneObject& d = ScreenStyle::Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
                                  {-60.0f + 60.0f * static_cast<float>(i), 0});
         d.AddBehaviour<ui::Image>().sprite = dot;
         auto& pulse = d.AddBehaviour<engine::Animator>();
@@ -160,12 +95,6 @@ SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 position, cons
     return loop;
 }
 
-bool InsideCanvas(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->GetBehaviour<ui::Canvas>()) return true;
-    return false;
-}
-
 }  // namespace
 
 LoginScreen::LoginScreen(CloudManager& cloud) : cloud_(&cloud) {}
@@ -176,12 +105,8 @@ LoginScreen::~LoginScreen() {
 }
 
 LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) {
-    SceneObject* parent = &canvasParent;
-    if (!InsideCanvas(canvasParent)) {
-        parent = &canvasParent.CreateChild("LoginCanvas");
-        parent->AddBehaviour<ui::Canvas>().sortOrder = kSortOrder;
-    }
-    SceneObject& screen = Stretched(*parent, "LoginScreen");
+    SceneObject* parent = &ScreenStyle::CanvasFor(canvasParent, "LoginCanvas", kSortOrder);
+    SceneObject& screen = ScreenStyle::Stretched(*parent, "LoginScreen");
     LoginScreen& self = screen.AddBehaviour<LoginScreen>(cloud);
     auto& sprites = self.sprites_;
     auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
@@ -204,69 +129,69 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     self.screenAnimator = &screenAnim;
 
     // Sky, ground band and pellets.
-    Stretched(screen, "Background").AddBehaviour<ui::Image>().color = kSky;
+    ScreenStyle::Stretched(screen, "Background").AddBehaviour<ui::Image>().color = ScreenStyle::kSky;
     {
-        SceneObject& ground = Stretched(screen, "Ground");
+        SceneObject& ground = ScreenStyle::Stretched(screen, "Ground");
         auto* rt = ground.GetBehaviour<ui::RectTransform>();
         rt->anchorMax = {1, 0};
         rt->SetOffsets({0, 0}, {0, 300});
         ground.AddBehaviour<ui::Image>().color = kSkyDeep;
     }
-    Stretched(screen, "Pellets").AddBehaviour<ui::Image>().sprite = keep(Confetti());
+    ScreenStyle::Stretched(screen, "Pellets").AddBehaviour<ui::Image>().sprite = keep(Confetti());
 
-    self.titleText = &Label(Element(screen, "WelcomeScreenTitleText", {0.5f, 0.5f}, {1600, 150}, {0, 300}),
-                            cloud.welcomeScreenTitleTextValue, 112, true, kWhite, kOutline);
-    Label(Element(screen, "GameName", {0.5f, 0.5f}, {1600, 90}, {0, 185}), "PELLET ARENA", 64, true, kSun, kOutline);
+    self.titleText = &ScreenStyle::Label(ScreenStyle::Element(screen, "WelcomeScreenTitleText", {0.5f, 0.5f}, {1600, 150}, {0, 300}),
+                            cloud.welcomeScreenTitleTextValue, 112, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    ScreenStyle::Label(ScreenStyle::Element(screen, "GameName", {0.5f, 0.5f}, {1600, 90}, {0, 185}), "PELLET ARENA", 64, true, ScreenStyle::kSun, ScreenStyle::kOutline);
 
-    Element(screen, "Emblem", {0.5f, 0.5f}, {230, 230}, {0, 15}).AddBehaviour<ui::Image>().sprite = keep(Emblem());
+    ScreenStyle::Element(screen, "Emblem", {0.5f, 0.5f}, {230, 230}, {0, 15}).AddBehaviour<ui::Image>().sprite = keep(Emblem());
 
-    const Sprite* dot = keep(Dot(kWhite));
+    const Sprite* dot = keep(Dot(ScreenStyle::kWhite));
     SceneObject& busy = BusyDots(screen, "Loading", {0, -150}, dot);
 
     // The staged bar: a dark track with the fill scaled from its left edge.
-    SceneObject& track = Element(screen, "LoadingBarTrack", {0.5f, 0.5f}, {1100, 76}, {0, -250});
-    track.AddBehaviour<ui::Image>().sprite = keep(Panel("loginBarTrack", {1100, 76}, 30, kOutline, 0));
-    SceneObject& fillArea = Stretched(track, "FillArea", 13, 13, 13, 13);
-    SceneObject& bar = Stretched(fillArea, "LoadingBar");
+    SceneObject& track = ScreenStyle::Element(screen, "LoadingBarTrack", {0.5f, 0.5f}, {1100, 76}, {0, -250});
+    track.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("loginBarTrack", {1100, 76}, 30, ScreenStyle::kOutline, 0));
+    SceneObject& fillArea = ScreenStyle::Stretched(track, "FillArea", 13, 13, 13, 13);
+    SceneObject& bar = ScreenStyle::Stretched(fillArea, "LoadingBar");
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
-    bar.AddBehaviour<ui::Image>().color = kSun;
+    bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
     bar.localScale = {cloud.loadingFraction, 1};
-    self.loadingPercentageText = &Label(Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
-                                        cloud.loadingPercentageTextValue, 52, true, kWhite, kOutline);
+    self.loadingPercentageText = &ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
+                                        cloud.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
 
-    SceneObject& status = Element(screen, "StatusLine", {0.5f, 0.5f}, {1600, 60}, {0, -420});
-    self.statusText = &Label(status, cloud.loginStatusMessage, 36, true, kSun, kOutline);
+    SceneObject& status = ScreenStyle::Element(screen, "StatusLine", {0.5f, 0.5f}, {1600, 60}, {0, -420});
+    self.statusText = &ScreenStyle::Label(status, cloud.loginStatusMessage, 36, true, ScreenStyle::kSun, ScreenStyle::kOutline);
     self.statusLine = &status;
 
     // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
-    SceneObject& prompt = Stretched(screen, "NameSelection");
-    prompt.AddBehaviour<ui::Image>().color = kOutline.WithAlpha(0.55f);
-    SceneObject& card = Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, 60});
-    card.AddBehaviour<ui::Image>().sprite = keep(Panel("loginNameCard", {1060, 540}, 40, kWhite, 8, 14));
-    Label(Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
-          SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true, kOutline);
-    Label(Element(card, "Hint", {0.5f, 1}, {960, 50}, {0, -142}, {0.5f, 1}),
+    SceneObject& prompt = ScreenStyle::Stretched(screen, "NameSelection");
+    prompt.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.55f);
+    SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, 60});
+    card.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("loginNameCard", {1060, 540}, 40, ScreenStyle::kWhite, 8, 14));
+    ScreenStyle::Label(ScreenStyle::Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
+          SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true, ScreenStyle::kOutline);
+    ScreenStyle::Label(ScreenStyle::Element(card, "Hint", {0.5f, 1}, {960, 50}, {0, -142}, {0.5f, 1}),
           SettingsManager::Translate({"Other players see it in the arena", "Muut pelaajat n\u00e4kev\u00e4t sen areenalla"}),
-          32, false, kOutline.WithAlpha(0.7f));
+          32, false, ScreenStyle::kOutline.WithAlpha(0.7f));
 
-    SceneObject& field = Element(card, "PlayerNameInput", {0.5f, 0.5f}, {800, 116}, {0, 0});
-    field.AddBehaviour<ui::Image>().sprite = keep(Panel("loginNameField", {800, 116}, 24, kPaper, 6));
+    SceneObject& field = ScreenStyle::Element(card, "PlayerNameInput", {0.5f, 0.5f}, {800, 116}, {0, 0});
+    field.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("loginNameField", {800, 116}, 24, ScreenStyle::kPaper, 6));
     auto& input = field.AddBehaviour<ui::TextInput>();
     input.characterLimit = kNameCharacterLimit;
     input.placeholder = SettingsManager::Translate({"Your name", "Nimesi"});
     input.style.fontSize = 52;
     input.style.bold = true;
-    input.style.color = kOutline;
+    input.style.color = ScreenStyle::kOutline;
     input.style.hAlign = engine::HAlign::Center;
-    input.placeholderColor = kOutline.WithAlpha(0.35f);
+    input.placeholderColor = ScreenStyle::kOutline.WithAlpha(0.35f);
     input.textPadding = 28;
     input.SetText(cloud.playerNameInputText);
     self.playerNameInput = &input;
 
-    SceneObject& confirm = Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
+    SceneObject& confirm = ScreenStyle::Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
     auto& confirmImage = confirm.AddBehaviour<ui::Image>();
-    confirmImage.sprite = keep(Panel("loginConfirm", {440, 124}, 30, kGreen, 7, 10));
-    Label(Stretched(confirm, "Label", 0, 0, 10, 10), SettingsManager::Translate({"OK!", "OK!"}), 58, true, kWhite, kOutline);
+    confirmImage.sprite = keep(ScreenStyle::Panel("loginConfirm", {440, 124}, 30, ScreenStyle::kGreen, 7, 10));
+    ScreenStyle::Label(ScreenStyle::Stretched(confirm, "Label", 0, 0, 10, 10), SettingsManager::Translate({"OK!", "OK!"}), 58, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
     auto& button = confirm.AddBehaviour<ui::Button>();
     button.targetGraphic = &confirmImage;
     button.SetInteractable(false);

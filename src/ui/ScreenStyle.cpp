@@ -27,13 +27,15 @@ SceneObject& ScreenStyle::Stretched(SceneObject& parent, std::string name, float
     return o;
 }
 
-ui::Text& ScreenStyle::Label(SceneObject& o, std::string text, float size, bool bold, Color color, Color outline) {
+ui::Text& ScreenStyle::Label(SceneObject& o, std::string text, float size, bool bold, Color color, Color outline,
+                             engine::HAlign align) {
     auto& t = o.AddBehaviour<ui::Text>();
     t.text = std::move(text);
     t.style.fontSize = size;
     t.style.bold = bold;
     t.style.color = color;
     t.style.outline = outline;
+    t.style.hAlign = align;
     return t;
 }
 

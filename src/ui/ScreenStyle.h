@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/render/Painter.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -33,7 +34,8 @@ struct ScreenStyle {
     static engine::SceneObject& Stretched(engine::SceneObject& parent, std::string name, float left = 0, float top = 0,
                                           float right = 0, float bottom = 0);
     static engine::ui::Text& Label(engine::SceneObject& o, std::string text, float size, bool bold, engine::Color color,
-                                   engine::Color outline = engine::Color::Clear());
+                                   engine::Color outline = engine::Color::Clear(),
+                                   engine::HAlign align = engine::HAlign::Center);
 
     static engine::Shape Circle(engine::Vec2 centre, float radius, engine::Color fill, float outlineWidth = 0);
     // A rounded box with a dark outline and a drop shadow, sized in canvas pixels so corners stay round.
