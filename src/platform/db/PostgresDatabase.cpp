@@ -188,15 +188,21 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
     connectFailed_ = false;
     PQsetNoticeProcessor(conn_, QuietNotices, nullptr);
     Exec(conn_, "SELECT set_config('application_name', $1, false)", {applicationName_.c_str()});
-    for (int attempt = 0;; ++attempt) {
-        PgResult r = Exec(conn_,
-                          "CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
-                          "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))");
-        if (r.Ok()) break;
-        // Two first connections racing on CREATE TABLE: the loser sees a duplicate; the table exists.
-        if ((r.State() == "23505" || r.State() == "42P07") && attempt < 3) continue;
+    // Many first connections at once (a fresh server) would race on CREATE TABLE IF NOT EXISTS,
+    // which is not safe against itself: one transaction-scoped advisory lock lets one create it.
+    const char* steps[] = {
+        "BEGIN",
+        "SELECT pg_advisory_xact_lock(7418353)",
+        "CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
+        "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))",
+        "COMMIT",
+    };
+    for (const char* step : steps) {
+        PgResult r = Exec(conn_, step);
+        if (r.Ok()) continue;
         *error = Describe() + ": cannot create table arena_documents: " + r.Message();
         std::fprintf(stderr, "%s\n", error->c_str());
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
         return false;
     }
     tableReady_ = true;

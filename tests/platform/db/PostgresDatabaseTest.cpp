@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -140,6 +141,25 @@ TEST_F(PostgresDatabaseTest, ReconnectsAfterTheServerDroppedTheConnection) {
         return std::optional<Document>(Document{{"v", 2}});
     });
     EXPECT_TRUE(t.committed) << t.error;
+}
+
+TEST_F(PostgresDatabaseTest, ManyFirstConnectionsToAFreshDatabaseAllMakeItThroughTheTableSetUp) {
+    const std::string dbname = dbtest::RandomName("arena_fresh_");
+    const std::string quoted = admin_->Quoted(dbname);
+    ASSERT_TRUE(admin_->Run("CREATE DATABASE " + quoted));
+    const std::string url = WithDatabase(url_, dbname);
+    constexpr int kConnections = 16;
+    std::atomic<int> connected{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kConnections; ++i)
+        threads.emplace_back([&] {
+            engine::MainThreadQueue queue;
+            PostgresDatabase db(url, queue, "arena-fresh");
+            if (db.Connect()) ++connected;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(connected.load(), kConnections);
+    admin_->Run("DROP DATABASE " + quoted + " WITH (FORCE)");
 }
 
 TEST_F(PostgresDatabaseTest, PlayerSaveMadeWhileTheServerIsGoneArrivesWhenItIsBack) {
