@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "../platform/db/DbTestSupport.h"
 #include "account/CloudManager.h"
 #include "engine/core/MainThreadQueue.h"
@@ -200,13 +198,8 @@ TEST(LeaderboardLoadTest, PostgresSharedBoardLosesNothing) {
     CheckBoard(
         [&](engine::MainThreadQueue& queue) -> std::unique_ptr<platform::DocumentDatabase> {
             auto db = std::make_unique<platform::PostgresDatabase>(url, queue, "arena-leaderboard-load");
-            // The other database tests run beside this one on the same server: a connection refused
-            // while it is busy is tried again, since what is tested here is the board, not the server.
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                if (db->Connect()) return db;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            return nullptr;
+            if (!db->Connect()) return nullptr;
+            return db;
         },
         32, 50);
 }
