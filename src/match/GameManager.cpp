@@ -38,12 +38,6 @@ void SetShown(SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
 
-template <class LM>
-void CheckForNewLevelsOf(LM* lm) {
-    if constexpr (requires { lm->CheckForNewLevels(); }) {
-        if (lm) lm->CheckForNewLevels();
-    }
-}
 }  // namespace
 
 GameManager::GameManager() { instance = this; }
@@ -237,7 +231,7 @@ void GameManager::LeaveGame() {
     StopSequence(deathOrderHandle_);
     ShowPanel(menuUi, true);
     ShowPanel(ingameUi, false);
-    CheckForNewLevelsOf(LevelManager::instance);
+    if (LevelManager::instance) LevelManager::instance->CheckForNewLevels();
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
     if (AudioManager::instance) AudioManager::instance->HandleMusicMuffle(false);
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();

@@ -19,13 +19,6 @@ using Type = DefinitionsManager::itemType;
 
 namespace {
 
-// The open item list refreshes when the collection screens are there to show it.
-template <class C>
-void RefreshOpenItemList(C& collection) {
-    if constexpr (requires { collection.UpdateItemCollection(collection.itemTypeSelectedForCollectionScreen); })
-        collection.UpdateItemCollection(collection.itemTypeSelectedForCollectionScreen);
-}
-
 template <size_t N>
 int32_t PriceAt(const std::array<int32_t, N>& table, int32_t index) {
     // A level read from a damaged document must not index past the table.
@@ -85,7 +78,7 @@ void CollectionManager::UpgradeItem(const Item* item) {
     if (!ModifyAmount("Currency", -GetUpgradePrice(item))) return;
     const int32_t oldLevel = ReadInventory(item, "Level");
     UpdateInventory(item, "Upgrade", 1, false);
-    RefreshOpenItemList(*this);
+    // The open item selection screen is refreshed here once the collection screens exist.
     UpgradeScreen(item, oldLevel, oldLevel + 1);
 }
 
@@ -93,7 +86,7 @@ void CollectionManager::PurchaseItem(const Item* item) {
     if (!item) return;
     if (!ModifyAmount("SpecialCurrency", -GetItemPurchasePrice(item))) return;
     UpdateInventory(item, "Obtain", 1, true);
-    RefreshOpenItemList(*this);
+    // The open item selection screen is refreshed here once the collection screens exist.
 }
 
 void CollectionManager::UpgradeScreen(const Item* item, int32_t oldLevel, int32_t newLevel) {
