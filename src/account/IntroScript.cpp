@@ -107,25 +107,8 @@ IntroScript& IntroScript::Build(SceneObject& parent, engine::AudioSystem* audio,
     bar.localScale = {0, 1};
     intro.loadBar = &bar;
 
-    SceneObject& loop = ScreenStyle::Element(screen, "LoadingLoop", {0.5f, 0.5f}, {200, 60}, {0, -350});
     intro.sprites_.push_back(DotSprite());
-    const Sprite* dot = intro.sprites_.back().get();
-    for (int i = 0; i < 3; ++i) {
-        SceneObject& d = ScreenStyle::Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
-                                 {-60.0f + 60.0f * static_cast<float>(i), 0});
-        d.AddBehaviour<ui::Image>().sprite = dot;
-        auto& pulse = d.AddBehaviour<engine::Animator>();
-        engine::AnimationClip clip;
-        clip.name = "Pulse";
-        clip.duration = 0.35f;
-        clip.ease = engine::Ease::EaseInOut;
-        clip.loop = true;
-        clip.pingPong = true;
-        clip.scale = engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}};
-        pulse.AddClip(clip);
-        pulse.Play("Pulse");
-        pulse.Sample(0.2f * static_cast<float>(i));  // a wave running along the dots
-    }
+    SceneObject& loop = ScreenStyle::BusyDots(screen, "LoadingLoop", {0.5f, 0.5f}, {0, -350}, intro.sprites_.back().get());
     loop.SetActive(false);
     intro.loadingLoop = &loop;
     return intro;

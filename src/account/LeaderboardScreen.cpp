@@ -98,27 +98,6 @@ std::unique_ptr<Sprite> CloseCircle() {
     return s;
 }
 
-SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 anchor, Vec2 position, const Sprite* dot,
-                      float scale = 1) {
-    SceneObject& loop = ScreenStyle::Element(parent, std::move(name), anchor, {200 * scale, 60 * scale}, position);
-    for (int i = 0; i < 3; ++i) {
-        SceneObject& d = ScreenStyle::Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40 * scale, 40 * scale},
-                                 {(-60.0f + 60.0f * static_cast<float>(i)) * scale, 0});
-        d.AddBehaviour<ui::Image>().sprite = dot;
-        auto& pulse = d.AddBehaviour<engine::Animator>();
-        engine::AnimationClip c;
-        c.name = "Pulse";
-        c.duration = 0.35f;
-        c.ease = engine::Ease::EaseInOut;
-        c.loop = true;
-        c.pingPong = true;
-        c.scale = engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}};
-        pulse.AddClip(c);
-        pulse.Play("Pulse");
-        pulse.Sample(0.2f * static_cast<float>(i));
-    }
-    return loop;
-}
 
 const std::vector<std::string> kTitle{"Monthly leaderboard", "Kuukauden tulostaulu"};
 const std::vector<std::string> kCurrentMonth{"This month", "T\u00e4m\u00e4 kuukausi"};
@@ -196,7 +175,7 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
     const Sprite* pellet = sprites_[0].get();
     ScreenStyle::Element(row, "Pellet", {1, 0.5f}, {48, 48}, {-56, 2}).AddBehaviour<ui::Image>().sprite = pellet;
 
-    element.loading = &BusyDots(row, "Loading", {0.5f, 0.5f}, {200, 0}, dotSprite_, 0.7f);
+    element.loading = &ScreenStyle::BusyDots(row, "Loading", {0.5f, 0.5f}, {200, 0}, dotSprite_, 40 * 0.7f, 60 * 0.7f);
 
     auto& button = row.AddBehaviour<ui::Button>();
     button.targetGraphic = &image;
@@ -287,7 +266,7 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     auto& scrollRect = viewport.AddBehaviour<ui::ScrollRect>();
     scrollRect.content = content.GetBehaviour<ui::RectTransform>();
     self.scroll = &scrollRect;
-    self.listLoading = &BusyDots(well, "ListLoading", {0.5f, 0.5f}, {0, 0}, self.dotSprite_, 1.4f);
+    self.listLoading = &ScreenStyle::BusyDots(well, "ListLoading", {0.5f, 0.5f}, {0, 0}, self.dotSprite_, 40 * 1.4f, 60 * 1.4f);
 
     // The player's own row, always shown under the list.
     SceneObject& ownSlot = ScreenStyle::Element(panel, "YourRow", {0.5f, 0}, {kRowSize.x, kRowSize.y}, {-8, 52}, {0.5f, 0});

@@ -77,23 +77,6 @@ engine::AnimationClip Clip(std::string name, float duration, std::optional<engin
     return c;
 }
 
-SceneObject& BusyDots(SceneObject& parent, std::string name, Vec2 position, const Sprite* dot) {
-    SceneObject& loop = ScreenStyle::Element(parent, std::move(name), {0.5f, 0.5f}, {200, 60}, position);
-    for (int i = 0; i < 3; ++i) {
-        SceneObject& d = ScreenStyle::Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
-                                 {-60.0f + 60.0f * static_cast<float>(i), 0});
-        d.AddBehaviour<ui::Image>().sprite = dot;
-        auto& pulse = d.AddBehaviour<engine::Animator>();
-        engine::AnimationClip c = Clip("Pulse", 0.35f, engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}}, std::nullopt,
-                                       engine::Ease::EaseInOut);
-        c.loop = true;
-        c.pingPong = true;
-        pulse.AddClip(c);
-        pulse.Play("Pulse");
-        pulse.Sample(0.2f * static_cast<float>(i));
-    }
-    return loop;
-}
 
 }  // namespace
 
@@ -146,7 +129,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     ScreenStyle::Element(screen, "Emblem", {0.5f, 0.5f}, {230, 230}, {0, 15}).AddBehaviour<ui::Image>().sprite = keep(Emblem());
 
     const Sprite* dot = keep(Dot(ScreenStyle::kWhite));
-    SceneObject& busy = BusyDots(screen, "Loading", {0, -150}, dot);
+    SceneObject& busy = ScreenStyle::BusyDots(screen, "Loading", {0.5f, 0.5f}, {0, -150}, dot);
 
     // The staged bar: a dark track with the fill scaled from its left edge.
     SceneObject& track = ScreenStyle::Element(screen, "LoadingBarTrack", {0.5f, 0.5f}, {1100, 76}, {0, -250});

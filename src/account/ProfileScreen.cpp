@@ -140,27 +140,7 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     SceneObject& overlay = ScreenStyle::Element(panel, "ProfileScreenLoading", {0.5f, 0.5f}, {1256, 620}, {-8, -88});
     overlay.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("profileOverlay", {1256, 620}, 36, ScreenStyle::kWhite.WithAlpha(0.96f), 0));
     self.loadingMessageText = &ScreenStyle::Label(ScreenStyle::Element(overlay, "Message", {0.5f, 0.5f}, {1100, 90}, {0, 40}), "", 56, true, ScreenStyle::kOutline);
-    {
-        SceneObject& dots = ScreenStyle::Element(overlay, "Dots", {0.5f, 0.5f}, {200, 60}, {0, -60});
-        const Sprite* dot = keep(Dot());
-        for (int i = 0; i < 3; ++i) {
-            SceneObject& d = ScreenStyle::Element(dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {40, 40},
-                                     {-60.0f + 60.0f * static_cast<float>(i), 0});
-            d.AddBehaviour<ui::Image>().sprite = dot;
-            auto& pulse = d.AddBehaviour<engine::Animator>();
-            engine::AnimationClip c;
-            c.name = "Pulse";
-            c.duration = 0.35f;
-            c.ease = engine::Ease::EaseInOut;
-            c.loop = true;
-            c.pingPong = true;
-            c.scale = engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}};
-            pulse.AddClip(c);
-            pulse.Play("Pulse");
-            pulse.Sample(0.2f * static_cast<float>(i));
-        }
-        self.loadingDots = &dots;
-    }
+    self.loadingDots = &ScreenStyle::BusyDots(overlay, "Dots", {0.5f, 0.5f}, {0, -60}, keep(Dot()));
 
     // Close, over the header's right end (last, so it stays on top of the overlay).
     SceneObject& close = ScreenStyle::Element(panel, "CloseButton", {1, 1}, {124, 124}, {-50, -50}, {0.5f, 0.5f});

@@ -341,26 +341,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     busy.AddBehaviour<ui::Image>().sprite = keep(S::Panel("talentsUpgrading", buttonSize, 40, S::kSun, 8, 12));
     self.upgradingCaption = &S::Label(S::Element(busy, "Caption", {0.5f, 0.5f}, {400, 64}, {-6, 22}), "", 46, true, S::kWhite,
                                       S::kOutline);
-    {
-        SceneObject& dots = S::Element(busy, "Dots", {0.5f, 0.5f}, {200, 40}, {-6, -36});
-        const Sprite* dot = keep(S::Disc("talentsDot", 30, S::kWhite, 5));
-        for (int i = 0; i < 3; ++i) {
-            SceneObject& d = S::Element(dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {30, 30},
-                                        {-50.0f + 50.0f * static_cast<float>(i), 0});
-            d.AddBehaviour<ui::Image>().sprite = dot;
-            auto& pulse = d.AddBehaviour<engine::Animator>();
-            engine::AnimationClip c;
-            c.name = "Pulse";
-            c.duration = 0.35f;
-            c.ease = engine::Ease::EaseInOut;
-            c.loop = true;
-            c.pingPong = true;
-            c.scale = engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}};
-            pulse.AddClip(c);
-            pulse.Play("Pulse");
-            pulse.Sample(0.2f * static_cast<float>(i));
-        }
-    }
+    S::BusyDots(busy, "Dots", {0.5f, 0.5f}, {-6, -36}, keep(S::Disc("talentsDot", 30, S::kWhite, 5)), 30, 50);
     busy.SetActive(false);
 
     // Close, over the header's right end.

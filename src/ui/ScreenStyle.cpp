@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -113,6 +115,28 @@ std::unique_ptr<Sprite> ScreenStyle::Rays(std::string name, float size, Color co
         s->shapes.push_back(ray);
     }
     return s;
+}
+
+SceneObject& ScreenStyle::BusyDots(SceneObject& parent, std::string name, Vec2 anchor, Vec2 position, const Sprite* dot,
+                                   float dotSize, float spacing) {
+    SceneObject& loop = Element(parent, std::move(name), anchor, {2 * spacing + 2 * dotSize, 1.5f * dotSize}, position);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& d = Element(loop, "Dot" + std::to_string(i), {0.5f, 0.5f}, {dotSize, dotSize},
+                                 {spacing * static_cast<float>(i - 1), 0});
+        d.AddBehaviour<ui::Image>().sprite = dot;
+        auto& pulse = d.AddBehaviour<engine::Animator>();
+        engine::AnimationClip c;
+        c.name = "Pulse";
+        c.duration = 0.35f;
+        c.ease = engine::Ease::EaseInOut;
+        c.loop = true;
+        c.pingPong = true;
+        c.scale = engine::Tween<Vec2>{{0.55f, 0.55f}, {1.1f, 1.1f}};
+        pulse.AddClip(c);
+        pulse.Play("Pulse");
+        pulse.Sample(0.2f * static_cast<float>(i));  // a wave running along the dots
+    }
+    return loop;
 }
 
 SceneObject& ScreenStyle::CanvasFor(SceneObject& parent, std::string canvasName, int sortOrder) {

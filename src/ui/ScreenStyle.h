@@ -50,6 +50,12 @@ struct ScreenStyle {
     // Twelve soft rays from the centre, `size` pixels across (behind a prize or a badge).
     static std::unique_ptr<engine::Sprite> Rays(std::string name, float size, engine::Color color);
 
+    // Three dots pulsing in a wave, the busy indicator of every screen: `dotSize` pixels each,
+    // `spacing` apart.
+    static engine::SceneObject& BusyDots(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
+                                         engine::Vec2 position, const engine::Sprite* dot, float dotSize = 40,
+                                         float spacing = 60);
+
     // `parent` when it already lies inside a canvas, else a new canvas made under it.
     static engine::SceneObject& CanvasFor(engine::SceneObject& parent, std::string canvasName, int sortOrder);
 };
