@@ -108,12 +108,14 @@ TEST(ContentLoaderTest, SoundNamesAreCheckedOnlyWhenTheSoundsFileExists) {
               std::string::npos);
 }
 
+namespace {
 struct BrokenCase {
     const char* label;
     const char* file;
     std::function<void(json&)> change;
     std::string expected;  // the message starts with this
 };
+}  // namespace
 
 class ContentLoaderBrokenTest : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -21,9 +21,9 @@ struct Probe : Behaviour {
 
 TEST(SceneObjectTest, UpdatesFollowTreeOrderAndSkipHiddenBranches) {
     Time::Reset();
+    std::vector<std::string> log;  // outlives the scene, whose teardown still tells the probes
     Scene scene;
     FrameLoop loop(scene);
-    std::vector<std::string> log;
     auto& a = scene.root().CreateChild("a");
     auto& b = scene.root().CreateChild("b");
     auto& a1 = a.CreateChild("a1");
@@ -70,9 +70,9 @@ TEST(SceneObjectTest, TransformsComposeAndInvert) {
 
 TEST(SceneObjectTest, DestroyHidesNowAndFreesAtFrameEnd) {
     Time::Reset();
+    std::vector<std::string> log;
     Scene scene;
     FrameLoop loop(scene);
-    std::vector<std::string> log;
     auto& a = scene.root().CreateChild("a");
     a.CreateChild("inner").AddBehaviour<Probe>(&log, "inner");
     auto& b = scene.root().CreateChild("b");

@@ -137,11 +137,13 @@ TEST(AudioSoundLibrary, NotesNameTheirFrequencies) {
     for (const char* bad : {"", "H4", "A", "A10", "4A", "C##4"}) EXPECT_THROW(SoundSynth::NoteFrequency(bad), RecipeError) << bad;
 }
 
+namespace {
 struct BrokenCase {
     const char* what;
     json document;
     std::vector<std::string> expected;  // pieces of the error message
 };
+}  // namespace
 
 TEST(AudioSoundLibrary, BrokenRecipeNamesFileAndEntry) {
     const json good = Effect({{"wave", "sine"}, {"frequency", 440}});
