@@ -1,4 +1,5 @@
 #include "platform/auth/DatabaseAuthService.h"
+#include "platform/auth/Sha256.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,9 @@ namespace {
 const char* kAccounts = "accounts";
 const char* kCredentials = "credentials";
 
-std::string CredentialKey(const Credential& c) { return c.providerId + ":" + c.token; }
+// A credential is found by its provider and the digest of its token: the token itself is a secret
+// and is never stored.
+std::string CredentialKey(const Credential& c) { return c.providerId + ":" + Sha256Hex(c.token); }
 
 bool ValidUserId(const std::string& id) {
     return id.size() == DatabaseAuthService::UserIdLength &&

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/auth/DatabaseAuthService.h"
+#include "platform/auth/Sha256.h"
 #include "platform/db/DbTestSupport.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -97,6 +101,27 @@ TEST_F(DatabaseAuthServiceTest, LinkedCredentialSignsInAsTheSameUser) {
     ASSERT_TRUE(again.ok) << again.error;
     EXPECT_EQ(again.user->userId, id);
     EXPECT_EQ(again.user->providers, std::vector<std::string>{GameCenterProviderId});
+
+    // The token is a secret: only its digest is kept, in the database and on the device.
+    std::string stored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(stored.find(gameCenter_.token), std::string::npos);
+    EXPECT_NE(stored.find(Sha256Hex(gameCenter_.token)), std::string::npos);
+}
+
+TEST(Sha256Test, KnownDigests) {
+    struct Case { std::string in; const char* hex; };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",  // 56 bytes: the length spills into a second block
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sha256Hex(c.in), c.hex) << c.in.size();
 }
 
 TEST_F(DatabaseAuthServiceTest, CredentialOfAnotherUserCannotBeLinkedButSignsInAsItsOwner) {
