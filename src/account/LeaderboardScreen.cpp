@@ -163,6 +163,7 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
 
     element.nameText = &ScreenStyle::Label(ScreenStyle::Element(row, "NameText", {0, 0.5f}, {760, 80}, {130, 0}, {0, 0.5f}), "", 44, true,
                               ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Left);
+    element.nameText->style.richText = false;  // names are typed by players
 
     SceneObject& tag = ScreenStyle::Element(row, "YourTag", {1, 0.5f}, {130, 56}, {-360, 2});
     tag.AddBehaviour<ui::Image>().sprite = tagSprite_;

@@ -95,6 +95,7 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
         SceneObject& owner = ScreenStyle::Stretched(header, "ProfileScreenOwnerText", 48, 0, 170, 0);
         auto& t = ScreenStyle::Label(owner, "", 64, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
         t.style.hAlign = engine::HAlign::Left;
+        t.style.richText = false;  // holds a name another player typed
         self.profileScreenOwnerText = &t;
     }
 

@@ -412,6 +412,7 @@ SceneObject& MatchUi::BuildScoreboardRow(SceneObject& group) {
     el.crownImage = &AddImage(crown, &CrownSprite());
     crown.SetActive(false);
     el.nameText = &Label(row, "Name", {120, 0, 250, 60}, "", Style(30, false, Color::White(), engine::HAlign::Left));
+    el.nameText->style.richText = false;  // names are typed by players
     el.scoreText = &Label(row, "Score", {360, 0, 64, 60}, "0", Style(34, true, Color::White(), engine::HAlign::Right));
     row.SetActive(false);
     return row;
@@ -446,11 +447,13 @@ SceneObject& MatchUi::BuildKillfeedRow(SceneObject& group) {
     el.fade = &fade;
     el.ConnectFade();
     el.killerNameText = &Label(content, "Killer", {12, 0, 266, 60}, "", Style(28, true, Color::White(), engine::HAlign::Right));
+    el.killerNameText->style.richText = false;
     SceneObject& weapon = BoxNode(content, "Weapon", {284, 4, 52, 52});
     el.weaponImage = &AddImage(weapon, nullptr);
     el.weaponImage->preserveAspect = true;
     el.targetNameText = &Label(content, "Target", {344, 0, 264, 60}, "", Style(28, false, kVictim, engine::HAlign::Left));
     row.SetActive(false);
+    el.targetNameText->style.richText = false;
     return row;
 }
 
@@ -495,6 +498,7 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     AddImage(watch, &PlateSprite({640, 118}, 22), kPlate);
     Label(watch, "Title", {0, 8, 640, 40}, "SPECTATING", Style(28, true, kPaleText));
     spectatingNameText = &Label(watch, "spectatingNameText", {0, 46, 640, 62}, "", Style(44, true, Color::White(), engine::HAlign::Center, kInk));
+    spectatingNameText->style.richText = false;
     watch.SetActive(false);
     spectating = &watch;
 

@@ -26,6 +26,8 @@ struct TextStyle {
     VAlign vAlign = VAlign::Middle;
     bool wrap = false;
     Color outline = Color::Clear();  // optional dark outline for text over the arena
+    // Off for text that players typed (names): tags in it are shown as written, never obeyed.
+    bool richText = true;
 };
 
 class Painter {

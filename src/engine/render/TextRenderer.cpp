@@ -137,6 +137,7 @@ const TextLayout& TextRenderer::Layout(std::string_view markup, const TextStyle&
     AppendBits(key_, scale);
     AppendBits(key_, wrapWidthPx);
     key_.push_back(style.bold ? 'b' : 'r');
+    key_.push_back(style.richText ? 'm' : 'p');
     if (auto it = layouts_.find(key_); it != layouts_.end()) {
         it->second.lastUsed = frame_;
         return it->second.layout;
@@ -152,7 +153,12 @@ const TextLayout& TextRenderer::Layout(std::string_view markup, const TextStyle&
 
 void TextRenderer::BuildLayout(std::string_view markup, const TextStyle& style, float scale, float wrapWidthPx,
                                TextLayout& out) {
-    ParseRichText(markup, RichTextBase{style.color, style.bold, style.fontSize}, runs_);
+    if (style.richText) {
+        ParseRichText(markup, RichTextBase{style.color, style.bold, style.fontSize}, runs_);
+    } else {
+        runs_.clear();
+        runs_.push_back(TextRun{std::string(markup), style.color, style.bold, style.fontSize, -1});
+    }
     std::string scratch;
     auto measure = [&](const TextRun& run, std::string_view text) -> float {
         TTF_Font* f = Font(PixelSize(run.size, scale), run.bold, 0);

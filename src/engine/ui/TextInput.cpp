@@ -79,6 +79,7 @@ TextInput::~TextInput() {
 void TextInput::OnPaint(Painter& painter, const Rect& rect, Color tint) {
     Rect box{rect.x + textPadding, rect.y, std::max(0.0f, rect.w - 2 * textPadding), rect.h};
     TextStyle s = style;
+    s.richText = false;  // what the player types is shown as typed
     bool showPlaceholder = text_.empty();
     s.color = (showPlaceholder ? placeholderColor : style.color) * tint;
     const std::string& shown = showPlaceholder ? placeholder : text_;

@@ -196,6 +196,20 @@ TEST_F(RenderPainterTest, TextTakesItsColourTag) {
     ExpectColor(At({100, 100}), kBackground, "outside the text");
 }
 
+TEST_F(RenderPainterTest, PlainTextShowsTagsAsWritten) {
+    // A typed name like this must neither recolour itself nor pull in an icon.
+    const std::string name = "<color=#00ff00>\u2588</color>";
+    TextStyle style;
+    style.fontSize = 200;
+    style.richText = false;
+    painter().DrawText(name, Rect{0, 0, 1920, 1080}, style);
+    EXPECT_NE(At({960, 540}), (Color{0, 1, 0, 1}));
+    TextStyle rich = style;
+    rich.richText = true;
+    style.fontSize = rich.fontSize = 32;
+    EXPECT_GT(painter().MeasureText(name, style).x, 4 * painter().MeasureText(name, rich).x);
+}
+
 TEST_F(RenderPainterTest, InlineSpriteTagDrawsTheIcon) {
     Sprite coin;
     coin.size = {1, 1};
