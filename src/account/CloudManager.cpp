@@ -479,6 +479,7 @@ void CloudManager::CloseProfileScreen() {
 
 void CloudManager::LoadProfile(const std::string& userId, const std::string& overrideUsername) {
     profile.ownerText.clear();
+    profile.notFound = false;
     ProfileViewChanged();
     if (IsYourId(userId)) {
         LoadedProfile(*yourData, overrideUsername, true);
@@ -515,6 +516,7 @@ void CloudManager::LoadedProfile(const std::optional<Value>& userData, const std
     if (!userData && !yourProfile) {
         ShowPopUp("Couldn't find user");
         profile.ownerText.clear();
+        profile.notFound = true;
         ProfileViewChanged();
         return;
     }

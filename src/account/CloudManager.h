@@ -44,6 +44,7 @@ struct ProfileView {
     std::string xpText;
     std::string levelText;
     float xpBarScale = 0;  // horizontal scale of the experience bar
+    bool notFound = false;  // the last read found no such player
 };
 
 class CloudManager : public engine::Behaviour {

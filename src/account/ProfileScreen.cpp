@@ -183,9 +183,10 @@ void ProfileScreen::Refresh() {
     profileXpText->text = p.xpText;
     profileLevelText->text = p.levelText;
     if (cloud.profileXpBarToScale) cloud.profileXpBarToScale->localScale = {p.xpBarScale, 1};
-    // The overlay outlives a read that found nothing; then it says so instead of spinning.
+    // The overlay outlives a read that found nothing; then it says so instead of spinning. A read
+    // that failed leaves the message as it was.
     const bool reading = cloud.loaddingProfile;
-    loadingMessageText->text = reading ? SettingsManager::Translate(kLoadingText) : kNotFoundText;
+    loadingMessageText->text = p.notFound ? kNotFoundText : SettingsManager::Translate(kLoadingText);
     loadingDots->SetActive(reading);
 
     captions_[0]->text = SettingsManager::Translate(kLevelCaption);

@@ -99,4 +99,5 @@ TEST(ProfileTest, FailedReadClearsTheLoadingFlag) {
     ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->loaddingProfile; }));
     EXPECT_EQ(game.db->failedUserReads, 1);
     EXPECT_NE(game.popUps->lastMessage(), "Couldn't find user");
+    EXPECT_FALSE(game.cloud->profile.notFound);  // a failure is not a missing player
 }
