@@ -110,29 +110,14 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
         return self.sprites_.back().get();
     };
 
-    // A dim backdrop that also keeps taps off the menus behind.
-    screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.7f);
-
     const Vec2 panelSize{1180, 900};
-    SceneObject& panel = S::Element(screen, "Panel", {0.5f, 0.5f}, panelSize);
-    panel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("newLevelPanel", panelSize, 44, S::kWhite, 8, 16));
-    auto& group = panel.AddBehaviour<ui::CanvasGroup>();
-    auto& anim = panel.AddBehaviour<engine::Animator>();
-    {
-        engine::AnimationClip pop;
-        pop.name = std::string(LevelManager::kNewLevelClip);
-        pop.duration = kPopInSeconds;
-        pop.ease = engine::Ease::EaseOut;
-        pop.scale = engine::Tween<Vec2>{{0.6f, 0.6f}, {1, 1}};
-        pop.opacity = engine::Tween<float>{0, 1};
-        anim.AddClip(pop);
-    }
-    anim.onOpacity = [&group](float a) { group.alpha = a; };
-
-    // The ribbon with the title, standing out over the panel's top edge.
-    SceneObject& ribbon = S::Element(panel, "Ribbon", {0.5f, 1}, {760, 150}, {-8, 60}, {0.5f, 1});
-    ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("newLevelRibbon", {760, 150}, 40, S::kOrange, 8, 12));
-    self.titleText = &S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), "", 84, true, S::kWhite, S::kOutline);
+    const S::PopUp popUp = S::MakePopUp(screen,
+                                        {"newLevel", panelSize, std::string(LevelManager::kNewLevelClip), kPopInSeconds,
+                                         0.6f, {760, 150}, {-8, 60}, S::kOrange, 84},
+                                        self.sprites_);
+    SceneObject& panel = *popUp.panel;
+    auto& anim = *popUp.anim;
+    self.titleText = popUp.title;
 
     // Previous level -> new level.
     SceneObject& rays = S::Element(panel, "Rays", {0.5f, 1}, {560, 560}, {110, -310});

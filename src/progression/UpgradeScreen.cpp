@@ -56,29 +56,12 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
         return self.sprites_.back().get();
     };
 
-    // A dim backdrop that also keeps taps off the item list behind.
-    screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.7f);
-
     const Vec2 panelSize{1440, 860};
-    SceneObject& panel = S::Element(screen, "Panel", {0.5f, 0.5f}, panelSize);
-    panel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradePanel", panelSize, 44, S::kWhite, 8, 16));
-    auto& group = panel.AddBehaviour<ui::CanvasGroup>();
-    auto& anim = panel.AddBehaviour<engine::Animator>();
-    {
-        engine::AnimationClip pop;
-        pop.name = kOpenClip;
-        pop.duration = 0.4f;
-        pop.ease = engine::Ease::EaseOut;
-        pop.scale = engine::Tween<Vec2>{{0.7f, 0.7f}, {1, 1}};
-        pop.opacity = engine::Tween<float>{0, 1};
-        anim.AddClip(pop);
-    }
-    anim.onOpacity = [&group](float a) { group.alpha = a; };
-    self.openAnim = &anim;
-
-    SceneObject& ribbon = S::Element(panel, "Ribbon", {0.5f, 1}, {700, 140}, {-8, 56}, {0.5f, 1});
-    ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeRibbon", {700, 140}, 38, S::kGreen, 8, 12));
-    self.titleText = &S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), "", 80, true, S::kWhite, S::kOutline);
+    const S::PopUp popUp = S::MakePopUp(
+        screen, {"upgrade", panelSize, kOpenClip, 0.4f, 0.7f, {700, 140}, {-8, 56}, S::kGreen, 80}, self.sprites_);
+    SceneObject& panel = *popUp.panel;
+    self.openAnim = popUp.anim;
+    self.titleText = popUp.title;
 
     // The item on a showcase disc, its levels underneath.
     const Vec2 showcase{-400, 50};

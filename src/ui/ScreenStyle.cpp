@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -137,6 +138,36 @@ SceneObject& ScreenStyle::BusyDots(SceneObject& parent, std::string name, Vec2 a
         pulse.Sample(0.2f * static_cast<float>(i));  // a wave running along the dots
     }
     return loop;
+}
+
+ScreenStyle::PopUp ScreenStyle::MakePopUp(SceneObject& screen, const PopUpLook& look,
+                                         std::vector<std::unique_ptr<Sprite>>& sprites) {
+    auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
+        sprites.push_back(std::move(s));
+        return sprites.back().get();
+    };
+    PopUp out;
+    screen.AddBehaviour<ui::Image>().color = kOutline.WithAlpha(0.7f);
+    SceneObject& panel = Element(screen, "Panel", {0.5f, 0.5f}, look.panelSize);
+    panel.AddBehaviour<ui::Image>().sprite = keep(Panel(look.name + "Panel", look.panelSize, 44, kWhite, 8, 16));
+    auto& group = panel.AddBehaviour<ui::CanvasGroup>();
+    auto& anim = panel.AddBehaviour<engine::Animator>();
+    engine::AnimationClip pop;
+    pop.name = look.clipName;
+    pop.duration = look.popSeconds;
+    pop.ease = engine::Ease::EaseOut;
+    pop.scale = engine::Tween<Vec2>{{look.popFrom, look.popFrom}, {1, 1}};
+    pop.opacity = engine::Tween<float>{0, 1};
+    anim.AddClip(pop);
+    anim.onOpacity = [&group](float a) { group.alpha = a; };
+
+    SceneObject& ribbon = Element(panel, "Ribbon", {0.5f, 1}, look.ribbonSize, look.ribbonAt, {0.5f, 1});
+    ribbon.AddBehaviour<ui::Image>().sprite =
+        keep(Panel(look.name + "Ribbon", look.ribbonSize, look.ribbonSize.y * 0.27f, look.ribbonColor, 8, 12));
+    out.title = &Label(Stretched(ribbon, "Title", 0, 0, 12, 12), "", look.titleSize, true, kWhite, kOutline);
+    out.panel = &panel;
+    out.anim = &anim;
+    return out;
 }
 
 SceneObject& ScreenStyle::CanvasFor(SceneObject& parent, std::string canvasName, int sortOrder) {

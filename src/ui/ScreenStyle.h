@@ -3,12 +3,14 @@
 // the rounded, outlined panels with a drop shadow that every screen is made of.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
+class Animator;
 class SceneObject;
 namespace ui {
 class Text;
@@ -55,6 +57,28 @@ struct ScreenStyle {
     static engine::SceneObject& BusyDots(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,
                                          engine::Vec2 position, const engine::Sprite* dot, float dotSize = 40,
                                          float spacing = 60);
+
+    // A pop-up over a whole screen: a dimmed backdrop that keeps taps off what lies behind, a white
+    // panel that pops in (scale from `popFrom`, fading in) with the clip `clipName`, and a coloured
+    // ribbon with the title standing out over the panel's top edge. Sprites go into `sprites`.
+    struct PopUp {
+        engine::SceneObject* panel = nullptr;
+        engine::Animator* anim = nullptr;
+        engine::ui::Text* title = nullptr;
+    };
+    struct PopUpLook {
+        std::string name;  // prefix of the sprite names
+        engine::Vec2 panelSize;
+        std::string clipName;
+        float popSeconds = 0.4f;
+        float popFrom = 0.7f;
+        engine::Vec2 ribbonSize;
+        engine::Vec2 ribbonAt;  // from the panel's top centre
+        engine::Color ribbonColor;
+        float titleSize = 80;
+    };
+    static PopUp MakePopUp(engine::SceneObject& screen, const PopUpLook& look,
+                           std::vector<std::unique_ptr<engine::Sprite>>& sprites);
 
     // `parent` when it already lies inside a canvas, else a new canvas made under it.
     static engine::SceneObject& CanvasFor(engine::SceneObject& parent, std::string canvasName, int sortOrder);
