@@ -36,13 +36,25 @@ Document PlayerDocument() {
     doc["Talents"] = Document{{"0", "3"}, {"1", "1"}, {"4", "2"}};
     doc["Timers"] = Document{{"Wheel", {{"Time", int64_t{1766400000000}}, {"Amount", 1}}},
                              {"Energy", {{"Time", int64_t{1766400123456}}, {"Amount", 5}}}};
-    doc["stats"] = Document{{"statTotalKills", 912}, {"statTotalDeaths", 455}, {"statBestStreak", 14},
-                            {"statTotalGames", 120}, {"Prod:coins_small", 2}};
-    doc["Winnings"] = Document{{"202612", {{"score", int64_t{4400}}, {"status", "open"}, {"opponentHistory", Document::array()}}}};
+    doc["stats"] = Document{{"statTotalKills", 912},
+                            {"statTotalDeaths", 455},
+                            {"statBestStreak", 14},
+                            {"statTotalGames", 120},
+                            {"Prod:coins_small", 2}};
+    doc["Winnings"] =
+        Document{{"202612", {{"score", int64_t{4400}}, {"status", "open"}, {"opponentHistory", Document::array()}}}};
     Document history = Document::array();
     for (int i = 0; i < 20; ++i)
-        history.push_back({{"Name1", "Pellet Pro"}, {"Name2", "Bot"}, {"Avatar1", 1}, {"Avatar2", 2}, {"Winner", 1},
-                           {"Score1", 10 + i}, {"Score2", i}, {"Move1", 0}, {"Move2", 0}, {"Hall", i % 3}});
+        history.push_back({{"Name1", "Pellet Pro"},
+                           {"Name2", "Bot"},
+                           {"Avatar1", 1},
+                           {"Avatar2", 2},
+                           {"Winner", 1},
+                           {"Score1", 10 + i},
+                           {"Score2", i},
+                           {"Move1", 0},
+                           {"Move2", 0},
+                           {"Hall", i % 3}});
     doc["MatchHistory"] = history;
     for (int i = 0; doc.size() < 30; ++i) doc["flag" + std::to_string(i)] = i;
     return doc;
@@ -52,7 +64,8 @@ Document PlayerDocument() {
 platform::TransactionBody Submission(std::string userId, int64_t score) {
     return [userId, score](const std::optional<Document>& current) -> std::optional<Document> {
         Document board = current ? *current : Document::object();
-        Document scores = board.contains("Scores") && board["Scores"].is_object() ? board["Scores"] : Document::object();
+        Document scores =
+            board.contains("Scores") && board["Scores"].is_object() ? board["Scores"] : Document::object();
         if (scores.size() >= 50 && !scores.contains(userId)) {
             auto lowest = scores.begin();
             for (auto it = scores.begin(); it != scores.end(); ++it)
@@ -67,8 +80,8 @@ platform::TransactionBody Submission(std::string userId, int64_t score) {
 }
 
 struct SqliteFixture {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("arena-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("arena-bench-" + std::to_string(std::random_device{}()));
     engine::MainThreadQueue queue;
     std::unique_ptr<platform::SqliteDatabase> db = platform::SqliteDatabase::Open(dir / "arena.sqlite", queue);
     ~SqliteFixture() {
@@ -113,7 +126,8 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db) {
     db.SetNow("bench_leaderboards", "202612", board);
     int64_t n = 0;
     for (auto _ : state) {
-        auto r = db.RunTransactionNow("bench_leaderboards", "202612", Submission("runner" + std::to_string(n % 7), 1000 + n));
+        auto r = db.RunTransactionNow("bench_leaderboards", "202612",
+                                      Submission("runner" + std::to_string(n % 7), 1000 + n));
         ++n;
         if (!r.committed) {
             state.SkipWithError("transaction failed");

@@ -45,8 +45,8 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::
         totals[player] += 1 + (run * 7 + t) % 5;
         const std::string userId = "b" + std::to_string(t) + "-" + std::to_string(player);
         const int64_t total = totals[player];
-        platform::TransactionResult r = db.RunTransactionNow(
-            "leaderboards", docId, [&](const std::optional<platform::Document>& current) {
+        platform::TransactionResult r =
+            db.RunTransactionNow("leaderboards", docId, [&](const std::optional<platform::Document>& current) {
                 return CloudManager::SubmitWinningsBody(current, userId, "Bench " + userId, total, first);
             });
         if (!r.ok) {

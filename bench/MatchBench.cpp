@@ -74,14 +74,18 @@ MapData BigArena(int fighters) {
     const float side = std::round(40.0f * std::sqrt(static_cast<float>(fighters) / 8.0f));
     m.floorSize = {side, side};
     const float h = side / 2;
-    m.walls = {{{0, h - 0.5f}, {side, 1}, 0}, {{0, -h + 0.5f}, {side, 1}, 0},
-               {{h - 0.5f, 0}, {1, side}, 0}, {{-h + 0.5f, 0}, {1, side}, 0}};
+    m.walls = {{{0, h - 0.5f}, {side, 1}, 0},
+               {{0, -h + 0.5f}, {side, 1}, 0},
+               {{h - 0.5f, 0}, {1, side}, 0},
+               {{-h + 0.5f, 0}, {1, side}, 0}};
     const int cells = static_cast<int>(side / 8);
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
             engine::Vec2 c{-h + 8 * (static_cast<float>(i) + 0.5f), -h + 8 * (static_cast<float>(j) + 0.5f)};
-            if ((i + j) % 2 == 0) m.walls.push_back({c, {1.5f, 1.5f}, 0});
-            else m.spawnPoints.push_back(c);
+            if ((i + j) % 2 == 0)
+                m.walls.push_back({c, {1.5f, 1.5f}, 0});
+            else
+                m.spawnPoints.push_back(c);
         }
     return m;
 }

@@ -43,8 +43,8 @@ Sprite MakeFighter() {
     }
     Shape badge;
     badge.kind = Shape::Kind::Polygon;
-    badge.points = {{0, -0.1f}, {0.08f, -0.2f}, {0.2f, -0.2f}, {0.1f, -0.3f}, {0.15f, -0.45f}, {0, -0.35f},
-                    {-0.15f, -0.45f}, {-0.1f, -0.3f}, {-0.2f, -0.2f}, {-0.08f, -0.2f}};
+    badge.points = {{0, -0.1f},  {0.08f, -0.2f},   {0.2f, -0.2f},  {0.1f, -0.3f},  {0.15f, -0.45f},
+                    {0, -0.35f}, {-0.15f, -0.45f}, {-0.1f, -0.3f}, {-0.2f, -0.2f}, {-0.08f, -0.2f}};
     badge.fill = Color{1, 0.85f, 0.2f, 1};
     s.shapes.push_back(outlined(badge));
     Shape belt;

@@ -27,8 +27,10 @@ namespace {
 void Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 void ShowPopUp(const std::string& text) {
-    if (PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage(text);
-    else Log("Pop-up (no banner): " + text);
+    if (PopUpManager::instance)
+        PopUpManager::instance->ShowPopUpMessage(text);
+    else
+        Log("Pop-up (no banner): " + text);
 }
 
 void SetShown(engine::SceneObject* object, bool shown) {
@@ -149,8 +151,9 @@ void CloudManager::LoadYourUser() {
         if (auto a = alive.lock(); !a || !*a) return;
         if (!result.ok) {
             std::fprintf(stderr, "CloudManager: reading users/%s failed: %s\n", userId.c_str(), result.error.c_str());
-            loginStatusMessage = SettingsManager::Translate(
-                {"Couldn't reach the server. Retrying..", "Palvelimeen ei saatu yhteytt\u00e4. Yritet\u00e4\u00e4n uudelleen.."});
+            loginStatusMessage =
+                SettingsManager::Translate({"Couldn't reach the server. Retrying..",
+                                            "Palvelimeen ei saatu yhteytt\u00e4. Yritet\u00e4\u00e4n uudelleen.."});
             LoginViewChanged();
             StopSequence(retryHandle_);
             retryHandle_ = StartSequence(RetryLoadYourUser());
@@ -161,7 +164,8 @@ void CloudManager::LoadYourUser() {
             LoginViewChanged();
         }
         // A stored document replaces the map; without one (a new player) the map stays as it is.
-        if (result.document && result.document->is_object()) yourData = std::make_shared<Value>(std::move(*result.document));
+        if (result.document && result.document->is_object())
+            yourData = std::make_shared<Value>(std::move(*result.document));
         Loaded(false);
     });
 }
@@ -259,8 +263,10 @@ void CloudManager::LoginWithMethod(const std::string& method) {
     ShowLoading(true);
     UpdateLoadingBar("Start");
     const std::string m = method == "Platform" ? "PlayGames" : method;
-    if (m == "GameCenter") GameCenterLogin("WelcomeScreen");
-    else if (m == "Guest") GuestLogin();
+    if (m == "GameCenter")
+        GameCenterLogin("WelcomeScreen");
+    else if (m == "Guest")
+        GuestLogin();
 }
 
 void CloudManager::GuestLogin() {
@@ -269,15 +275,18 @@ void CloudManager::GuestLogin() {
         return;
     }
     mAuth->SignInAnonymously([](platform::AuthResult result) {
-        if (result.cancelled) std::fprintf(stderr, "SignInAnonymouslyAsync was canceled.\n");
-        else if (!result.ok) std::fprintf(stderr, "SignInAnonymouslyAsync encountered an error: %s\n", result.error.c_str());
+        if (result.cancelled)
+            std::fprintf(stderr, "SignInAnonymouslyAsync was canceled.\n");
+        else if (!result.ok)
+            std::fprintf(stderr, "SignInAnonymouslyAsync encountered an error: %s\n", result.error.c_str());
         else if (result.user)
             Log("User signed in successfully: " + result.user->displayName + " (" + result.user->userId + ")");
     });
 }
 
 void CloudManager::GameCenterLogin(const std::string& source) {
-    const bool wanted = source == "WelcomeScreen" || (source == "Settings" && !IsAuthenticatedWithProvider("GameCenter"));
+    const bool wanted =
+        source == "WelcomeScreen" || (source == "Settings" && !IsAuthenticatedWithProvider("GameCenter"));
     if (!wanted || !mAuth) return;
     std::weak_ptr<bool> alive = alive_;
     mAuth->AuthenticateGameCenterLocalPlayer([this, alive](bool success, const std::string& error) {
@@ -298,45 +307,47 @@ void CloudManager::GameCenterProcessAuth(bool success) {
     auto signInWith = [this, alive](const platform::Credential& credential) {
         mAuth->SignInWithCredential(credential, [this, alive](platform::AuthResult result) {
             if (auto a = alive.lock(); !a || !*a) return;
-            if (!result.ok) OnLoginFailed("GameCenter");
-            else OnLoggedIn();
+            if (!result.ok)
+                OnLoginFailed("GameCenter");
+            else
+                OnLoggedIn();
         });
     };
-    mAuth->GetGameCenterCredential([this, alive, signInWith](std::optional<platform::Credential> credential,
-                                                             const std::string& error) {
-        if (auto a = alive.lock(); !a || !*a) return;
-        if (!credential) {
-            Log("***** Game Center credential: " + error);
-            OnLoginFailed("GameCenter");
-            return;
-        }
-        const std::optional<platform::AuthUser> user = mAuth->CurrentUser();
-        if (!user) {
-            signInWith(*credential);
-            return;
-        }
-        if (!user->isAnonymous) return;
-        // Linking: the anonymous progress is kept aside (the same map) for the merge rule.
-        cachedDataOnTransition = yourData;
-        ShowLoginScreen(true);
-        ShowNamePrompt(false);
-        const platform::Credential cred = *credential;
-        mAuth->LinkWithCredential(cred, [this, alive, signInWith, cred](platform::AuthResult result) {
+    mAuth->GetGameCenterCredential(
+        [this, alive, signInWith](std::optional<platform::Credential> credential, const std::string& error) {
             if (auto a = alive.lock(); !a || !*a) return;
-            Log("****** Linking attempt");
-            if (result.cancelled) {
-                Log("****** Linking cancelled");
+            if (!credential) {
+                Log("***** Game Center credential: " + error);
+                OnLoginFailed("GameCenter");
                 return;
             }
-            if (!result.ok) {
-                Log("***** " + result.error);
-                signInWith(cred);
+            const std::optional<platform::AuthUser> user = mAuth->CurrentUser();
+            if (!user) {
+                signInWith(*credential);
                 return;
             }
-            Log("****** Linking success");
-            OnLoggedIn();
+            if (!user->isAnonymous) return;
+            // Linking: the anonymous progress is kept aside (the same map) for the merge rule.
+            cachedDataOnTransition = yourData;
+            ShowLoginScreen(true);
+            ShowNamePrompt(false);
+            const platform::Credential cred = *credential;
+            mAuth->LinkWithCredential(cred, [this, alive, signInWith, cred](platform::AuthResult result) {
+                if (auto a = alive.lock(); !a || !*a) return;
+                Log("****** Linking attempt");
+                if (result.cancelled) {
+                    Log("****** Linking cancelled");
+                    return;
+                }
+                if (!result.ok) {
+                    Log("***** " + result.error);
+                    signInWith(cred);
+                    return;
+                }
+                Log("****** Linking success");
+                OnLoggedIn();
+            });
         });
-    });
 }
 
 void CloudManager::SignOut() {
@@ -344,8 +355,10 @@ void CloudManager::SignOut() {
 }
 
 void CloudManager::HandleAuthStateChanged() {
-    if (IsAuthenticated()) OnLoggedIn();
-    else ShowLoginScreen(true);
+    if (IsAuthenticated())
+        OnLoggedIn();
+    else
+        ShowLoginScreen(true);
     UpdateLoginButtons();
 }
 
@@ -430,10 +443,14 @@ void CloudManager::HandleNameInputEnd() {
 
 void CloudManager::UpdateLoadingBar(const std::string& stage) {
     float fraction = 0;
-    if (stage == "LoggedIn") fraction = engine::Random::Range(0.25f, 0.3f);
-    else if (stage == "Loaded") fraction = engine::Random::Range(0.5f, 0.55f);
-    else if (stage == "Settings") fraction = engine::Random::Range(0.75f, 0.8f);
-    else if (stage == "Finish") fraction = 1;
+    if (stage == "LoggedIn")
+        fraction = engine::Random::Range(0.25f, 0.3f);
+    else if (stage == "Loaded")
+        fraction = engine::Random::Range(0.5f, 0.55f);
+    else if (stage == "Settings")
+        fraction = engine::Random::Range(0.75f, 0.8f);
+    else if (stage == "Finish")
+        fraction = 1;
     loadingStage = stage;
     loadingFraction = fraction;
     loadingPercentageTextValue = std::to_string(engine::Random::RoundToInt(fraction * 100)) + "%";
@@ -448,8 +465,8 @@ void CloudManager::AddStat(const std::string& key, int32_t amount, bool incremen
     if (increment) {
         const Value* old = FindField(stats, key);
         const int64_t sum = static_cast<int64_t>(old ? ValueToInt32(*old) : 0) + amount;
-        stats[key] = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                              std::numeric_limits<int32_t>::max()));
+        stats[key] = static_cast<int32_t>(
+            std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     } else {
         stats[key] = amount;
     }
@@ -499,15 +516,17 @@ void CloudManager::LoadProfile(const std::string& userId, const std::string& ove
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    db->Get("users", userId, platform::Source::Default, [this, alive, userId, overrideUsername](platform::ReadResult result) {
-        if (auto a = alive.lock(); !a || !*a) return;
-        if (!result.ok) {
-            loaddingProfile = false;
-            std::fprintf(stderr, "CloudManager: reading profile %s failed: %s\n", userId.c_str(), result.error.c_str());
-            return;
-        }
-        LoadedProfile(result.document, overrideUsername, false);
-    });
+    db->Get("users", userId, platform::Source::Default,
+            [this, alive, userId, overrideUsername](platform::ReadResult result) {
+                if (auto a = alive.lock(); !a || !*a) return;
+                if (!result.ok) {
+                    loaddingProfile = false;
+                    std::fprintf(stderr, "CloudManager: reading profile %s failed: %s\n", userId.c_str(),
+                                 result.error.c_str());
+                    return;
+                }
+                LoadedProfile(result.document, overrideUsername, false);
+            });
 }
 
 void CloudManager::LoadedProfile(const std::optional<Value>& userData, const std::string& /*overrideUsername*/,

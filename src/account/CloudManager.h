@@ -43,7 +43,7 @@ struct ProfileView {
     std::string longestStreakText;
     std::string xpText;
     std::string levelText;
-    float xpBarScale = 0;  // horizontal scale of the experience bar
+    float xpBarScale = 0;   // horizontal scale of the experience bar
     bool notFound = false;  // the last read found no such player
 };
 

@@ -74,8 +74,10 @@ void CloudManager::AddWinnings(int64_t toAdd) {
     Value winnings = ValueAsMap(Read("Winnings"));
     const std::string previousKey = GetServerDateKey(false);
     for (auto it = winnings.begin(); it != winnings.end();) {
-        if (it.key() != key && it.key() != previousKey) it = winnings.erase(it);
-        else ++it;
+        if (it.key() != key && it.key() != previousKey)
+            it = winnings.erase(it);
+        else
+            ++it;
     }
     const Value* stored = FindField(winnings, key);
     Value entry = stored ? ValueAsMap(*stored) : Value::object();
@@ -257,7 +259,9 @@ void CloudManager::CloseLeaderboardScreen() {
     LeaderboardViewChanged();
 }
 
-void CloudManager::UpdateMonthlyLeaderboard(bool current) { LoadMonthlyLeaderboards(GetServerDateKey(current), current); }
+void CloudManager::UpdateMonthlyLeaderboard(bool current) {
+    LoadMonthlyLeaderboards(GetServerDateKey(current), current);
+}
 
 void CloudManager::SetPlayerCountText(const std::string& text) {
     if (monthlyPlayerCountText) monthlyPlayerCountText->text = text;
@@ -290,75 +294,77 @@ void CloudManager::LoadMonthlyLeaderboards(const std::string& dateKey, bool curr
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    db->Get("leaderboards", dateKey, platform::Source::Default, [this, alive, dateKey, current](platform::ReadResult result) {
-        if (auto a = alive.lock(); !a || !*a) return;
-        fetchingScores = false;
-        if (!result.ok) {
-            Log("Expection: " + result.error);
-            LeaderboardViewChanged();
-            return;
-        }
-        if (!result.document) {
-            Log("No data");
-            LeaderboardViewChanged();
-            return;
-        }
-        try {
-            const Value& document = *result.document;
-            const Value* countField = FindField(document, "playerCount");
-            const int64_t playerCount = countField ? ValueToInt64(*countField) : 0;
-            SetPlayerCountText(std::to_string(playerCount) + " players");
-
-            struct Entry {
-                std::string userId;
-                std::string name;
-                std::string avatar;
-                int64_t score;
-            };
-            std::vector<Entry> entries;
-            if (const Value* scores = FindField(document, "Scores"); scores && scores->is_object()) {
-                for (auto it = scores->begin(); it != scores->end(); ++it) {
-                    const Value* name = FindField(*it, "username");
-                    const Value* score = FindField(*it, "score");
-                    const Value* avatar = FindField(*it, "avatar");
-                    entries.push_back({it.key(), name && !name->is_null() ? ValueText(*name) : "Player",
-                                       avatar ? ValueText(*avatar) : "", score ? ValueToInt64(*score) : 0});
-                }
+    db->Get(
+        "leaderboards", dateKey, platform::Source::Default,
+        [this, alive, dateKey, current](platform::ReadResult result) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            fetchingScores = false;
+            if (!result.ok) {
+                Log("Expection: " + result.error);
+                LeaderboardViewChanged();
+                return;
             }
-            // Equal scores keep the map's order.
-            std::stable_sort(entries.begin(), entries.end(),
-                             [](const Entry& a, const Entry& b) { return a.score > b.score; });
-
-            const std::string ownId = GetUserId();
-            bool ownFound = false;
-            engine::SceneObject* rows = monthlyLeaderboardsGroup;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const Entry& e = entries[i];
-                const bool own = e.userId == ownId;
-                const std::string name = own ? GetUsername() : e.name;
-                const int pos = static_cast<int>(i);
-                if (rows && i < rows->childCount())
-                    if (auto* row = rows->child(i)->GetBehaviour<LeaderboardElement>())
-                        row->UpdateVisuals(pos, leaderboardMaxScores, playerCount, name, e.score, e.avatar, 0, e.userId,
-                                           current);
-                if (own) {
-                    ownFound = true;
-                    if (monthlyLeaderboardYourElement)
-                        monthlyLeaderboardYourElement->UpdateVisuals(pos, leaderboardMaxScores, playerCount, name,
-                                                                     e.score, e.avatar, 0, e.userId, current);
-                }
+            if (!result.document) {
+                Log("No data");
+                LeaderboardViewChanged();
+                return;
             }
-            if (!ownFound && monthlyLeaderboardYourElement)
-                monthlyLeaderboardYourElement->UpdateVisuals(-1, leaderboardMaxScores, playerCount, GetUsername(),
-                                                             GetWinnings(dateKey), "", 0, ownId, current);
-            if (rows)
-                for (size_t i = 0; i < rows->childCount(); ++i)
-                    if (auto* row = rows->child(i)->GetBehaviour<LeaderboardElement>()) row->SetLoading(false);
-        } catch (const std::exception& e) {
-            Log(std::string("CloudManager: showing the leaderboard failed: ") + e.what());
-        }
-        LeaderboardViewChanged();
-    });
+            try {
+                const Value& document = *result.document;
+                const Value* countField = FindField(document, "playerCount");
+                const int64_t playerCount = countField ? ValueToInt64(*countField) : 0;
+                SetPlayerCountText(std::to_string(playerCount) + " players");
+
+                struct Entry {
+                    std::string userId;
+                    std::string name;
+                    std::string avatar;
+                    int64_t score;
+                };
+                std::vector<Entry> entries;
+                if (const Value* scores = FindField(document, "Scores"); scores && scores->is_object()) {
+                    for (auto it = scores->begin(); it != scores->end(); ++it) {
+                        const Value* name = FindField(*it, "username");
+                        const Value* score = FindField(*it, "score");
+                        const Value* avatar = FindField(*it, "avatar");
+                        entries.push_back({it.key(), name && !name->is_null() ? ValueText(*name) : "Player",
+                                           avatar ? ValueText(*avatar) : "", score ? ValueToInt64(*score) : 0});
+                    }
+                }
+                // Equal scores keep the map's order.
+                std::stable_sort(entries.begin(), entries.end(),
+                                 [](const Entry& a, const Entry& b) { return a.score > b.score; });
+
+                const std::string ownId = GetUserId();
+                bool ownFound = false;
+                engine::SceneObject* rows = monthlyLeaderboardsGroup;
+                for (size_t i = 0; i < entries.size(); ++i) {
+                    const Entry& e = entries[i];
+                    const bool own = e.userId == ownId;
+                    const std::string name = own ? GetUsername() : e.name;
+                    const int pos = static_cast<int>(i);
+                    if (rows && i < rows->childCount())
+                        if (auto* row = rows->child(i)->GetBehaviour<LeaderboardElement>())
+                            row->UpdateVisuals(pos, leaderboardMaxScores, playerCount, name, e.score, e.avatar, 0,
+                                               e.userId, current);
+                    if (own) {
+                        ownFound = true;
+                        if (monthlyLeaderboardYourElement)
+                            monthlyLeaderboardYourElement->UpdateVisuals(pos, leaderboardMaxScores, playerCount, name,
+                                                                         e.score, e.avatar, 0, e.userId, current);
+                    }
+                }
+                if (!ownFound && monthlyLeaderboardYourElement)
+                    monthlyLeaderboardYourElement->UpdateVisuals(-1, leaderboardMaxScores, playerCount, GetUsername(),
+                                                                 GetWinnings(dateKey), "", 0, ownId, current);
+                if (rows)
+                    for (size_t i = 0; i < rows->childCount(); ++i)
+                        if (auto* row = rows->child(i)->GetBehaviour<LeaderboardElement>()) row->SetLoading(false);
+            } catch (const std::exception& e) {
+                Log(std::string("CloudManager: showing the leaderboard failed: ") + e.what());
+            }
+            LeaderboardViewChanged();
+        });
 }
 
 void CloudManager::LeaderboardViewChanged() {

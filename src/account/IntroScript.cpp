@@ -108,7 +108,8 @@ IntroScript& IntroScript::Build(SceneObject& parent, engine::AudioSystem* audio,
     intro.loadBar = &bar;
 
     intro.sprites_.push_back(DotSprite());
-    SceneObject& loop = ScreenStyle::BusyDots(screen, "LoadingLoop", {0.5f, 0.5f}, {0, -350}, intro.sprites_.back().get());
+    SceneObject& loop =
+        ScreenStyle::BusyDots(screen, "LoadingLoop", {0.5f, 0.5f}, {0, -350}, intro.sprites_.back().get());
     loop.SetActive(false);
     intro.loadingLoop = &loop;
     return intro;

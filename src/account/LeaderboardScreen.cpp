@@ -15,8 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "ui/ScreenStyle.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "ui/ScreenStyle.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -98,7 +98,6 @@ std::unique_ptr<Sprite> CloseCircle() {
     return s;
 }
 
-
 const std::vector<std::string> kTitle{"Monthly leaderboard", "Kuukauden tulostaulu"};
 const std::vector<std::string> kCurrentMonth{"This month", "T\u00e4m\u00e4 kuukausi"};
 const std::vector<std::string> kPreviousMonth{"Last month", "Viime kuukausi"};
@@ -143,8 +142,8 @@ std::string LeaderboardScreen::MonthTitle(const std::string& dateKey) {
 }
 
 SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
-    SceneObject& row = ScreenStyle::Element(parent, ownRow ? "MonthlyLeaderboardYourElement" : "LeaderboardElement", {0.5f, 0.5f},
-                               kRowSize);
+    SceneObject& row = ScreenStyle::Element(parent, ownRow ? "MonthlyLeaderboardYourElement" : "LeaderboardElement",
+                                            {0.5f, 0.5f}, kRowSize);
     auto& image = row.AddBehaviour<ui::Image>();
     image.sprite = ownRow ? ownRowSprite_ : rowSprite_;
     auto& element = row.AddBehaviour<LeaderboardElement>();
@@ -159,20 +158,24 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
     badgeImage.sprite = badgeSprite_;
     badgeImage.color = ScreenStyle::kSky;
     element.positionBadge = &badgeImage;
-    element.positionText = &ScreenStyle::Label(ScreenStyle::Stretched(badge, "PositionText", -20, 0, -20, 4), "", 36, true, ScreenStyle::kOutline);
+    element.positionText = &ScreenStyle::Label(ScreenStyle::Stretched(badge, "PositionText", -20, 0, -20, 4), "", 36,
+                                               true, ScreenStyle::kOutline);
 
-    element.nameText = &ScreenStyle::Label(ScreenStyle::Element(row, "NameText", {0, 0.5f}, {760, 80}, {130, 0}, {0, 0.5f}), "", 44, true,
-                              ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Left);
+    element.nameText =
+        &ScreenStyle::Label(ScreenStyle::Element(row, "NameText", {0, 0.5f}, {760, 80}, {130, 0}, {0, 0.5f}), "", 44,
+                            true, ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Left);
     element.nameText->style.richText = false;  // names are typed by players
 
     SceneObject& tag = ScreenStyle::Element(row, "YourTag", {1, 0.5f}, {130, 56}, {-360, 2});
     tag.AddBehaviour<ui::Image>().sprite = tagSprite_;
-    captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(tag, "Label", 0, 0, 4, 4), SettingsManager::Translate(kYou), 32, true, ScreenStyle::kWhite,
-                               ScreenStyle::kOutline));
+    captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(tag, "Label", 0, 0, 4, 4),
+                                            SettingsManager::Translate(kYou), 32, true, ScreenStyle::kWhite,
+                                            ScreenStyle::kOutline));
     element.yourTag = &tag;
 
-    element.scoreText = &ScreenStyle::Label(ScreenStyle::Element(row, "ScoreText", {1, 0.5f}, {230, 80}, {-92, 0}, {1, 0.5f}), "", 48, true,
-                               ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
+    element.scoreText =
+        &ScreenStyle::Label(ScreenStyle::Element(row, "ScoreText", {1, 0.5f}, {230, 80}, {-92, 0}, {1, 0.5f}), "", 48,
+                            true, ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
     const Sprite* pellet = sprites_[0].get();
     ScreenStyle::Element(row, "Pellet", {1, 0.5f}, {48, 48}, {-56, 2}).AddBehaviour<ui::Image>().sprite = pellet;
 
@@ -211,17 +214,22 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     screen.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.6f);
 
     SceneObject& panel = ScreenStyle::Element(screen, "Panel", {0.5f, 0.5f}, kPanelSize, {0, -10});
-    panel.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("leaderboardPanel", kPanelSize, 44, ScreenStyle::kWhite, 8, 16));
+    panel.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("leaderboardPanel", kPanelSize, 44, ScreenStyle::kWhite, 8, 16));
 
     // Header: trophy, title and the player count.
     SceneObject& header = ScreenStyle::Element(panel, "Header", {0.5f, 1}, {1480, 140}, {-8, -36}, {0.5f, 1});
-    header.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("leaderboardHeader", {1480, 140}, 32, ScreenStyle::kSky, 6));
-    ScreenStyle::Element(header, "Trophy", {0, 0.5f}, {120, 120}, {86, 2}).AddBehaviour<ui::Image>().sprite = keep(Trophy());
-    self.titleText = &ScreenStyle::Label(ScreenStyle::Element(header, "Title", {0, 0.5f}, {760, 100}, {160, 4}, {0, 0.5f}), "", 62, true, ScreenStyle::kWhite,
-                            ScreenStyle::kOutline, engine::HAlign::Left);
+    header.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("leaderboardHeader", {1480, 140}, 32, ScreenStyle::kSky, 6));
+    ScreenStyle::Element(header, "Trophy", {0, 0.5f}, {120, 120}, {86, 2}).AddBehaviour<ui::Image>().sprite =
+        keep(Trophy());
+    self.titleText =
+        &ScreenStyle::Label(ScreenStyle::Element(header, "Title", {0, 0.5f}, {760, 100}, {160, 4}, {0, 0.5f}), "", 62,
+                            true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Left);
     {
-        auto& count = ScreenStyle::Label(ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
-                            "Loading..", 44, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right);
+        auto& count = ScreenStyle::Label(
+            ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
+            "Loading..", 44, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right);
         cloud.monthlyPlayerCountText = &count;
     }
 
@@ -229,10 +237,12 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     const float tabsY = -206;
     SceneObject& current = ScreenStyle::Element(panel, "CurrentMonthButton", {0, 1}, {330, 84}, {74, tabsY}, {0, 1});
     self.currentMonthImage_ = &current.AddBehaviour<ui::Image>();
-    self.captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(current, "Label", 0, 0, 8, 8), "", 38, true, ScreenStyle::kOutline));
+    self.captions_.push_back(
+        &ScreenStyle::Label(ScreenStyle::Stretched(current, "Label", 0, 0, 8, 8), "", 38, true, ScreenStyle::kOutline));
     SceneObject& previous = ScreenStyle::Element(panel, "PreviousMonthButton", {0, 1}, {330, 84}, {424, tabsY}, {0, 1});
     self.previousMonthImage_ = &previous.AddBehaviour<ui::Image>();
-    self.captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(previous, "Label", 0, 0, 8, 8), "", 38, true, ScreenStyle::kOutline));
+    self.captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(previous, "Label", 0, 0, 8, 8), "", 38, true,
+                                                 ScreenStyle::kOutline));
     CloudManager* c = &cloud;
     self.currentMonthButton = &current.AddBehaviour<ui::Button>();
     self.currentMonthButton->targetGraphic = self.currentMonthImage_;
@@ -241,24 +251,29 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     self.previousMonthButton->targetGraphic = self.previousMonthImage_;
     self.previousMonthButton->onClick.AddListener([c] { c->UpdateMonthlyLeaderboard(false); });
 
-    self.monthText = &ScreenStyle::Label(ScreenStyle::Element(panel, "MonthText", {1, 1}, {560, 56}, {-86, tabsY + 4}, {1, 1}), "", 44, true,
-                            ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
+    self.monthText =
+        &ScreenStyle::Label(ScreenStyle::Element(panel, "MonthText", {1, 1}, {560, 56}, {-86, tabsY + 4}, {1, 1}), "",
+                            44, true, ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
     {
         SceneObject& left = ScreenStyle::Element(panel, "TimeLeft", {1, 1}, {560, 40}, {-86, tabsY - 50}, {1, 1});
-        auto& caption = ScreenStyle::Label(ScreenStyle::Element(left, "Caption", {1, 0.5f}, {330, 40}, {-150, 0}, {1, 0.5f}), "", 30, true,
-                              kSkyDeep, Color::Clear(), engine::HAlign::Right);
+        auto& caption =
+            ScreenStyle::Label(ScreenStyle::Element(left, "Caption", {1, 0.5f}, {330, 40}, {-150, 0}, {1, 0.5f}), "",
+                               30, true, kSkyDeep, Color::Clear(), engine::HAlign::Right);
         self.captions_.push_back(&caption);
-        self.timeLeftText = &ScreenStyle::Label(ScreenStyle::Element(left, "LeaderboardTimeLeftText", {1, 0.5f}, {140, 40}, {0, 0}, {1, 0.5f}), "",
-                                   30, true, ScreenStyle::kOrange, Color::Clear(), engine::HAlign::Left);
+        self.timeLeftText = &ScreenStyle::Label(
+            ScreenStyle::Element(left, "LeaderboardTimeLeftText", {1, 0.5f}, {140, 40}, {0, 0}, {1, 0.5f}), "", 30,
+            true, ScreenStyle::kOrange, Color::Clear(), engine::HAlign::Left);
         self.timeLeft = &left;
     }
 
     // The list: a clipped viewport scrolling a column of pooled rows.
     SceneObject& well = ScreenStyle::Element(panel, "ListWell", {0.5f, 1}, {1476, 520}, {-8, -306}, {0.5f, 1});
-    well.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("leaderboardWell", {1476, 520}, 30, ScreenStyle::kPaper, 0));
+    well.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("leaderboardWell", {1476, 520}, 30, ScreenStyle::kPaper, 0));
     SceneObject& viewport = ScreenStyle::Stretched(well, "Viewport", 14, 12, 14, 12);
     viewport.AddBehaviour<ui::RectMask>();
-    SceneObject& content = ScreenStyle::Element(viewport, "MonthlyLeaderboardsGroup", {0.5f, 1}, {kRowSize.x + 16, 0}, {}, {0.5f, 1});
+    SceneObject& content =
+        ScreenStyle::Element(viewport, "MonthlyLeaderboardsGroup", {0.5f, 1}, {kRowSize.x + 16, 0}, {}, {0.5f, 1});
     auto& column = content.AddBehaviour<ui::VerticalLayoutGroup>();
     column.spacing = kRowSpacing;
     column.padding = {8, 8, 6, 6};
@@ -267,10 +282,12 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     auto& scrollRect = viewport.AddBehaviour<ui::ScrollRect>();
     scrollRect.content = content.GetBehaviour<ui::RectTransform>();
     self.scroll = &scrollRect;
-    self.listLoading = &ScreenStyle::BusyDots(well, "ListLoading", {0.5f, 0.5f}, {0, 0}, self.dotSprite_, 40 * 1.4f, 60 * 1.4f);
+    self.listLoading =
+        &ScreenStyle::BusyDots(well, "ListLoading", {0.5f, 0.5f}, {0, 0}, self.dotSprite_, 40 * 1.4f, 60 * 1.4f);
 
     // The player's own row, always shown under the list.
-    SceneObject& ownSlot = ScreenStyle::Element(panel, "YourRow", {0.5f, 0}, {kRowSize.x, kRowSize.y}, {-8, 52}, {0.5f, 0});
+    SceneObject& ownSlot =
+        ScreenStyle::Element(panel, "YourRow", {0.5f, 0}, {kRowSize.x, kRowSize.y}, {-8, 52}, {0.5f, 0});
     SceneObject& own = self.MakeRow(ownSlot, true);
     own.GetBehaviour<ui::RectTransform>()->Stretch();
     self.yourElement = own.GetBehaviour<LeaderboardElement>();
@@ -280,7 +297,8 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     SceneObject& close = ScreenStyle::Element(panel, "CloseButton", {1, 1}, {124, 124}, {-92, -106});
     auto& closeImage = close.AddBehaviour<ui::Image>();
     closeImage.sprite = keep(CloseCircle());
-    ScreenStyle::Label(ScreenStyle::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    ScreenStyle::Label(ScreenStyle::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, ScreenStyle::kWhite,
+                       ScreenStyle::kOutline);
     auto& closeButton = close.AddBehaviour<ui::Button>();
     closeButton.targetGraphic = &closeImage;
     closeButton.onClick.AddListener([c] { c->CloseLeaderboardScreen(); });

@@ -12,8 +12,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/ScreenStyle.h"
 #include "engine/ui/TextInput.h"
+#include "ui/ScreenStyle.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -56,7 +56,7 @@ std::unique_ptr<Sprite> Confetti() {
     s->size = {1920, 1080};
     const Color colours[] = {ScreenStyle::kSun, ScreenStyle::kOrange, ScreenStyle::kGreen, ScreenStyle::kWhite};
     const Vec2 spots[] = {{-820, 420}, {-640, 250}, {-860, -60}, {-700, -330}, {-430, 430}, {520, 440},
-                          {760, 300},  {880, 40},   {660, -180}, {840, -380}, {-520, -20}, {560, 120}};
+                          {760, 300},  {880, 40},   {660, -180}, {840, -380},  {-520, -20}, {560, 120}};
     int i = 0;
     for (Vec2 p : spots) {
         float r = 14.0f + static_cast<float>((i * 7) % 13);
@@ -76,7 +76,6 @@ engine::AnimationClip Clip(std::string name, float duration, std::optional<engin
     c.opacity = opacity;
     return c;
 }
-
 
 }  // namespace
 
@@ -122,43 +121,53 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     }
     ScreenStyle::Stretched(screen, "Pellets").AddBehaviour<ui::Image>().sprite = keep(Confetti());
 
-    self.titleText = &ScreenStyle::Label(ScreenStyle::Element(screen, "WelcomeScreenTitleText", {0.5f, 0.5f}, {1600, 150}, {0, 300}),
+    self.titleText =
+        &ScreenStyle::Label(ScreenStyle::Element(screen, "WelcomeScreenTitleText", {0.5f, 0.5f}, {1600, 150}, {0, 300}),
                             cloud.welcomeScreenTitleTextValue, 112, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
-    ScreenStyle::Label(ScreenStyle::Element(screen, "GameName", {0.5f, 0.5f}, {1600, 90}, {0, 185}), "PELLET ARENA", 64, true, ScreenStyle::kSun, ScreenStyle::kOutline);
+    ScreenStyle::Label(ScreenStyle::Element(screen, "GameName", {0.5f, 0.5f}, {1600, 90}, {0, 185}), "PELLET ARENA", 64,
+                       true, ScreenStyle::kSun, ScreenStyle::kOutline);
 
-    ScreenStyle::Element(screen, "Emblem", {0.5f, 0.5f}, {230, 230}, {0, 15}).AddBehaviour<ui::Image>().sprite = keep(Emblem());
+    ScreenStyle::Element(screen, "Emblem", {0.5f, 0.5f}, {230, 230}, {0, 15}).AddBehaviour<ui::Image>().sprite =
+        keep(Emblem());
 
     const Sprite* dot = keep(Dot(ScreenStyle::kWhite));
     SceneObject& busy = ScreenStyle::BusyDots(screen, "Loading", {0.5f, 0.5f}, {0, -150}, dot);
 
     // The staged bar: a dark track with the fill scaled from its left edge.
     SceneObject& track = ScreenStyle::Element(screen, "LoadingBarTrack", {0.5f, 0.5f}, {1100, 76}, {0, -250});
-    track.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("loginBarTrack", {1100, 76}, 30, ScreenStyle::kOutline, 0));
+    track.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("loginBarTrack", {1100, 76}, 30, ScreenStyle::kOutline, 0));
     SceneObject& fillArea = ScreenStyle::Stretched(track, "FillArea", 13, 13, 13, 13);
     SceneObject& bar = ScreenStyle::Stretched(fillArea, "LoadingBar");
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
     bar.localScale = {cloud.loadingFraction, 1};
-    self.loadingPercentageText = &ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
-                                        cloud.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    self.loadingPercentageText =
+        &ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
+                            cloud.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
 
     SceneObject& status = ScreenStyle::Element(screen, "StatusLine", {0.5f, 0.5f}, {1600, 60}, {0, -420});
-    self.statusText = &ScreenStyle::Label(status, cloud.loginStatusMessage, 36, true, ScreenStyle::kSun, ScreenStyle::kOutline);
+    self.statusText =
+        &ScreenStyle::Label(status, cloud.loginStatusMessage, 36, true, ScreenStyle::kSun, ScreenStyle::kOutline);
     self.statusLine = &status;
 
     // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
     SceneObject& prompt = ScreenStyle::Stretched(screen, "NameSelection");
     prompt.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.55f);
     SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, 60});
-    card.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("loginNameCard", {1060, 540}, 40, ScreenStyle::kWhite, 8, 14));
+    card.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("loginNameCard", {1060, 540}, 40, ScreenStyle::kWhite, 8, 14));
     ScreenStyle::Label(ScreenStyle::Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
-          SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true, ScreenStyle::kOutline);
+                       SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true,
+                       ScreenStyle::kOutline);
     ScreenStyle::Label(ScreenStyle::Element(card, "Hint", {0.5f, 1}, {960, 50}, {0, -142}, {0.5f, 1}),
-          SettingsManager::Translate({"Other players see it in the arena", "Muut pelaajat n\u00e4kev\u00e4t sen areenalla"}),
-          32, false, ScreenStyle::kOutline.WithAlpha(0.7f));
+                       SettingsManager::Translate(
+                           {"Other players see it in the arena", "Muut pelaajat n\u00e4kev\u00e4t sen areenalla"}),
+                       32, false, ScreenStyle::kOutline.WithAlpha(0.7f));
 
     SceneObject& field = ScreenStyle::Element(card, "PlayerNameInput", {0.5f, 0.5f}, {800, 116}, {0, 0});
-    field.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("loginNameField", {800, 116}, 24, ScreenStyle::kPaper, 6));
+    field.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("loginNameField", {800, 116}, 24, ScreenStyle::kPaper, 6));
     auto& input = field.AddBehaviour<ui::TextInput>();
     input.characterLimit = kNameCharacterLimit;
     input.placeholder = SettingsManager::Translate({"Your name", "Nimesi"});
@@ -174,15 +183,19 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     SceneObject& confirm = ScreenStyle::Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
     auto& confirmImage = confirm.AddBehaviour<ui::Image>();
     confirmImage.sprite = keep(ScreenStyle::Panel("loginConfirm", {440, 124}, 30, ScreenStyle::kGreen, 7, 10));
-    ScreenStyle::Label(ScreenStyle::Stretched(confirm, "Label", 0, 0, 10, 10), SettingsManager::Translate({"OK!", "OK!"}), 58, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    ScreenStyle::Label(ScreenStyle::Stretched(confirm, "Label", 0, 0, 10, 10),
+                       SettingsManager::Translate({"OK!", "OK!"}), 58, true, ScreenStyle::kWhite,
+                       ScreenStyle::kOutline);
     auto& button = confirm.AddBehaviour<ui::Button>();
     button.targetGraphic = &confirmImage;
     button.SetInteractable(false);
     self.confirmButton = &button;
     auto& confirmGroup = confirm.AddBehaviour<ui::CanvasGroup>();
     auto& nameAnim = confirm.AddBehaviour<engine::Animator>();
-    nameAnim.AddClip(Clip("ConfirmHidden", 0.15f, engine::Tween<Vec2>{{1, 1}, {0.85f, 0.85f}}, engine::Tween<float>{1, 0.45f}));
-    nameAnim.AddClip(Clip("ConfirmShown", 0.25f, engine::Tween<Vec2>{{0.85f, 0.85f}, {1, 1}}, engine::Tween<float>{0.45f, 1}));
+    nameAnim.AddClip(
+        Clip("ConfirmHidden", 0.15f, engine::Tween<Vec2>{{1, 1}, {0.85f, 0.85f}}, engine::Tween<float>{1, 0.45f}));
+    nameAnim.AddClip(
+        Clip("ConfirmShown", 0.25f, engine::Tween<Vec2>{{0.85f, 0.85f}, {1, 1}}, engine::Tween<float>{0.45f, 1}));
     nameAnim.MapState(0, "ConfirmHidden");
     nameAnim.MapState(1, "ConfirmShown");
     nameAnim.onOpacity = [&confirmGroup](float v) { confirmGroup.alpha = v; };

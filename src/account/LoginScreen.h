@@ -58,7 +58,7 @@ public:
     engine::SceneObject* statusLine = nullptr;
     engine::ui::TextInput* playerNameInput = nullptr;
     engine::ui::Button* confirmButton = nullptr;
-    engine::Animator* screenAnimator = nullptr;    // "State" 1 fades the screen out
+    engine::Animator* screenAnimator = nullptr;     // "State" 1 fades the screen out
     engine::Animator* nameSelectionAnim = nullptr;  // "State" 1 shows the confirm button
     engine::ui::CanvasGroup* screenGroup = nullptr;
 

@@ -56,10 +56,8 @@ std::unique_ptr<Sprite> Dot() {
 struct Caption {
     std::vector<std::string> text;
 };
-const std::array<Caption, 4> kStatCaptions{{{{"Kills", "Tapot"}},
-                                            {{"Deaths", "Kuolemat"}},
-                                            {{"K/D", "K/D"}},
-                                            {{"Longest streak", "Pisin putki"}}}};
+const std::array<Caption, 4> kStatCaptions{
+    {{{"Kills", "Tapot"}}, {{"Deaths", "Kuolemat"}}, {{"K/D", "K/D"}}, {{"Longest streak", "Pisin putki"}}}};
 const std::vector<std::string> kLevelCaption{"Level", "Taso"};
 const std::vector<std::string> kXpCaption{"Experience", "Kokemus"};
 
@@ -86,11 +84,13 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
 
     const Vec2 panelSize{1320, 860};
     SceneObject& panel = ScreenStyle::Element(screen, "Panel", {0.5f, 0.5f}, panelSize, {0, -10});
-    panel.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("profilePanel", panelSize, 44, ScreenStyle::kWhite, 8, 16));
+    panel.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("profilePanel", panelSize, 44, ScreenStyle::kWhite, 8, 16));
 
     // Header band with whose profile it is.
     SceneObject& header = ScreenStyle::Element(panel, "Header", {0.5f, 1}, {1240, 150}, {-8, -36}, {0.5f, 1});
-    header.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("profileHeader", {1240, 150}, 32, ScreenStyle::kSky, 6));
+    header.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("profileHeader", {1240, 150}, 32, ScreenStyle::kSky, 6));
     {
         SceneObject& owner = ScreenStyle::Stretched(header, "ProfileScreenOwnerText", 48, 0, 170, 0);
         auto& t = ScreenStyle::Label(owner, "", 64, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
@@ -102,21 +102,26 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     // Level badge and the experience bar.
     SceneObject& badge = ScreenStyle::Element(panel, "LevelBadge", {0.5f, 1}, {180, 180}, {-500, -210}, {0.5f, 1});
     badge.AddBehaviour<ui::Image>().sprite = keep(Badge());
-    self.profileLevelText = &ScreenStyle::Label(ScreenStyle::Stretched(badge, "ProfileLevelText", 0, 30, 0, 20), "1", 72, true, ScreenStyle::kOutline);
+    self.profileLevelText = &ScreenStyle::Label(ScreenStyle::Stretched(badge, "ProfileLevelText", 0, 30, 0, 20), "1",
+                                                72, true, ScreenStyle::kOutline);
     self.captions_.push_back(
-        &ScreenStyle::Label(ScreenStyle::Element(badge, "Caption", {0.5f, 0}, {200, 44}, {0, -8}, {0.5f, 1}), "", 30, true, ScreenStyle::kOutline));
+        &ScreenStyle::Label(ScreenStyle::Element(badge, "Caption", {0.5f, 0}, {200, 44}, {0, -8}, {0.5f, 1}), "", 30,
+                            true, ScreenStyle::kOutline));
 
-    self.captions_.push_back(&ScreenStyle::Label(ScreenStyle::Element(panel, "XpCaption", {0.5f, 1}, {820, 50}, {90, -225}, {0.5f, 1}), "", 34,
-                                    true, ScreenStyle::kOutline));
+    self.captions_.push_back(
+        &ScreenStyle::Label(ScreenStyle::Element(panel, "XpCaption", {0.5f, 1}, {820, 50}, {90, -225}, {0.5f, 1}), "",
+                            34, true, ScreenStyle::kOutline));
     self.captions_.back()->style.hAlign = engine::HAlign::Left;
     SceneObject& xpTrack = ScreenStyle::Element(panel, "XpBarTrack", {0.5f, 1}, {820, 76}, {90, -285}, {0.5f, 1});
-    xpTrack.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("profileXpTrack", {820, 76}, 30, ScreenStyle::kOutline, 0));
+    xpTrack.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("profileXpTrack", {820, 76}, 30, ScreenStyle::kOutline, 0));
     SceneObject& fillArea = ScreenStyle::Stretched(xpTrack, "FillArea", 12, 12, 12, 12);
     SceneObject& xpBar = ScreenStyle::Stretched(fillArea, "ProfileXpBar");
     xpBar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     xpBar.AddBehaviour<ui::Image>().color = ScreenStyle::kGreen;
     xpBar.localScale = {cloud.profile.xpBarScale, 1};
-    self.profileXpText = &ScreenStyle::Label(ScreenStyle::Stretched(xpTrack, "ProfileXpText"), "", 40, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    self.profileXpText = &ScreenStyle::Label(ScreenStyle::Stretched(xpTrack, "ProfileXpText"), "", 40, true,
+                                             ScreenStyle::kWhite, ScreenStyle::kOutline);
 
     // The four counters as cards.
     ui::Text** values[] = {&self.profileScreenKillsText, &self.profileScreenDeathsText, &self.profileScreenKdText,
@@ -127,20 +132,25 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     const Sprite* cardSprite = keep(ScreenStyle::Panel("profileStatCard", {280, 270}, 30, ScreenStyle::kPaper, 6, 10));
     for (int i = 0; i < 4; ++i) {
         float x = -474.0f + 316.0f * static_cast<float>(i);
-        SceneObject& card = ScreenStyle::Element(panel, std::string("StatCard") + std::to_string(i), {0.5f, 0}, {280, 270},
-                                    {x - 8, 70}, {0.5f, 0});
+        SceneObject& card = ScreenStyle::Element(panel, std::string("StatCard") + std::to_string(i), {0.5f, 0},
+                                                 {280, 270}, {x - 8, 70}, {0.5f, 0});
         card.AddBehaviour<ui::Image>().sprite = cardSprite;
         SceneObject& stripe = ScreenStyle::Element(card, "Accent", {0.5f, 1}, {200, 14}, {-5, -26}, {0.5f, 1});
         stripe.AddBehaviour<ui::Image>().color = accents[i];
-        *values[i] = &ScreenStyle::Label(ScreenStyle::Element(card, names[i], {0.5f, 0.5f}, {260, 110}, {-5, 20}), "0", 80, true, ScreenStyle::kOutline);
+        *values[i] = &ScreenStyle::Label(ScreenStyle::Element(card, names[i], {0.5f, 0.5f}, {260, 110}, {-5, 20}), "0",
+                                         80, true, ScreenStyle::kOutline);
         self.captions_.push_back(
-            &ScreenStyle::Label(ScreenStyle::Element(card, "Caption", {0.5f, 0}, {270, 60}, {-5, 30}, {0.5f, 0}), "", 28, true, ScreenStyle::kOutline.WithAlpha(0.75f)));
+            &ScreenStyle::Label(ScreenStyle::Element(card, "Caption", {0.5f, 0}, {270, 60}, {-5, 30}, {0.5f, 0}), "",
+                                28, true, ScreenStyle::kOutline.WithAlpha(0.75f)));
     }
 
     // The loading overlay covers everything under the header.
     SceneObject& overlay = ScreenStyle::Element(panel, "ProfileScreenLoading", {0.5f, 0.5f}, {1256, 620}, {-8, -88});
-    overlay.AddBehaviour<ui::Image>().sprite = keep(ScreenStyle::Panel("profileOverlay", {1256, 620}, 36, ScreenStyle::kWhite.WithAlpha(0.96f), 0));
-    self.loadingMessageText = &ScreenStyle::Label(ScreenStyle::Element(overlay, "Message", {0.5f, 0.5f}, {1100, 90}, {0, 40}), "", 56, true, ScreenStyle::kOutline);
+    overlay.AddBehaviour<ui::Image>().sprite =
+        keep(ScreenStyle::Panel("profileOverlay", {1256, 620}, 36, ScreenStyle::kWhite.WithAlpha(0.96f), 0));
+    self.loadingMessageText =
+        &ScreenStyle::Label(ScreenStyle::Element(overlay, "Message", {0.5f, 0.5f}, {1100, 90}, {0, 40}), "", 56, true,
+                            ScreenStyle::kOutline);
     self.loadingDots = &ScreenStyle::BusyDots(overlay, "Dots", {0.5f, 0.5f}, {0, -60}, keep(Dot()));
 
     // Close, over the header's right end (last, so it stays on top of the overlay).
@@ -148,7 +158,8 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     close.GetBehaviour<ui::RectTransform>()->anchoredPosition = {-92, -110};
     auto& closeImage = close.AddBehaviour<ui::Image>();
     closeImage.sprite = keep(CloseCircle());
-    ScreenStyle::Label(ScreenStyle::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    ScreenStyle::Label(ScreenStyle::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, ScreenStyle::kWhite,
+                       ScreenStyle::kOutline);
     auto& button = close.AddBehaviour<ui::Button>();
     button.targetGraphic = &closeImage;
     CloudManager* c = &cloud;
@@ -191,7 +202,8 @@ void ProfileScreen::Refresh() {
 
     captions_[0]->text = SettingsManager::Translate(kLevelCaption);
     captions_[1]->text = SettingsManager::Translate(kXpCaption);
-    for (size_t i = 0; i < kStatCaptions.size(); ++i) captions_[2 + i]->text = SettingsManager::Translate(kStatCaptions[i].text);
+    for (size_t i = 0; i < kStatCaptions.size(); ++i)
+        captions_[2 + i]->text = SettingsManager::Translate(kStatCaptions[i].text);
 }
 
 void ProfileScreen::Update(float /*dt*/) { Refresh(); }

@@ -101,8 +101,10 @@ void FrontScreen::DrawOverlay(engine::Painter& painter, const engine::Camera& ca
         wallet.bold = true;
         wallet.hAlign = engine::HAlign::Right;
         const std::string text =
-            "<sprite=0> " + UtilitiesManager::HandleBigNumbers(CollectionManager::instance->RequestAmount("Currency"), true) +
-            "   <sprite=1> " + UtilitiesManager::HandleBigNumbers(CollectionManager::instance->RequestAmount("SpecialCurrency"), true);
+            "<sprite=0> " +
+            UtilitiesManager::HandleBigNumbers(CollectionManager::instance->RequestAmount("Currency"), true) +
+            "   <sprite=1> " +
+            UtilitiesManager::HandleBigNumbers(CollectionManager::instance->RequestAmount("SpecialCurrency"), true);
         painter.DrawText(text, {canvas.x - 640, 10, 600, 100}, wallet);
     }
 }

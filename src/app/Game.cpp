@@ -9,23 +9,37 @@
 
 #include "account/CloudManager.h"
 #include "account/IntroScript.h"
+#include "account/LeaderboardScreen.h"
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
 #include "app/FrontScreen.h"
+#include "content/ContentLoader.h"
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlPainter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
 #include "match/MatchUi.h"
+#include "match/UtilitiesManager.h"
 #include "platform/auth/DatabaseAuthService.h"
 #include "platform/db/OfflineSafeDatabase.h"
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
+#include "platform/device/SdlDevice.h"
+#include "progression/CollectionManager.h"
+#include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
-#include "account/LeaderboardScreen.h"
 #include "progression/LevelUpScreen.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
@@ -34,20 +48,6 @@
 #include "progression/WeaponListScreen.h"
 #include "ui/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
-#include "content/ContentLoader.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/SoundLibrary.h"
-#include "engine/core/Random.h"
-#include "engine/input/Input.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/prefs/Preferences.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SdlPainter.h"
-#include "match/UtilitiesManager.h"
-#include "platform/device/SdlDevice.h"
-#include "progression/CollectionManager.h"
-#include "progression/DefinitionsManager.h"
 
 namespace fs = std::filesystem;
 
@@ -71,8 +71,10 @@ Game::~Game() {
 
 bool Game::Start(std::string& error) {
     engine::Time::Reset();
-    if (options_.seed) engine::Random::Seed(*options_.seed);
-    else engine::Random::Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (options_.seed)
+        engine::Random::Seed(*options_.seed);
+    else
+        engine::Random::Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     dataDir_ = ResolveDataDir(options_);
     std::error_code ec;
@@ -179,7 +181,8 @@ bool Game::CreateManagers(std::string& error) {
     root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
-    cloud_ = &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
+    cloud_ =
+        &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
     if (!audioManager_->missingClips.empty()) {
@@ -302,7 +305,8 @@ void Game::LeaveAndCollectLevels() {
         levelsSummary_.push_back(entry);
     }
     // Each level-up screen pays as it is shown; the player continues until none is left.
-    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy(); ++i) {
+    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy();
+         ++i) {
         levels_->ContinueFromNewLevel();
         Frame(kHeadlessFrame);
     }
@@ -420,8 +424,8 @@ nlohmann::ordered_json Game::Summary() const {
     s["gameSeconds"] = std::round(static_cast<double>(gameTime_) * 1000.0) / 1000.0;
     s["dataDir"] = dataDir_;
     s["content"] = {{"characters", content_.characters.size()},
-                    {"weapons", content_.weapons[0].size() + content_.weapons[1].size() +
-                                    content_.weapons[2].size() + content_.weapons[3].size()},
+                    {"weapons", content_.weapons[0].size() + content_.weapons[1].size() + content_.weapons[2].size() +
+                                    content_.weapons[3].size()},
                     {"talents", content_.talents.size()},
                     {"maps", content_.maps.size()},
                     {"sprites", sprites_.size()},
@@ -467,9 +471,11 @@ void Game::PrintSummary() const {
     if (s.contains("map")) {
         std::printf("arena: %s\n", s["map"].get<std::string>().c_str());
         for (const auto& f : s["fighters"])
-            std::printf("  %-20s %s\n", f["name"].get<std::string>().c_str(), f["character"].get<std::string>().c_str());
+            std::printf("  %-20s %s\n", f["name"].get<std::string>().c_str(),
+                        f["character"].get<std::string>().c_str());
     }
-    if (s.contains("match") && match_.gameManager) std::printf("match:\n%s", match_.gameManager->summary.ToText().c_str());
+    if (s.contains("match") && match_.gameManager)
+        std::printf("match:\n%s", match_.gameManager->summary.ToText().c_str());
     if (s.contains("player")) {
         const auto& p = s["player"];
         std::string keys;
@@ -478,11 +484,13 @@ void Game::PrintSummary() const {
                     p["username"].get<std::string>().c_str(), s["database"].get<std::string>().c_str(),
                     p["coins"].get<int>(), p["gems"].get<int>());
         std::printf("stored document keys: %s\n", keys.empty() ? "(none yet)" : keys.c_str());
-        std::printf("level %d, %d experience; %s winnings %lld (%s)\n", p["level"].get<int>(), p["experience"].get<int>(),
-                    p["month"].get<std::string>().c_str(), static_cast<long long>(p["winnings"].get<int64_t>()),
+        std::printf("level %d, %d experience; %s winnings %lld (%s)\n", p["level"].get<int>(),
+                    p["experience"].get<int>(), p["month"].get<std::string>().c_str(),
+                    static_cast<long long>(p["winnings"].get<int64_t>()),
                     p["winningsState"].get<std::string>().c_str());
         if (p.contains("leaderboardEntry"))
-            std::printf("leaderboard entry (%s players): %s\n", p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
+            std::printf("leaderboard entry (%s players): %s\n",
+                        p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
                         p["leaderboardEntry"].dump().c_str());
     }
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {

@@ -35,7 +35,9 @@ struct Ctx {
     std::string entry;
 
     Ctx At(const std::string& sub) const { return {file, entry.empty() ? sub : entry + sub}; }
-    Ctx Index(const std::string& list, size_t i) const { return At((entry.empty() ? "" : ".") + list + "[" + std::to_string(i) + "]"); }
+    Ctx Index(const std::string& list, size_t i) const {
+        return At((entry.empty() ? "" : ".") + list + "[" + std::to_string(i) + "]");
+    }
 
     [[noreturn]] void Fail(std::string_view key, const std::string& message) const {
         std::string where = entry;
@@ -125,8 +127,9 @@ struct Ctx {
         if (v.is_string()) {
             const std::string s = v.get<std::string>();
             const bool hexLength = s.size() == 7 || s.size() == 9;
-            if (!hexLength || s[0] != '#' ||
-                !std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            if (!hexLength || s[0] != '#' || !std::all_of(s.begin() + 1, s.end(), [](char c) {
+                    return std::isxdigit(static_cast<unsigned char>(c));
+                }))
                 Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + Quote(s));
             auto part = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
             return {part(1), part(3), part(5), s.size() == 9 ? part(7) : 1.0f};
@@ -257,8 +260,8 @@ private:
             } else {
                 c.Fail("type", "unknown shape type " + Quote(type));
             }
-            c.OnlyKeys(sh, {"type", "center", "radius", "radii", "size", "corner", "rotation", "points", "width", "fill",
-                            "outline", "outlineWidth", "tint"});
+            c.OnlyKeys(sh, {"type", "center", "radius", "radii", "size", "corner", "rotation", "points", "width",
+                            "fill", "outline", "outlineWidth", "tint"});
             if (const json* f = c.Find(sh, "fill")) c.ToColor(*f, "fill");
             if (const json* o = c.Find(sh, "outline")) c.ToColor(*o, "outline");
             c.FloatOr(sh, "outlineWidth", 0);
@@ -319,9 +322,11 @@ private:
             TierData d;
             d.tier = c.Int(t, "tier");
             if (d.tier < 0 || d.tier > ContentLoader::kHighestTier)
-                c.Fail("tier", "tier " + std::to_string(d.tier) + " outside 0.." + std::to_string(ContentLoader::kHighestTier));
+                c.Fail("tier",
+                       "tier " + std::to_string(d.tier) + " outside 0.." + std::to_string(ContentLoader::kHighestTier));
             // The tables are indexed by tier, so entry i describes tier i.
-            if (d.tier != static_cast<int32_t>(i)) c.Fail("tier", "expected tier " + std::to_string(i) + ", got " + std::to_string(d.tier));
+            if (d.tier != static_cast<int32_t>(i))
+                c.Fail("tier", "expected tier " + std::to_string(i) + ", got " + std::to_string(d.tier));
             d.name = c.NonEmptyStr(t, "name");
             d.color = c.Color(t, "color");
             d.darkColor = c.Color(t, "darkColor");
@@ -332,14 +337,19 @@ private:
         const Ctx ic = ctx.At("icons");
         ic.RequireObject(icons);
         IconNames& n = content_.icons;
-        const std::pair<std::string_view, std::string*> fields[] = {
-            {"coinsSingle", &n.coinsSingle},           {"diamondSingle", &n.diamondSingle},
-            {"energySingle", &n.energySingle},         {"trophySingle", &n.trophySingle},
-            {"xpSprite0", &n.xpSprite0},               {"emptySprite", &n.emptySprite},
-            {"statSymbolAgility", &n.statSymbolAgility}, {"statSymbolStamina", &n.statSymbolStamina},
-            {"statSymbolPower", &n.statSymbolPower},   {"statSymbolReach", &n.statSymbolReach},
-            {"coinsSprite0", &n.coinsSprite0},         {"diamondsSprite0", &n.diamondsSprite0},
-            {"energySprite0", &n.energySprite0}};
+        const std::pair<std::string_view, std::string*> fields[] = {{"coinsSingle", &n.coinsSingle},
+                                                                    {"diamondSingle", &n.diamondSingle},
+                                                                    {"energySingle", &n.energySingle},
+                                                                    {"trophySingle", &n.trophySingle},
+                                                                    {"xpSprite0", &n.xpSprite0},
+                                                                    {"emptySprite", &n.emptySprite},
+                                                                    {"statSymbolAgility", &n.statSymbolAgility},
+                                                                    {"statSymbolStamina", &n.statSymbolStamina},
+                                                                    {"statSymbolPower", &n.statSymbolPower},
+                                                                    {"statSymbolReach", &n.statSymbolReach},
+                                                                    {"coinsSprite0", &n.coinsSprite0},
+                                                                    {"diamondsSprite0", &n.diamondsSprite0},
+                                                                    {"energySprite0", &n.energySprite0}};
         for (auto it = icons.begin(); it != icons.end(); ++it)
             if (std::none_of(std::begin(fields), std::end(fields), [&](const auto& f) { return f.first == it.key(); }))
                 ic.Fail(it.key(), "unknown field");
@@ -356,18 +366,20 @@ private:
             const Ctx c = ctx.Index("talents", i);
             const json& t = list[i];
             c.RequireObject(t);
-            c.OnlyKeys(t, {"talentId", "name", "desc", "talentImage", "talentStat", "statsPerTalentLevel", "maxTalentLevel",
-                           "talentColor", "talentCountRequirement"});
+            c.OnlyKeys(t, {"talentId", "name", "desc", "talentImage", "talentStat", "statsPerTalentLevel",
+                           "maxTalentLevel", "talentColor", "talentCountRequirement"});
             TalentData d;
             d.talentId = c.StrOr(t, "talentId", "");
             d.name = c.NonEmptyStr(t, "name");
             d.desc = c.StrOr(t, "desc", "");
             d.talentImage = SpriteName(t, "talentImage", c);
             d.talentStat = c.Str(t, "talentStat");
-            if (!Contains(ContentLoader::kStatTypeNames, d.talentStat)) c.Fail("talentStat", "unknown stat type " + Quote(d.talentStat));
+            if (!Contains(ContentLoader::kStatTypeNames, d.talentStat))
+                c.Fail("talentStat", "unknown stat type " + Quote(d.talentStat));
             d.statsPerTalentLevel = c.Int(t, "statsPerTalentLevel");
             d.maxTalentLevel = c.Int(t, "maxTalentLevel");
-            if (d.maxTalentLevel < 1) c.Fail("maxTalentLevel", "must be at least 1, got " + std::to_string(d.maxTalentLevel));
+            if (d.maxTalentLevel < 1)
+                c.Fail("maxTalentLevel", "must be at least 1, got " + std::to_string(d.maxTalentLevel));
             d.talentColor = c.ColorOr(t, "talentColor", engine::Color::White());
             d.talentCountRequirement = c.IntOr(t, "talentCountRequirement", 0);
             if (d.talentCountRequirement < 0) c.Fail("talentCountRequirement", "must not be negative");
@@ -380,35 +392,57 @@ private:
             const TalentData& t = content_.talents[i];
             const int64_t others = total - t.maxTalentLevel;
             if (t.talentCountRequirement > others)
-                ctx.Index("talents", i).Fail("talentCountRequirement", std::to_string(t.talentCountRequirement) +
-                                                                        " can never be reached (the other talents give " +
-                                                                        std::to_string(others) + " upgrades)");
+                ctx.Index("talents", i)
+                    .Fail("talentCountRequirement", std::to_string(t.talentCountRequirement) +
+                                                        " can never be reached (the other talents give " +
+                                                        std::to_string(others) + " upgrades)");
         }
     }
 
     // ---- items
     ItemData ReadItem(const json& it, const Ctx& c, std::string_view expectedType) {
         c.RequireObject(it);
-        c.OnlyKeys(it, {"itemId", "itemType", "tier", "purchaseType", "purchaseCost", "name", "description", "stats",
-                        "upgradePrice", "uiSprite", "uiCharacterSprite", "skinColor", "worldObject", "connectedAtlas",
-                        "connectedUiAtlas", "customColor0", "unlockLevelRequirement", "eligibleForStoreOffer", "gunSound",
-                        "gunHoldAnim", "gunTopSprite", "extras"});
+        c.OnlyKeys(it, {"itemId",
+                        "itemType",
+                        "tier",
+                        "purchaseType",
+                        "purchaseCost",
+                        "name",
+                        "description",
+                        "stats",
+                        "upgradePrice",
+                        "uiSprite",
+                        "uiCharacterSprite",
+                        "skinColor",
+                        "worldObject",
+                        "connectedAtlas",
+                        "connectedUiAtlas",
+                        "customColor0",
+                        "unlockLevelRequirement",
+                        "eligibleForStoreOffer",
+                        "gunSound",
+                        "gunHoldAnim",
+                        "gunTopSprite",
+                        "extras"});
         ItemData d;
         d.itemId = c.NonEmptyStr(it, "itemId");
         if (auto prev = ids_.find(d.itemId); prev != ids_.end())
             c.Fail("itemId", "duplicate item id " + Quote(d.itemId) + " (first in " + prev->second + ")");
         ids_[d.itemId] = c.file + " " + c.entry;
         d.itemType = c.Str(it, "itemType");
-        if (!Contains(ContentLoader::kItemTypeNames, d.itemType)) c.Fail("itemType", "unknown item type " + Quote(d.itemType));
+        if (!Contains(ContentLoader::kItemTypeNames, d.itemType))
+            c.Fail("itemType", "unknown item type " + Quote(d.itemType));
         if (!expectedType.empty() && d.itemType != expectedType)
             c.Fail("itemType", "item of type " + Quote(d.itemType) + " in the list of " + Quote(expectedType));
         d.tier = c.Int(it, "tier");
         if (d.tier < 0 || d.tier > ContentLoader::kHighestTier)
-            c.Fail("tier", "tier " + std::to_string(d.tier) + " outside 0.." + std::to_string(ContentLoader::kHighestTier));
+            c.Fail("tier",
+                   "tier " + std::to_string(d.tier) + " outside 0.." + std::to_string(ContentLoader::kHighestTier));
         if (d.tier >= static_cast<int32_t>(content_.tiers.size()))
             c.Fail("tier", "no entry for tier " + std::to_string(d.tier) + " in " + Label("tiers.json"));
         d.purchaseType = c.StrOr(it, "purchaseType", "FREE");
-        if (!Contains(ContentLoader::kPurchaseTypes, d.purchaseType)) c.Fail("purchaseType", "unknown purchase type " + Quote(d.purchaseType));
+        if (!Contains(ContentLoader::kPurchaseTypes, d.purchaseType))
+            c.Fail("purchaseType", "unknown purchase type " + Quote(d.purchaseType));
         d.purchaseCost = c.IntOr(it, "purchaseCost", 0);
         d.name = c.NonEmptyStr(it, "name");
         d.description = c.StrOr(it, "description", "");
@@ -419,7 +453,8 @@ private:
             sc.OnlyKeys(stats[s], {"statType", "statLevel"});
             StatData st;
             st.statType = sc.Str(stats[s], "statType");
-            if (!Contains(ContentLoader::kStatTypeNames, st.statType)) sc.Fail("statType", "unknown stat type " + Quote(st.statType));
+            if (!Contains(ContentLoader::kStatTypeNames, st.statType))
+                sc.Fail("statType", "unknown stat type " + Quote(st.statType));
             st.statLevel = sc.Int(stats[s], "statLevel");
             d.stats.push_back(st);
         }
@@ -452,9 +487,11 @@ private:
                 if (c.Find(it, characterOnly)) c.Fail(characterOnly, "only characters have this field");
             d.gunSound = c.NonEmptyStr(it, "gunSound");
             if (content_.soundsChecked && !content_.soundNames.count(d.gunSound))
-                c.Fail("gunSound", "unknown sound clip " + Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
+                c.Fail("gunSound",
+                       "unknown sound clip " + Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
             d.gunHoldAnim = c.Str(it, "gunHoldAnim");
-            if (!Contains(ContentLoader::kHoldPoses, d.gunHoldAnim)) c.Fail("gunHoldAnim", "unknown hold pose " + Quote(d.gunHoldAnim));
+            if (!Contains(ContentLoader::kHoldPoses, d.gunHoldAnim))
+                c.Fail("gunHoldAnim", "unknown hold pose " + Quote(d.gunHoldAnim));
             d.gunTopSprite = SpriteName(it, "gunTopSprite", c);
         }
         return d;
@@ -496,9 +533,9 @@ private:
         // The first character is every player's starting character, available with a best streak of 0.
         const ItemData& first = content_.characters.front();
         if (first.tier == ContentLoader::kHighestTier || first.unlockLevelRequirement != 0)
-            ctx.Index("characters", 0).Fail("", "the first character must be a non-club character unlocked from the start");
-        if (ctx.Find(doc, "inactiveItems"))
-            content_.inactiveItems = ReadItemList(doc, ctx, "inactiveItems", "", true);
+            ctx.Index("characters", 0)
+                .Fail("", "the first character must be a non-club character unlocked from the start");
+        if (ctx.Find(doc, "inactiveItems")) content_.inactiveItems = ReadItemList(doc, ctx, "inactiveItems", "", true);
     }
 
     void LoadWeapons() {
@@ -516,7 +553,8 @@ private:
             if (std::none_of(list.begin(), list.end(), starter))
                 ctx.Fail(key, "needs a non-club weapon with unlockLevelRequirement of at most 1");
             if (!starter(list.front()))
-                ctx.Index(key, 0).Fail("", "the first weapon must be a non-club weapon with unlockLevelRequirement of at most 1");
+                ctx.Index(key, 0).Fail(
+                    "", "the first weapon must be a non-club weapon with unlockLevelRequirement of at most 1");
         }
     }
 
@@ -541,8 +579,16 @@ private:
                 const engine::Vec2 e = (*poly)[(i + 1) % 4] - (*poly)[i];
                 const engine::Vec2 n{-e.y, e.x};
                 float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
-                for (auto p : a) { float d = engine::Dot(p, n); amin = std::min(amin, d); amax = std::max(amax, d); }
-                for (auto p : b) { float d = engine::Dot(p, n); bmin = std::min(bmin, d); bmax = std::max(bmax, d); }
+                for (auto p : a) {
+                    float d = engine::Dot(p, n);
+                    amin = std::min(amin, d);
+                    amax = std::max(amax, d);
+                }
+                for (auto p : b) {
+                    float d = engine::Dot(p, n);
+                    bmin = std::min(bmin, d);
+                    bmax = std::max(bmax, d);
+                }
                 if (amax < bmin || bmax < amin) return false;
             }
         return true;
@@ -604,15 +650,15 @@ private:
                 for (size_t o = 0; o < d.walls.size(); ++o) {
                     const float gap = WallDistance(wd, d.walls[o]);
                     if (gap > 0.01f && gap < ContentLoader::kMinWallGap)
-                        wc.Fail("", "gap of " + Fixed(gap) + " units to walls[" + std::to_string(o) + "] is narrower than " +
-                                        Fixed(ContentLoader::kMinWallGap));
+                        wc.Fail("", "gap of " + Fixed(gap) + " units to walls[" + std::to_string(o) +
+                                        "] is narrower than " + Fixed(ContentLoader::kMinWallGap));
                 }
                 d.walls.push_back(wd);
             }
             const json& spawns = c.Array(m, "spawnPoints");
             if (spawns.size() < static_cast<size_t>(ContentLoader::kMinSpawnPoints))
-                c.Fail("spawnPoints", "needs at least " + std::to_string(ContentLoader::kMinSpawnPoints) + " spawn points, has " +
-                                          std::to_string(spawns.size()));
+                c.Fail("spawnPoints", "needs at least " + std::to_string(ContentLoader::kMinSpawnPoints) +
+                                          " spawn points, has " + std::to_string(spawns.size()));
             const engine::Vec2 half = d.floorSize * 0.5f;
             const float r = ContentLoader::kSpawnClearance;
             for (size_t s = 0; s < spawns.size(); ++s) {

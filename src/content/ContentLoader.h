@@ -13,25 +13,30 @@ public:
     static constexpr int kSupportedVersion = 1;
     static constexpr int kHighestTier = 6;  // tier 6 marks a club item
     static constexpr int kMinSpawnPoints = 6;
-    static constexpr float kMinWallGap = 1.2f;         // narrowest passage between two separate walls
-    static constexpr float kSpawnClearance = 0.5f;     // a fighter's radius
+    static constexpr float kMinWallGap = 1.2f;      // narrowest passage between two separate walls
+    static constexpr float kSpawnClearance = 0.5f;  // a fighter's radius
     static constexpr std::array<std::string_view, 5> kItemTypeNames = {"Character", "Weapon0", "Weapon1", "Weapon2",
-                                                                      "Weapon3"};
-    static constexpr std::array<std::string_view, 10> kStatTypeNames = {
-        "MovementSpeed",           "FireRate",           "Velocity",           "Range",          "BonusXp",
-        "BonusCoins",              "MovementSpeedPercentage", "FireRatePercentage", "VelocityPercentage",
-        "RangePercentage"};
+                                                                       "Weapon3"};
+    static constexpr std::array<std::string_view, 10> kStatTypeNames = {"MovementSpeed",
+                                                                        "FireRate",
+                                                                        "Velocity",
+                                                                        "Range",
+                                                                        "BonusXp",
+                                                                        "BonusCoins",
+                                                                        "MovementSpeedPercentage",
+                                                                        "FireRatePercentage",
+                                                                        "VelocityPercentage",
+                                                                        "RangePercentage"};
     static constexpr std::array<std::string_view, 5> kPurchaseTypes = {"FREE", "Ad", "Currency", "SpecialCurrency",
-                                                                      "Energy"};
+                                                                       "Energy"};
     static constexpr std::array<std::string_view, 3> kHoldPoses = {"OneHand", "TwoHand", "Heavy"};
     // Part names of a character's in-match sprite set and of its menu picture.
     static constexpr std::array<std::string_view, 11> kAtlasPartNames = {
         "Head", "Shirt0", "Shirt1", "Glove", "Pants0", "Pants1", "Shoe", "Hair", "Hat", "Back", "Beard"};
-    static constexpr std::array<std::string_view, 9> kUiAtlasPartNames = {"Head",   "Body",   "Shirt0",
-                                                                         "Shirt1", "Glove",  "Pants0",
-                                                                         "Pants1", "Back",   "Shoe"};
+    static constexpr std::array<std::string_view, 9> kUiAtlasPartNames = {
+        "Head", "Body", "Shirt0", "Shirt1", "Glove", "Pants0", "Pants1", "Back", "Shoe"};
     static constexpr std::array<std::string_view, 3> kFixedCharacterIds = {"characterDefault0", "characterDefault1",
-                                                                          "clubCharacter"};
+                                                                           "clubCharacter"};
 
     // The content folder the build was made from.
     static std::string DefaultFolder();

@@ -28,15 +28,15 @@ struct ItemData {
     std::string uiSprite;
     std::string uiCharacterSprite;  // may be empty
     engine::Color skinColor = engine::Color::White();
-    std::string worldObject;  // may be empty
+    std::string worldObject;                              // may be empty
     std::map<std::string, std::string> connectedAtlas;    // part name -> sprite name
     std::map<std::string, std::string> connectedUiAtlas;  // part name -> sprite name
     engine::Color customColor0 = engine::Color::White();
     int32_t unlockLevelRequirement = 0;
     bool eligibleForStoreOffer = false;
-    std::string gunSound;     // weapons: sound clip name
-    std::string gunHoldAnim;  // weapons: one of ContentLoader::kHoldPoses
-    std::string gunTopSprite; // weapons: sprite name
+    std::string gunSound;             // weapons: sound clip name
+    std::string gunHoldAnim;          // weapons: one of ContentLoader::kHoldPoses
+    std::string gunTopSprite;         // weapons: sprite name
     std::vector<std::string> extras;  // characters: extra body sprites shown with this character
 };
 

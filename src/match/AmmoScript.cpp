@@ -104,8 +104,8 @@ engine::Template AmmoScript::MakeTemplate(const engine::SpriteLibrary* sprites) 
         SceneObject& scaler = pellet.CreateChild("DistanceScaler");
         SceneObject& shadow = scaler.CreateChild("Shadow");
         shadow.localPosition = {0.06f, -0.08f, 0};
-        ammo.shadowSr = &shadow.AddBehaviour<engine::SpriteRenderer>(FighterTemplate::BuiltInSprite(sprites, "pelletShadow"),
-                                                                     kShadowOrder);
+        ammo.shadowSr = &shadow.AddBehaviour<engine::SpriteRenderer>(
+            FighterTemplate::BuiltInSprite(sprites, "pelletShadow"), kShadowOrder);
         ammo.shadowSr->color = engine::Color{0, 0, 0, kShadowAlpha};
         ammo.bbSr = &scaler.CreateChild("Bb").AddBehaviour<engine::SpriteRenderer>(
             FighterTemplate::BuiltInSprite(sprites, "pellet"), kPelletOrder);

@@ -46,8 +46,8 @@ public:
     // The body of GameManager::HandleAmmo: the first hidden pellet of `inactiveAmmoPool` (or a new
     // one from `ammoTemplate`), moved under `activeAmmoPool` and armed one aim length ahead.
     static AmmoScript* HandleAmmo(engine::SceneObject& inactiveAmmoPool, engine::SceneObject& activeAmmoPool,
-                                  const engine::Template& ammoTemplate, bool my, PlayerScript* sender,
-                                  engine::Vec2 dir, engine::Vec2 spawnPos, float speed, float range);
+                                  const engine::Template& ammoTemplate, bool my, PlayerScript* sender, engine::Vec2 dir,
+                                  engine::Vec2 spawnPos, float speed, float range);
 
     // The pellet template: a hidden pellet (dynamic body, sensor of category Pellet tagged "Ammo",
     // sprite and shadow) built under `parent`. `sprites` may be null (plain shapes are used then).

@@ -10,7 +10,22 @@ using engine::Vec3;
 
 namespace {
 // Drawing order inside a fighter, back to front.
-enum Layer { kBack = 1, kShoe, kPants0, kPants1, kShirt0, kShirt1, kHand, kGlove, kGun, kExtras, kHead, kBeard, kHair, kHat };
+enum Layer {
+    kBack = 1,
+    kShoe,
+    kPants0,
+    kPants1,
+    kShirt0,
+    kShirt1,
+    kHand,
+    kGlove,
+    kGun,
+    kExtras,
+    kHead,
+    kBeard,
+    kHair,
+    kHat
+};
 
 SpriteRenderer* Slot(SceneObject& parent, const char* name, Vec3 pos, int order, bool mirror = false) {
     SceneObject& o = parent.CreateChild(name);
@@ -60,8 +75,7 @@ FighterRig FighterRig::Build(SceneObject& parent, const engine::SpriteLibrary& s
     for (const auto& c : characters) {
         if (c.extras.empty()) continue;
         SceneObject& holder = rig.skinExtrasHolder->CreateChild(c.name);
-        for (const engine::Sprite* s : c.extras)
-            holder.CreateChild("Extra").AddBehaviour<SpriteRenderer>(s, kExtras);
+        for (const engine::Sprite* s : c.extras) holder.CreateChild("Extra").AddBehaviour<SpriteRenderer>(s, kExtras);
         holder.SetActive(false);
     }
     return rig;

@@ -33,8 +33,7 @@ struct FighterRig {
 
     // Builds the rig under `parent`, with one extras child per character that has extras.
     static FighterRig Build(engine::SceneObject& parent, const engine::SpriteLibrary& sprites,
-                            const std::vector<DefinitionsManager::Item>& characters,
-                            const engine::Sprite* emptySprite);
+                            const std::vector<DefinitionsManager::Item>& characters, const engine::Sprite* emptySprite);
 
     void UpdateSkin(const DefinitionsManager::Item& character);
     void UpdateSkinColorToNormal();

@@ -13,8 +13,8 @@
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
 
-using engine::Animator;
 using engine::AnimationClip;
+using engine::Animator;
 using engine::Collider;
 using engine::ColliderCategory;
 using engine::ColliderShape;
@@ -85,17 +85,22 @@ const std::map<std::string, Sprite, std::less<>>& BuiltIns() {
         for (int i = 0; i < 6; ++i)
             dashes.push_back(Rect({0, 0.75f + 0.45f * static_cast<float>(i)}, {0.07f, 0.26f}, white, 0.035f));
         m["aimLine"] = Make("aimLine", {0.2f, 3.4f}, std::move(dashes));
-        m["aimGuide"] = Make("aimGuide", {0.3f, 0.3f},
-                             {Polygon({{-0.09f, 0.5f}, {0.09f, 0.5f}, {0, 0.62f}}, white.WithAlpha(0.55f),
-                                      Color::Clear(), 0)});
+        m["aimGuide"] =
+            Make("aimGuide", {0.3f, 0.3f},
+                 {Polygon({{-0.09f, 0.5f}, {0.09f, 0.5f}, {0, 0.62f}}, white.WithAlpha(0.55f), Color::Clear(), 0)});
         m["moveArrow"] = Make("moveArrow", {1.6f, 1.6f},
                               {Polygon({{-0.16f, 0.58f}, {0.16f, 0.58f}, {0, 0.78f}}, Color{1, 1, 1, 0.8f})});
         m["kingCrown"] = Make("kingCrown", {0.6f, 0.4f},
-                              {Polygon({{-0.26f, -0.12f}, {0.26f, -0.12f}, {0.3f, 0.16f}, {0.14f, 0.02f}, {0, 0.2f},
-                                        {-0.14f, 0.02f}, {-0.3f, 0.16f}},
+                              {Polygon({{-0.26f, -0.12f},
+                                        {0.26f, -0.12f},
+                                        {0.3f, 0.16f},
+                                        {0.14f, 0.02f},
+                                        {0, 0.2f},
+                                        {-0.14f, 0.02f},
+                                        {-0.3f, 0.16f}},
                                        Color{1.0f, 0.78f, 0.1f, 1})});
-        m["footPuff"] = Make("footPuff", {0.2f, 0.2f}, {Circle({0, 0}, 0.07f, Color{0.85f, 0.85f, 0.85f, 0.5f},
-                                                               Color::Clear(), 0)});
+        m["footPuff"] = Make("footPuff", {0.2f, 0.2f},
+                             {Circle({0, 0}, 0.07f, Color{0.85f, 0.85f, 0.85f, 0.5f}, Color::Clear(), 0)});
         m["hitPuff"] = Make("hitPuff", {0.5f, 0.5f}, {Circle({0, 0}, 0.2f, white, kInk, 0.02f)});
         m["deathBurst"] = Make("deathBurst", {1.2f, 1.2f}, {Circle({0, 0}, 0.5f, white, kInk, 0.03f)});
         m["spark"] = Make("spark", {0.16f, 0.16f}, {Circle({0, 0}, 0.06f, white, Color::Clear(), 0)});
@@ -183,8 +188,8 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     }
 
     SceneObject& arrowLineHolder = root.CreateChild("ArrowLineHolder");
-    arrowLineHolder.CreateChild("AimGuide").AddBehaviour<SpriteRenderer>(BuiltInSprite(&sprites, "aimGuide"),
-                                                                          kGuideOrder);
+    arrowLineHolder.CreateChild("AimGuide")
+        .AddBehaviour<SpriteRenderer>(BuiltInSprite(&sprites, "aimGuide"), kGuideOrder);
 
     SceneObject& aimLineObj = root.CreateChild("AimLine");
     auto& aimLineSr = aimLineObj.AddBehaviour<SpriteRenderer>(BuiltInSprite(&sprites, "aimLine"), kAimLineOrder);
@@ -234,8 +239,8 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
 
     FighterRig rig = FighterRig::Build(wabble, sprites, characters, emptySprite);
     // Legs turn with the walking direction, the upper body with the aim.
-    for (SpriteRenderer* sr : {rig.rightShoeSr, rig.leftShoeSr, rig.rightPantsSr0, rig.leftPantsSr0,
-                               rig.rightPantsSr1, rig.leftPantsSr1})
+    for (SpriteRenderer* sr :
+         {rig.rightShoeSr, rig.leftShoeSr, rig.rightPantsSr0, rig.leftPantsSr0, rig.rightPantsSr1, rig.leftPantsSr1})
         sr->object().SetParent(legs);
 
     SceneObject& gun = rig.gunSr->object();
@@ -246,8 +251,8 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
             const char* name;
             Vec3 at;
         };
-        for (const Pose& pose : {Pose{"OneHand", {0.2f, 0.36f}}, Pose{"TwoHand", {0.08f, 0.38f}},
-                                 Pose{"Heavy", {0.06f, 0.3f}}}) {
+        for (const Pose& pose :
+             {Pose{"OneHand", {0.2f, 0.36f}}, Pose{"TwoHand", {0.08f, 0.38f}}, Pose{"Heavy", {0.06f, 0.3f}}}) {
             AnimationClip c = Clip(pose.name, 0.18f, false);
             c.ease = engine::Ease::EaseOut;
             c.position = engine::Tween<Vec3>{pose.at - Vec3{0, 0.08f, 0}, pose.at};

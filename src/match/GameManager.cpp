@@ -92,8 +92,10 @@ void GameManager::StartGame() {
         SceneObject* map = mapsHolder->child(static_cast<size_t>(pick));
         map->SetActive(true);
         currentMap = map->GetBehaviour<MapScript>();
-        if (currentMap) currentMap->MapLoaded();
-        else std::fprintf(stderr, "Map %s has no MapScript\n", map->name.c_str());
+        if (currentMap)
+            currentMap->MapLoaded();
+        else
+            std::fprintf(stderr, "Map %s has no MapScript\n", map->name.c_str());
     } else {
         std::fprintf(stderr, "No maps to play on\n");
     }
@@ -139,9 +141,12 @@ void GameManager::GenerateBot(Player& entry, int botIndex) {
     entry.name = UtilitiesManager::GenerateRandomName();
 
     float d = Random::Range(0.0f, 1.0f);
-    if (botIndex == 0) d = Random::Range(0.75f, 1.0f);
-    else if (botIndex == 1) d = Random::Range(0.0f, 0.2f);
-    else if (botIndex == 2) d = Random::Range(0.1f, 0.25f);
+    if (botIndex == 0)
+        d = Random::Range(0.75f, 1.0f);
+    else if (botIndex == 1)
+        d = Random::Range(0.0f, 0.2f);
+    else if (botIndex == 2)
+        d = Random::Range(0.1f, 0.25f);
     entry.botDifficulty = d;
 
     const DefinitionsManager* defs = DefinitionsManager::instance;
@@ -154,8 +159,9 @@ void GameManager::GenerateBot(Player& entry, int botIndex) {
         }
     }
     int k = Random::Range(0, kClubDraws);
-    if (k == 0) character = CollectionManager::instance ? CollectionManager::instance->GetItemWithId(kClubCharacterId)
-                                                        : nullptr;
+    if (k == 0)
+        character =
+            CollectionManager::instance ? CollectionManager::instance->GetItemWithId(kClubCharacterId) : nullptr;
     if (!character) {
         std::fprintf(stderr, "Null character?\n");
         if (defs && !defs->characters.empty()) character = &defs->characters.front();

@@ -237,7 +237,7 @@ private:
     std::vector<std::unique_ptr<Player>> botEntries_;  // reused storage of the bot entries
     engine::SequenceHandle findHandle_;
     engine::SequenceHandle respawnerHandle_;
-    engine::SequenceHandle deathOrderHandle_;  // the game-over panel's delay
+    engine::SequenceHandle deathOrderHandle_;      // the game-over panel's delay
     std::vector<KillstreakTable::Entry> ranking_;  // scratch of HandleLobbyLeaderboard
     std::vector<const Item*> candidates_;          // scratch of the bot generation
     mutable std::vector<PlayerScript*> bodies_;    // the body pool's scripts, in child order

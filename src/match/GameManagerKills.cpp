@@ -131,9 +131,12 @@ void GameManager::HandleYourkillstreak(int32_t streak) {
 // ---------------------------------------------------------------- scoreboard and king
 
 void GameManager::HandleLobbyLeaderboard(const std::string& playerId, const std::string& action) {
-    if (action == "Reset") killstreaks.Clear();
-    else if (action == "Kill") killstreaks.AddKill(playerId);
-    else if (action == "Clear") killstreaks.Remove(playerId);
+    if (action == "Reset")
+        killstreaks.Clear();
+    else if (action == "Kill")
+        killstreaks.AddKill(playerId);
+    else if (action == "Clear")
+        killstreaks.Remove(playerId);
 
     if (ingameLeaderboardGroup) engine::DisableAllChildren(*ingameLeaderboardGroup);
     king = nullptr;
@@ -142,8 +145,9 @@ void GameManager::HandleLobbyLeaderboard(const std::string& playerId, const std:
     for (PlayerScript* b : bodies) b->HandleKing(false);
 
     killstreaks.Entries(ranking_);
-    std::stable_sort(ranking_.begin(), ranking_.end(),
-                     [](const KillstreakTable::Entry& a, const KillstreakTable::Entry& b) { return a.count > b.count; });
+    std::stable_sort(
+        ranking_.begin(), ranking_.end(),
+        [](const KillstreakTable::Entry& a, const KillstreakTable::Entry& b) { return a.count > b.count; });
     const size_t shown = std::min<size_t>(3, ranking_.size());
     scoreboard.resize(shown);
 
@@ -185,7 +189,8 @@ void GameManager::HandleLobbyLeaderboard(const std::string& playerId, const std:
 
     for (PlayerScript* b : bodies) b->UpdateKingGraphics();
 
-    if (kingPlayerScript && kingPlayerScript->attachedId != lastKingId_) summary.kings.push_back(kingPlayerScript->attachedId);
+    if (kingPlayerScript && kingPlayerScript->attachedId != lastKingId_)
+        summary.kings.push_back(kingPlayerScript->attachedId);
     lastKingId_ = kingPlayerScript ? kingPlayerScript->attachedId : std::string();
 }
 

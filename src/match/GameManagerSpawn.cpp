@@ -64,7 +64,8 @@ Vec2 GameManager::GetSpawnPos() const {
             if (const SceneObject* o = playerPool->child(b); o->activeSelf()) threats_.push_back(o->worldPosition());
     if (activeAmmoPool)
         for (size_t a = 0; a < activeAmmoPool->childCount(); ++a)
-            if (const SceneObject* o = activeAmmoPool->child(a); o->activeSelf()) threats_.push_back(o->worldPosition());
+            if (const SceneObject* o = activeAmmoPool->child(a); o->activeSelf())
+                threats_.push_back(o->worldPosition());
 
     size_t best = 0;
     float bestClearance = -1;

@@ -20,7 +20,7 @@ public:
     engine::SceneObject* obstacles = nullptr;  // the physics walls, built at the first MapLoaded
     engine::NavMesh navMesh;
     int maxAgents = kDefaultMaxAgents;  // set before the first MapLoaded for bigger arenas
-    engine::NavCrowd crowd;  // the bots' path agents; stepped by this map each physics step
+    engine::NavCrowd crowd;             // the bots' path agents; stepped by this map each physics step
     MapData data;
 
     // Builds a map object (look, spawn points, empty exit points) under `holder`. With

@@ -18,7 +18,7 @@ class Input;
 namespace ui {
 class Canvas;
 class EventSystem;
-}
+}  // namespace ui
 }  // namespace engine
 
 class VirtualJoystick;

@@ -24,7 +24,7 @@ struct MatchSetup {
         bool withUi = false;         // the in-match interface, the menu and the search screen
         bool withAutopilot = false;  // headless: presses the local player's sticks
         engine::Camera* camera = nullptr;
-        int maxAgents = 64;          // bots' path agents per map
+        int maxAgents = 64;  // bots' path agents per map
     };
 
     engine::SceneObject* root = nullptr;

@@ -20,8 +20,8 @@ struct MatchSummary {
     int32_t localRuns = 0;          // local spawns
     int32_t bestStreak = 0;         // highest streak any fighter reached
     int32_t bestLocalStreak = 0;
-    int32_t kills = 0;              // credited kills
-    int32_t deaths = 0;             // hits that killed, credited or not
+    int32_t kills = 0;               // credited kills
+    int32_t deaths = 0;              // hits that killed, credited or not
     std::vector<std::string> kings;  // ids, each time the crown went to another fighter
     // The local runs that ended by death, with what each paid.
     struct Run {

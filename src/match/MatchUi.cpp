@@ -65,7 +65,8 @@ const Sprite& Cached(const std::string& key, const std::function<Sprite()>& make
     return *it->second;
 }
 
-Shape RectShape(Vec2 center, Vec2 size, float corner, Color fill, Color outline = Color::Clear(), float outlineWidth = 0) {
+Shape RectShape(Vec2 center, Vec2 size, float corner, Color fill, Color outline = Color::Clear(),
+                float outlineWidth = 0) {
     Shape s;
     s.kind = Shape::Kind::Rect;
     s.center = center;
@@ -108,7 +109,8 @@ Shape LineShape(std::vector<Vec2> points, float width, Color color) {
 }
 
 std::string SizeKey(const char* kind, Vec2 size) {
-    return std::string(kind) + "_" + std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+    return std::string(kind) + "_" + std::to_string(static_cast<int>(size.x)) + "x" +
+           std::to_string(static_cast<int>(size.y));
 }
 
 // A plate in its own pixel size, so the corners stay round: white, tinted by the image colour.
@@ -187,7 +189,8 @@ const Sprite& CrownSprite() {
     return Cached("hudCrown", [] {
         Sprite s;
         s.size = {100, 80};
-        s.shapes.push_back(PolygonShape({{-44, -30}, {-48, 26}, {-22, 2}, {0, 36}, {22, 2}, {48, 26}, {44, -30}}, kGold, kInk, 5));
+        s.shapes.push_back(
+            PolygonShape({{-44, -30}, {-48, 26}, {-22, 2}, {0, 36}, {22, 2}, {48, 26}, {44, -30}}, kGold, kInk, 5));
         s.shapes.push_back(RectShape({0, -26}, {88, 12}, 3, Color{0.86f, 0.62f, 0.1f, 1}));
         s.shapes.push_back(CircleShape({0, -6}, 7, Color{0.9f, 0.25f, 0.3f, 1}));
         return s;
@@ -200,12 +203,17 @@ const Sprite& KingArrowSprite() {
         Sprite s;
         s.size = {1.3f, 0.9f};
         s.pivot = {0.65f, 0};
-        s.shapes.push_back(PolygonShape({{0, 0}, {-0.5f, 0.4f}, {-0.42f, 0.13f}, {-1.0f, 0.13f}, {-1.0f, -0.13f},
-                                         {-0.42f, -0.13f}, {-0.5f, -0.4f}},
-                                        kGold, kInk, 0.06f));
+        s.shapes.push_back(PolygonShape(
+            {{0, 0}, {-0.5f, 0.4f}, {-0.42f, 0.13f}, {-1.0f, 0.13f}, {-1.0f, -0.13f}, {-0.42f, -0.13f}, {-0.5f, -0.4f}},
+            kGold, kInk, 0.06f));
         // A crown on the tail says whom it points at.
-        s.shapes.push_back(PolygonShape({{-1.14f, -0.2f}, {-1.17f, 0.2f}, {-1.04f, 0.06f}, {-0.95f, 0.26f}, {-0.86f, 0.06f},
-                                         {-0.73f, 0.2f}, {-0.76f, -0.2f}},
+        s.shapes.push_back(PolygonShape({{-1.14f, -0.2f},
+                                         {-1.17f, 0.2f},
+                                         {-1.04f, 0.06f},
+                                         {-0.95f, 0.26f},
+                                         {-0.86f, 0.06f},
+                                         {-0.73f, 0.2f},
+                                         {-0.76f, -0.2f}},
                                         kGold, kInk, 0.05f));
         return s;
     });
@@ -278,7 +286,9 @@ TextStyle Style(float size, bool bold, Color color = Color::White(), engine::HAl
     return st;
 }
 
-Text& AddText(SceneObject& o, std::string text, const TextStyle& style) { return o.AddBehaviour<Text>(std::move(text), style); }
+Text& AddText(SceneObject& o, std::string text, const TextStyle& style) {
+    return o.AddBehaviour<Text>(std::move(text), style);
+}
 
 Text& Label(SceneObject& parent, const std::string& name, Rect r, std::string text, const TextStyle& style) {
     return AddText(BoxNode(parent, name, r), std::move(text), style);
@@ -373,7 +383,8 @@ protected:
             int behind = (head - i + kDots) % kDots;  // 0 at the head, growing along its tail
             float glow = std::max(0.18f, 1.0f - static_cast<float>(behind) * 0.16f);
             float size = dot * (0.7f + 0.3f * glow);
-            painter.DrawSprite(DotSprite(), {p.x - size / 2, p.y - size / 2, size, size}, tint.WithAlpha(tint.a * glow));
+            painter.DrawSprite(DotSprite(), {p.x - size / 2, p.y - size / 2, size, size},
+                               tint.WithAlpha(tint.a * glow));
         }
     }
 
@@ -446,12 +457,14 @@ SceneObject& MatchUi::BuildKillfeedRow(SceneObject& group) {
     el.spawnAnims = &anim;
     el.fade = &fade;
     el.ConnectFade();
-    el.killerNameText = &Label(content, "Killer", {12, 0, 266, 60}, "", Style(28, true, Color::White(), engine::HAlign::Right));
+    el.killerNameText =
+        &Label(content, "Killer", {12, 0, 266, 60}, "", Style(28, true, Color::White(), engine::HAlign::Right));
     el.killerNameText->style.richText = false;
     SceneObject& weapon = BoxNode(content, "Weapon", {284, 4, 52, 52});
     el.weaponImage = &AddImage(weapon, nullptr);
     el.weaponImage->preserveAspect = true;
-    el.targetNameText = &Label(content, "Target", {344, 0, 264, 60}, "", Style(28, false, kVictim, engine::HAlign::Left));
+    el.targetNameText =
+        &Label(content, "Target", {344, 0, 264, 60}, "", Style(28, false, kVictim, engine::HAlign::Left));
     row.SetActive(false);
     el.targetNameText->style.richText = false;
     return row;
@@ -497,7 +510,8 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     SceneObject& watch = PlaceNode(ui, "spectating", {0.5f, 1}, {640, 118}, {0, -166}, {0.5f, 1});
     AddImage(watch, &PlateSprite({640, 118}, 22), kPlate);
     Label(watch, "Title", {0, 8, 640, 40}, "SPECTATING", Style(28, true, kPaleText));
-    spectatingNameText = &Label(watch, "spectatingNameText", {0, 46, 640, 62}, "", Style(44, true, Color::White(), engine::HAlign::Center, kInk));
+    spectatingNameText = &Label(watch, "spectatingNameText", {0, 46, 640, 62}, "",
+                                Style(44, true, Color::White(), engine::HAlign::Center, kInk));
     spectatingNameText->style.richText = false;
     watch.SetActive(false);
     spectating = &watch;
@@ -519,7 +533,8 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     FadeWith(popAnim, popFade);
     killstreakTextPopText = &Label(pop, "killstreakTextPopText", {0, 0, 560, 120}, "",
                                    Style(112, true, kGold, engine::HAlign::Center, kInk));
-    Label(pop, "Caption", {0, 114, 560, 50}, "KILL STREAK", Style(38, true, Color::White(), engine::HAlign::Center, kInk));
+    Label(pop, "Caption", {0, 114, 560, 50}, "KILL STREAK",
+          Style(38, true, Color::White(), engine::HAlign::Center, kInk));
     killstreakXpTextPopText = &Label(pop, "killstreakXpTextPopText", {0, 166, 560, 56}, "",
                                      Style(44, true, kXpBlue, engine::HAlign::Center, kInk));
     pop.SetActive(false);
@@ -533,7 +548,8 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
     SceneObject& leave = PlaceNode(ui, "LeaveButton", {0, 1}, {210, 100}, {24, -24}, {0, 1});
     leaveButton = &MakeButton(leave, {210, 100}, kLeaveRed, "LEAVE", 34);
 
-    Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "TOP STREAKS", Style(28, true, kPaleText, engine::HAlign::Left, kInk));
+    Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "TOP STREAKS",
+          Style(28, true, kPaleText, engine::HAlign::Left, kInk));
     SceneObject& board = PlaceNode(ui, "ingameLeaderboardGroup", {0, 1}, {440, 196}, {24, -182}, {0, 1});
     auto& boardList = board.AddBehaviour<engine::ui::VerticalLayoutGroup>();
     boardList.spacing = 8;
@@ -543,10 +559,11 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
     SceneObject& streak = PlaceNode(ui, "StreakCounter", {0.5f, 1}, {250, 126}, {0, -20}, {0.5f, 1});
     AddImage(streak, &PlateSprite({250, 126}, 24), kPlate);
     Label(streak, "Title", {0, 8, 250, 34}, "STREAK", Style(28, true, kGold));
-    yourStreakText = &Label(streak, "yourStreakText", {0, 40, 250, 80}, "0", Style(68, true, Color::White(), engine::HAlign::Center, kInk));
+    yourStreakText = &Label(streak, "yourStreakText", {0, 40, 250, 80}, "0",
+                            Style(68, true, Color::White(), engine::HAlign::Center, kInk));
 
-    SceneObject& feed = PlaceNode(ui, "killfeedGroup", {1, 1}, {620, 60 * kKillfeedRows + 8 * (kKillfeedRows - 1)},
-                                  {-24, -24}, {1, 1});
+    SceneObject& feed =
+        PlaceNode(ui, "killfeedGroup", {1, 1}, {620, 60 * kKillfeedRows + 8 * (kKillfeedRows - 1)}, {-24, -24}, {1, 1});
     auto& feedList = feed.AddBehaviour<engine::ui::VerticalLayoutGroup>();
     feedList.spacing = 8;
     feedList.childAlignment = engine::ui::ChildAlignment::UpperRight;
@@ -582,7 +599,8 @@ void MatchUi::BuildAlive(SceneObject& ui) {
     highlight.anim = &anim;
     for (size_t i = 0; i < 4; ++i) {
         float x = static_cast<float>(i) * (kSlot.x + kGap);
-        SceneObject& slot = PlaceNode(slots, "Slot" + std::to_string(i), {0, 1}, kSlot, {x + kSlot.x / 2, -kSlot.y / 2 - 12});
+        SceneObject& slot =
+            PlaceNode(slots, "Slot" + std::to_string(i), {0, 1}, kSlot, {x + kSlot.x / 2, -kSlot.y / 2 - 12});
         highlight.slots[i] = &slot;
         highlight.groups[i] = &slot.AddBehaviour<CanvasGroup>();
         Image& frame = AddImage(slot, &SlotFrameSprite());
@@ -608,7 +626,8 @@ void MatchUi::BuildDead(SceneObject& ui) {
     SceneObject& timer = PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {0, -430});
     AddImage(timer, &PlateSprite({380, 170}, 28), kPlate);
     Label(timer, "Title", {0, 10, 380, 40}, "RESPAWN IN", Style(30, true, kPaleText));
-    respawnTimerText = &Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5", Style(92, true, Color::White(), engine::HAlign::Center, kInk));
+    respawnTimerText = &Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
+                              Style(92, true, Color::White(), engine::HAlign::Center, kInk));
 
     // The game-over panel: the run's coins, experience and score, and the offer to triple them.
     SceneObject& panel = PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 500}, {0, -110});
@@ -632,10 +651,12 @@ void MatchUi::BuildDead(SceneObject& ui) {
         AddImage(cell, &PlateSprite({250, 200}, 24), Color{1, 1, 1, 0.08f});
         SceneObject& icon = PlaceNode(cell, "Icon", {0.5f, 1}, {70, 70}, {0, -50});
         AddImage(icon, rows[i].icon).preserveAspect = true;
-        *rows[i].text = &Label(cell, "Amount", {0, 92, 250, 64}, "0", Style(56, true, Color::White(), engine::HAlign::Center, kInk));
+        *rows[i].text = &Label(cell, "Amount", {0, 92, 250, 64}, "0",
+                               Style(56, true, Color::White(), engine::HAlign::Center, kInk));
         Label(cell, "Caption", {0, 152, 250, 36}, rows[i].caption, Style(28, true, kPaleText));
     }
-    gameOverTripleRewardsButton = &PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
+    gameOverTripleRewardsButton =
+        &PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
     tripleRewardsButton = &MakeButton(*gameOverTripleRewardsButton, {560, 120}, kPlayGreen, "TRIPLE REWARDS", 46);
     gameOverTripleRewardsButton->SetActive(false);
     panel.SetActive(false);
@@ -753,7 +774,8 @@ void MatchUi::SetWeaponSlots(const std::array<const DefinitionsManager::Item*, 4
             icon->SetEnabled(icon->sprite != nullptr);
         }
         if (Image* frame = ingameWeaponFrames[i]) {
-            if (w) WeaponSlotHighlight::ApplyTier(*frame, w->tier);
+            if (w)
+                WeaponSlotHighlight::ApplyTier(*frame, w->tier);
             else {
                 frame->sprite = &SlotFrameSprite();
                 frame->color = Color::White();

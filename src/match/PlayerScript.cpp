@@ -47,11 +47,20 @@ int32_t PlayerScript::BotStatTotal(statType type, const Item* character, const I
         int32_t level = 0;
         if (weapon->tier != kClubTier) {
             switch (weapon->itemType) {
-                case itemType::Weapon0: level = entry.weapon0level; break;
-                case itemType::Weapon1: level = entry.weapon1level; break;
-                case itemType::Weapon2: level = entry.weapon2level; break;
-                case itemType::Weapon3: level = entry.weapon3level; break;
-                case itemType::Character: break;
+                case itemType::Weapon0:
+                    level = entry.weapon0level;
+                    break;
+                case itemType::Weapon1:
+                    level = entry.weapon1level;
+                    break;
+                case itemType::Weapon2:
+                    level = entry.weapon2level;
+                    break;
+                case itemType::Weapon3:
+                    level = entry.weapon3level;
+                    break;
+                case itemType::Character:
+                    break;
             }
         }
         for (const auto& s : weapon->stats)
@@ -135,7 +144,10 @@ void PlayerScript::UpdateStatsAndVisuals() {
 
     CollectionManager* cm = CollectionManager::instance;
     auto total = [&](statType type) -> float {
-        if (myPlayer) return cm ? static_cast<float>(cm->GetTotalStatAmountForStatTypeWithEntryItems(type, {attachedCharacter, selectedWeapon}, true)) : 0.0f;
+        if (myPlayer)
+            return cm ? static_cast<float>(cm->GetTotalStatAmountForStatTypeWithEntryItems(
+                            type, {attachedCharacter, selectedWeapon}, true))
+                      : 0.0f;
         if (!attachedPlayer) return static_cast<float>(BotStatTotal(type, attachedCharacter, selectedWeapon, {}));
         return static_cast<float>(BotStatTotal(type, attachedCharacter, selectedWeapon, *attachedPlayer));
     };
@@ -204,9 +216,8 @@ void PlayerScript::FireCheck(float dt) {
     fireRateCooldown = fireRate;
     const Vec2 pos = object().worldPosition();
     if (AudioManager::instance)
-        AudioManager::instance->ShootingSound(selectedWeapon ? std::string_view(selectedWeapon->gunSound)
-                                                             : std::string_view(),
-                                              pos, myPlayer);
+        AudioManager::instance->ShootingSound(
+            selectedWeapon ? std::string_view(selectedWeapon->gunSound) : std::string_view(), pos, myPlayer);
     if (GameManager::instance) GameManager::instance->HandleAmmo(myPlayer, this, currentAim, pos, bbVelocty, range);
 }
 
@@ -277,7 +288,8 @@ void PlayerScript::PrepareAgent() {
     pathCrowd = &map->crowd;
     path = pathCrowd->AddAgent(object().worldPosition(), kAgentRadius, movementSpeed);
     if (path < 0) {
-        std::fprintf(stderr, "PlayerScript: no path agent for bot %s\n", attachedPlayer ? attachedPlayer->id.c_str() : "?");
+        std::fprintf(stderr, "PlayerScript: no path agent for bot %s\n",
+                     attachedPlayer ? attachedPlayer->id.c_str() : "?");
         pathCrowd = nullptr;
     }
 }

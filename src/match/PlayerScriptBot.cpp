@@ -105,8 +105,8 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
                 const float k = Random::Range(1.5f, 2.5f);
                 if (currentEvadeDirection == "None" || currentEvadeDirection.empty())
                     currentEvadeDirection = dR > dL ? "Left" : "Right";
-                const Vec2 v = UtilitiesManager::RotateEntry(ammo->direction,
-                                                             currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
+                const Vec2 v = UtilitiesManager::RotateEntry(
+                    ammo->direction, currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
                 evadePoint = hit.point + v * k;
                 botNextMoveCooldown = 0;
                 reacted = true;

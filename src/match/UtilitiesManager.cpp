@@ -117,11 +117,20 @@ std::string UtilitiesManager::HandleBigNumbers(int64_t number, bool onlySpaces) 
     std::string t = std::to_string(number);
     std::vector<size_t> spaces;
     switch (t.size()) {
-        case 4: spaces = {1}; break;
-        case 5: spaces = {2}; break;
-        case 6: if (onlySpaces) spaces = {3}; break;
-        case 7: if (onlySpaces) spaces = {1, 4}; break;
-        default: break;
+        case 4:
+            spaces = {1};
+            break;
+        case 5:
+            spaces = {2};
+            break;
+        case 6:
+            if (onlySpaces) spaces = {3};
+            break;
+        case 7:
+            if (onlySpaces) spaces = {1, 4};
+            break;
+        default:
+            break;
     }
     if (!onlySpaces) {
         // Shortened in single precision, as the wallet display always has.
@@ -156,7 +165,7 @@ const engine::Sprite* UtilitiesManager::ReturnSprite(std::string_view type, int 
 }
 
 engine::SceneObject& UtilitiesManager::GetOrInstantiateAvailableChild(engine::SceneObject& parent,
-                                                                       const engine::Template& tmpl) {
+                                                                      const engine::Template& tmpl) {
     return engine::GetOrInstantiateAvailableChild(parent, tmpl);
 }
 

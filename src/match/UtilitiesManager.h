@@ -26,19 +26,18 @@ public:
 
     // Name fragments of the generator, in draw order ("Luke" is listed twice on purpose).
     static constexpr std::array<std::string_view, 124> names = {
-        "Jon",    "Anna",    "Anne",   "Mik",      "Matte",   "Tobias", "Luke",   "Matias", "Jonna",   "Suomi",
-        "Smith",  "Sophia",  "Cooper", "Johannes", "Arthur",  "Sean",   "Slayer", "Ade",    "Ode",     "Ninja",
-        "Hero",   "Pro",     "Ez",     "Gamer",    "Master",  "Jenna",  "Melina", "Sofia",  "Apina",   "Pelaaja",
-        "Player", "Serg",    "Aim",    "An",       "Hardy",   "Oj",     "Erk",    "Mage",   "Beast",   "Marie",
-        "Mari",   "Muhammed", "Ali",   "Pew",      "Soar",    "Faze",   "Winz",   "Oll",    "Reg",     "Owe",
-        "Bel",    "Fin",     "Sw",     "Gee",      "Jeez",    "Edin",   "Rick",   "Will",   "Wils",    "Wilson",
-        "Ivene",  "Imane",   "Boi",    "Boyy",     "Playa",   "Monka",  "Pepe",   "Soda",   "Asmon",   "Fanboy",
-        "Qq",     "xQ",      "Orc",    "Elf",      "Aa",      "Bbb",    "Abc",    "Lol",    "Mat",     "Chloe",
-        "Esa",    "Miz",     "Ann",    "Lisa",     "Lydia",   "Mark",   "Marc",   "Seb",    "Ollie",   "Peter",
-        "Pier",   "Pierre",  "Pyry",   "Tom",      "Syn",     "Frank",  "Franke", "Anu",    "Guy",     "Billie",
-        "Bill",   "Lena",    "Luke",   "Vilma",    "Georg",   "Floyd",  "Dan",    "Jan",    "Dani",    "Alissa",
-        "Alisa",  "Bran",    "Arya",   "Turner",   "Trek",    "Kurt",   "Hugo",   "Connor", "Ben",     "Moore",
-        "Nea",    "Nees",    "Nuke",   "Duke"};
+        "Jon",    "Anna",   "Anne",     "Mik",    "Matte",  "Tobias", "Luke",  "Matias",  "Jonna",    "Suomi", "Smith",
+        "Sophia", "Cooper", "Johannes", "Arthur", "Sean",   "Slayer", "Ade",   "Ode",     "Ninja",    "Hero",  "Pro",
+        "Ez",     "Gamer",  "Master",   "Jenna",  "Melina", "Sofia",  "Apina", "Pelaaja", "Player",   "Serg",  "Aim",
+        "An",     "Hardy",  "Oj",       "Erk",    "Mage",   "Beast",  "Marie", "Mari",    "Muhammed", "Ali",   "Pew",
+        "Soar",   "Faze",   "Winz",     "Oll",    "Reg",    "Owe",    "Bel",   "Fin",     "Sw",       "Gee",   "Jeez",
+        "Edin",   "Rick",   "Will",     "Wils",   "Wilson", "Ivene",  "Imane", "Boi",     "Boyy",     "Playa", "Monka",
+        "Pepe",   "Soda",   "Asmon",    "Fanboy", "Qq",     "xQ",     "Orc",   "Elf",     "Aa",       "Bbb",   "Abc",
+        "Lol",    "Mat",    "Chloe",    "Esa",    "Miz",    "Ann",    "Lisa",  "Lydia",   "Mark",     "Marc",  "Seb",
+        "Ollie",  "Peter",  "Pier",     "Pierre", "Pyry",   "Tom",    "Syn",   "Frank",   "Franke",   "Anu",   "Guy",
+        "Billie", "Bill",   "Lena",     "Luke",   "Vilma",  "Georg",  "Floyd", "Dan",     "Jan",      "Dani",  "Alissa",
+        "Alisa",  "Bran",   "Arya",     "Turner", "Trek",   "Kurt",   "Hugo",  "Connor",  "Ben",      "Moore", "Nea",
+        "Nees",   "Nuke",   "Duke"};
     static constexpr std::array<std::string_view, 4> separators = {"-", "_", " ", "x"};
     static constexpr std::array<std::string_view, 11> suffixes = {"og", "OG", "jr", "ek", "dd", "fi",
                                                                   "de", "ge", "ca", "en", "us"};
@@ -85,7 +84,8 @@ public:
     // The icon of a reward or stat kind; emptySprite for anything unknown. additionalInt is unused.
     const engine::Sprite* ReturnSprite(std::string_view type, int additionalInt) const;
 
-    static engine::SceneObject& GetOrInstantiateAvailableChild(engine::SceneObject& parent, const engine::Template& tmpl);
+    static engine::SceneObject& GetOrInstantiateAvailableChild(engine::SceneObject& parent,
+                                                               const engine::Template& tmpl);
     static void DisableAllChildren(engine::SceneObject& parent);
     // Lays the list out now so its size and children's positions are current this frame.
     static void RefreshList(engine::SceneObject& list);

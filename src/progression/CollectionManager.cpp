@@ -33,15 +33,21 @@ const DefinitionsManager::Item* CollectionManager::GetItemWithId(const std::stri
     return nullptr;
 }
 
-const std::vector<DefinitionsManager::Item>* CollectionManager::GetListWithType(DefinitionsManager::itemType type) const {
+const std::vector<DefinitionsManager::Item>* CollectionManager::GetListWithType(
+    DefinitionsManager::itemType type) const {
     const DefinitionsManager* defs = DefinitionsManager::instance;
     if (!defs) return nullptr;
     switch (type) {
-        case DefinitionsManager::itemType::Character: return &defs->characters;
-        case DefinitionsManager::itemType::Weapon0: return &defs->weapons0;
-        case DefinitionsManager::itemType::Weapon1: return &defs->weapons1;
-        case DefinitionsManager::itemType::Weapon2: return &defs->weapons2;
-        case DefinitionsManager::itemType::Weapon3: return &defs->weapons3;
+        case DefinitionsManager::itemType::Character:
+            return &defs->characters;
+        case DefinitionsManager::itemType::Weapon0:
+            return &defs->weapons0;
+        case DefinitionsManager::itemType::Weapon1:
+            return &defs->weapons1;
+        case DefinitionsManager::itemType::Weapon2:
+            return &defs->weapons2;
+        case DefinitionsManager::itemType::Weapon3:
+            return &defs->weapons3;
     }
     return nullptr;
 }
@@ -50,8 +56,8 @@ namespace {
 
 // Balances stay inside 32 bits: a sum past either end stops at that end instead of wrapping.
 int32_t ClampToInt32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void SetCounter(CurrencySlot* slot, int32_t amount, float delay) {
@@ -139,8 +145,10 @@ void CollectionManager::UpdateInventory(const DefinitionsManager::Item* item, co
     int32_t level = entry.contains("Level") ? ValueToInt32(entry["Level"]) : 0;
 
     if (actionType == "Obtain") {
-        if (item->tier == 0) newAmount = 1;
-        else newAmount = std::max(0, ClampToInt32(static_cast<int64_t>(held) + amount));
+        if (item->tier == 0)
+            newAmount = 1;
+        else
+            newAmount = std::max(0, ClampToInt32(static_cast<int64_t>(held) + amount));
         if (notify && held < 1 && NotiBallsManager::instance) NotiBallsManager::instance->HandleNewItems(item, true);
     } else if (actionType == "Upgrade") {
         level = ClampToInt32(static_cast<int64_t>(level) + 1);

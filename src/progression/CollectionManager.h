@@ -69,7 +69,8 @@ public:
     int32_t GetSelectedClassIndex() const;
     void SelectClass(int32_t index);
     bool HasAccessToClass(int32_t index) const;
-    const DefinitionsManager::Item* GetSelectedItemWithType(DefinitionsManager::itemType type, int32_t classIndex) const;
+    const DefinitionsManager::Item* GetSelectedItemWithType(DefinitionsManager::itemType type,
+                                                            int32_t classIndex) const;
     const DefinitionsManager::Item* GetDefaultItemWithType(DefinitionsManager::itemType type) const;
     bool IsItemEquipped(const DefinitionsManager::Item* item, int32_t classIndex) const;
     void EquipItem(const DefinitionsManager::Item* item);
@@ -87,8 +88,9 @@ public:
     // upgrades are paid in coins from a table by tier + level, purchases in gems by tier.
     static constexpr int32_t kClubTier = 6;  // club items are never upgraded
     static constexpr std::array<int32_t, 25> upgradePrices = {
-        50,     250,    500,    1000,    2500,    5000,     10000,    25000,    50000,    100000,   250000,   500000, 750000,
-        1000000, 2500000, 5000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000};
+        50,       250,      500,      1000,     2500,     5000,     10000,   25000,    50000,
+        100000,   250000,   500000,   750000,   1000000,  2500000,  5000000, 10000000, 10000000,
+        10000000, 10000000, 10000000, 10000000, 10000000, 10000000, 10000000};
     static constexpr std::array<int32_t, 10> purchasePrices = {10, 25, 100, 250, 500, 1000, 1000, 1000, 1000, 1000};
     // The upgrade screen's stat rows animate from 1.75 s after it opens, half a second apart.
     static constexpr float kUpgradeRowDelay = 1.75f;

@@ -38,8 +38,9 @@ bool CollectionManager::IsItemUnlockedByStreak(const Item* item, int32_t bestStr
 bool CollectionManager::IsItemUnlocked(const Item* item) const {
     if (!item) return false;
     if (item->itemType == Type::Character) {
-        const int32_t best =
-            CloudManager::instance ? CloudManager::instance->GetStat(std::string(CloudManager::statKeyLongestStreak)) : 0;
+        const int32_t best = CloudManager::instance
+                                 ? CloudManager::instance->GetStat(std::string(CloudManager::statKeyLongestStreak))
+                                 : 0;
         return IsItemUnlockedByStreak(item, best);
     }
     const int32_t level = LevelManager::instance ? LevelManager::instance->GetPlayerLevel() : 1;
@@ -49,11 +50,16 @@ bool CollectionManager::IsItemUnlocked(const Item* item) const {
 int32_t CollectionManager::GetItemMaxPotentialLevel(const Item* item) const {
     if (!item || item->tier == kClubTier) return 0;
     switch (item->itemType) {
-        case Type::Weapon0: return 2;
-        case Type::Weapon1: return 3;
-        case Type::Weapon2: return 4;
-        case Type::Weapon3: return 5;
-        case Type::Character: return item->tier + 1;
+        case Type::Weapon0:
+            return 2;
+        case Type::Weapon1:
+            return 3;
+        case Type::Weapon2:
+            return 4;
+        case Type::Weapon3:
+            return 5;
+        case Type::Character:
+            return item->tier + 1;
     }
     return 0;
 }
@@ -109,7 +115,8 @@ void CollectionManager::UpgradeScreen(const Item* item, int32_t oldLevel, int32_
         };
         const engine::Template& rowTemplate = upgradeScreenStatTemplate ? upgradeScreenStatTemplate : plainRow;
         for (size_t i = 0; i < item->stats.size(); ++i) {
-            engine::SceneObject& row = UtilitiesManager::GetOrInstantiateAvailableChild(*upgradeScreenStatsHolder, rowTemplate);
+            engine::SceneObject& row =
+                UtilitiesManager::GetOrInstantiateAvailableChild(*upgradeScreenStatsHolder, rowTemplate);
             row.SetActive(true);
             const DefinitionsManager::Stat& stat = item->stats[i];
             if (auto* element = row.GetBehaviour<StatElement>())

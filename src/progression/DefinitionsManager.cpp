@@ -12,8 +12,8 @@ namespace {
 constexpr std::array<std::string_view, DefinitionsManager::kItemTypeCount> kItemTypeNames = {
     "Character", "Weapon0", "Weapon1", "Weapon2", "Weapon3"};
 constexpr std::array<std::string_view, DefinitionsManager::kStatTypeCount> kStatTypeNames = {
-    "MovementSpeed", "FireRate",           "Velocity",           "Range",          "BonusXp",
-    "BonusCoins",    "MovementSpeedPercentage", "FireRatePercentage", "VelocityPercentage", "RangePercentage"};
+    "MovementSpeed",           "FireRate",           "Velocity",           "Range",          "BonusXp", "BonusCoins",
+    "MovementSpeedPercentage", "FireRatePercentage", "VelocityPercentage", "RangePercentage"};
 
 template <size_t N>
 int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -136,7 +136,8 @@ bool DefinitionsManager::ResolveSprites(const SpriteLookup& lookup) {
             resolveAtlas(item.connectedUiAtlasNames, item.connectedUiAtlas, "item " + item.itemId);
             item.extras.clear();
             for (const auto& name : item.extraSpriteNames)
-                if (const engine::Sprite* s = resolve(name, "item " + item.itemId + " extras")) item.extras.push_back(s);
+                if (const engine::Sprite* s = resolve(name, "item " + item.itemId + " extras"))
+                    item.extras.push_back(s);
         }
     for (Talent& t : talents) t.talentImage = resolve(t.talentImageName, "talent " + t.name);
     return allFound;

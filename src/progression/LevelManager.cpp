@@ -121,7 +121,8 @@ void LevelManager::ShowNewLevelAndRewards(int32_t level) {
             // Nothing goes to the inventory: an unlocked weapon is usable as it is.
             if (NotiBallsManager::instance) NotiBallsManager::instance->HandleNewItems(reward.item, true);
         } else {
-            if (card && card->itemImage && utilities) card->itemImage->sprite = utilities->ReturnSprite(reward.type, reward.amount);
+            if (card && card->itemImage && utilities)
+                card->itemImage->sprite = utilities->ReturnSprite(reward.type, reward.amount);
             if (collection) collection->ModifyAmount(reward.type, reward.amount);
         }
     }

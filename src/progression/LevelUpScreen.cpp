@@ -112,8 +112,15 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
 
     const Vec2 panelSize{1180, 900};
     const S::PopUp popUp = S::MakePopUp(screen,
-                                        {"newLevel", panelSize, std::string(LevelManager::kNewLevelClip), kPopInSeconds,
-                                         0.6f, {760, 150}, {-8, 60}, S::kOrange, 84},
+                                        {"newLevel",
+                                         panelSize,
+                                         std::string(LevelManager::kNewLevelClip),
+                                         kPopInSeconds,
+                                         0.6f,
+                                         {760, 150},
+                                         {-8, 60},
+                                         S::kOrange,
+                                         84},
                                         self.sprites_);
     SceneObject& panel = *popUp.panel;
     auto& anim = *popUp.anim;
@@ -136,7 +143,8 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
     // The reward cards, centred in a row.
     self.rewardsCaption = &S::Label(S::Element(panel, "RewardsCaption", {0.5f, 1}, {900, 56}, {-8, -470}, {0.5f, 1}),
                                     "", 40, true, S::kOutline.WithAlpha(0.7f));
-    SceneObject& rewards = S::Element(panel, "NewLevelRewardsGroup", {0.5f, 1}, {1100, kCardSize.y}, {-8, -530}, {0.5f, 1});
+    SceneObject& rewards =
+        S::Element(panel, "NewLevelRewardsGroup", {0.5f, 1}, {1100, kCardSize.y}, {-8, -530}, {0.5f, 1});
     auto& row = rewards.AddBehaviour<ui::HorizontalLayoutGroup>();
     row.spacing = 26;
     row.childAlignment = ui::ChildAlignment::MiddleCenter;

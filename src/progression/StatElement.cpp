@@ -17,7 +17,8 @@ using engine::Vec2;
 using S = ScreenStyle;
 namespace ui = engine::ui;
 
-SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSprite, const engine::Sprite* trackSprite) {
+SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSprite,
+                                const engine::Sprite* trackSprite) {
     SceneObject& row = S::Element(parent, "StatElement", {0.5f, 0.5f}, {kRowWidth, kRowHeight});
     auto& self = row.AddBehaviour<StatElement>();
     auto& back = row.AddBehaviour<ui::Image>();

@@ -26,7 +26,7 @@ public:
     engine::ui::Image* itemImage = nullptr;
     engine::ui::Image* slotImage = nullptr;
     engine::SceneObject* guideHand = nullptr;
-    engine::Animator* starAnimations = nullptr;  // the slot's highlight
+    engine::Animator* starAnimations = nullptr;    // the slot's highlight
     engine::SceneObject* upgradeEffect = nullptr;  // the burst on the landing slot; an Animator on it plays
     engine::ui::Image* fillImage = nullptr;
     float wantedFill = 0;

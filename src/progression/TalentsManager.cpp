@@ -188,7 +188,9 @@ void TalentsManager::UpgradeTalent() {
             std::vector<TalentElement*> pool;
             for (auto* s : slots)
                 if (s != previous) pool.push_back(s);
-            previous = pool.empty() ? chosen : pool[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
+            previous = pool.empty()
+                           ? chosen
+                           : pool[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool.size())))];
             teaseOrder.push_back(previous);
         }
         teaseOrder.push_back(chosen);
@@ -198,8 +200,10 @@ void TalentsManager::UpgradeTalent() {
     teaseCounter = 0;
     upgradingInProgress = !teaseOrder.empty();
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
-    if (!teaseOrder.empty()) teaseHandle_ = StartSequence(TeaseOrder());
-    else UpdateTalentsScreen(false);  // nothing on screen to spin over
+    if (!teaseOrder.empty())
+        teaseHandle_ = StartSequence(TeaseOrder());
+    else
+        UpdateTalentsScreen(false);  // nothing on screen to spin over
 }
 
 engine::Sequence TalentsManager::TeaseOrder() {
@@ -222,7 +226,8 @@ engine::Sequence TalentsManager::TeaseOrder() {
             if (slot->starAnimations) slot->starAnimations->Play(kUpgradeClip);
             slot->PlayUpgradeEffect();
             auto* prefs = Prefs();
-            if (slot->infoHolder && !(prefs && prefs->GetInt(kTappedHintKey, 0) != 0)) slot->infoHolder->SetActive(true);
+            if (slot->infoHolder && !(prefs && prefs->GetInt(kTappedHintKey, 0) != 0))
+                slot->infoHolder->SetActive(true);
             if (AudioManager::instance) PlaySound(AudioManager::instance->talentUgpradeSound, 0.5f);
             co_await engine::Wait(kLandingWait);
             upgradingInProgress = false;
@@ -252,7 +257,8 @@ void TalentsManager::UpdateTalentsScreen(bool force) {
                 slot->itemImage->sprite = talent.talentImage;
                 slot->itemImage->SetEnabled(true);
             }
-            if (slot->infoName) slot->infoName->text = level > 0 ? talent.name + " LVL " + std::to_string(level) : talent.name;
+            if (slot->infoName)
+                slot->infoName->text = level > 0 ? talent.name + " LVL " + std::to_string(level) : talent.name;
             if (slot->infoDesc) slot->infoDesc->text = talent.desc;
             std::string amount = level > 0 ? std::to_string(level) : "";
             if (level == talent.maxTalentLevel) amount = "max";
@@ -274,8 +280,9 @@ void TalentsManager::UpdateTalentsScreen(bool force) {
         Show(upgradeButton, true);
         Show(upgradeLocked, false);
         if (upgradePriceSlot)
-            upgradePriceSlot->text = UtilitiesManager::HandleBigNumbers(GetTalentUpgradePrice(GetPreviousUpgradesCount()), false) +
-                                     " " + std::string(CollectionManager::currencyTmproId);
+            upgradePriceSlot->text =
+                UtilitiesManager::HandleBigNumbers(GetTalentUpgradePrice(GetPreviousUpgradesCount()), false) + " " +
+                std::string(CollectionManager::currencyTmproId);
     }
     disableTalentInfosForTheFirsTime = false;
 }

@@ -143,8 +143,8 @@ std::unique_ptr<Sprite> Bubble(Vec2 size) {
     return s;
 }
 
-engine::AnimationClip Clip(std::string name, float duration, Vec2 scaleFrom, Vec2 scaleTo, float alphaFrom, float alphaTo,
-                           engine::Ease ease = engine::Ease::EaseOut) {
+engine::AnimationClip Clip(std::string name, float duration, Vec2 scaleFrom, Vec2 scaleTo, float alphaFrom,
+                           float alphaTo, engine::Ease ease = engine::Ease::EaseOut) {
     engine::AnimationClip c;
     c.name = std::move(name);
     c.duration = duration;
@@ -202,8 +202,10 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     self.titleText->style.hAlign = engine::HAlign::Left;
     {
         SceneObject& pill = S::Element(header, "Progress", {1, 0.5f}, {330, 84}, {-170, 0}, {1, 0.5f});
-        pill.AddBehaviour<ui::Image>().sprite = keep(S::Panel("talentsProgressPill", {330, 84}, 40, S::kOutline.WithAlpha(0.35f), 0));
-        self.progressText = &S::Label(S::Stretched(pill, "ProgressText", 12, 0, 12, 0), "", 36, true, S::kWhite, S::kOutline);
+        pill.AddBehaviour<ui::Image>().sprite =
+            keep(S::Panel("talentsProgressPill", {330, 84}, 40, S::kOutline.WithAlpha(0.35f), 0));
+        self.progressText =
+            &S::Label(S::Stretched(pill, "ProgressText", 12, 0, 12, 0), "", 36, true, S::kWhite, S::kOutline);
     }
 
     // The slots, in two rows; child i of the holder shows talent i.
@@ -260,7 +262,8 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         fill.fillAmount = 0;
         fill.raycastTarget = false;
         slot.fillImage = &fill;
-        auto& rimImage = S::Element(tile, "Rim", {0.5f, 0.5f}, {kTile - 8, kTile - 8}, {-4, 4}).AddBehaviour<ui::Image>();
+        auto& rimImage =
+            S::Element(tile, "Rim", {0.5f, 0.5f}, {kTile - 8, kTile - 8}, {-4, 4}).AddBehaviour<ui::Image>();
         rimImage.sprite = rimSprite;
         rimImage.raycastTarget = false;
 
@@ -275,16 +278,17 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         lock.AddBehaviour<ui::Image>().sprite = lockBack;
         lock.GetBehaviour<ui::Image>()->raycastTarget = false;
         S::Element(lock, "Padlock", {0.5f, 0.5f}, {64, 72}, {0, 18}).AddBehaviour<ui::Image>().sprite = padlock;
-        decor.lockText = &S::Label(S::Element(lock, "Requirement", {0.5f, 0.5f}, {150, 40}, {0, -40}), "", 28, true, S::kWhite,
-                                   S::kOutline);
+        decor.lockText = &S::Label(S::Element(lock, "Requirement", {0.5f, 0.5f}, {150, 40}, {0, -40}), "", 28, true,
+                                   S::kWhite, S::kOutline);
         decor.lock = &lock;
 
         SceneObject& badge = S::Element(tile, "LevelBadge", {1, 0}, {84, 84}, {4, -2}, {0.7f, 0.3f});
         badge.AddBehaviour<ui::Image>().sprite = badgeSprite;
         badge.GetBehaviour<ui::Image>()->color = talent.talentColor * Color{0.55f, 0.55f, 0.55f, 1};
-        slot.levelAmountText = &S::Label(S::Element(badge, "LevelAmount", {0.5f, 0.5f}, {76, 40}, {-3, 11}), "", 32, true,
-                                         S::kWhite, S::kOutline);
-        slot.levelText = &S::Label(S::Element(badge, "Level", {0.5f, 0.5f}, {76, 22}, {-3, -17}), "", 18, true, S::kSun);
+        slot.levelAmountText = &S::Label(S::Element(badge, "LevelAmount", {0.5f, 0.5f}, {76, 40}, {-3, 11}), "", 32,
+                                         true, S::kWhite, S::kOutline);
+        slot.levelText =
+            &S::Label(S::Element(badge, "Level", {0.5f, 0.5f}, {76, 22}, {-3, -17}), "", 18, true, S::kSun);
         decor.levelBadge = &badge;
 
         slot.nameText = &S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}),
@@ -293,7 +297,8 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         SceneObject& effect = S::Element(slotObj, "UpgradeEffect", {0.5f, 0.5f}, {300, 300}, tileAt);
         effect.AddBehaviour<ui::Image>().sprite = burst;
         effect.GetBehaviour<ui::Image>()->raycastTarget = false;
-        FadingAnimator(effect).AddClip(Clip(TalentElement::kUpgradeEffectClip, 0.9f, {0.5f, 0.5f}, {1.35f, 1.35f}, 1, 0));
+        FadingAnimator(effect).AddClip(
+            Clip(TalentElement::kUpgradeEffectClip, 0.9f, {0.5f, 0.5f}, {1.35f, 1.35f}, 1, 0));
         effect.SetActive(false);
         slot.upgradeEffect = &effect;
 
@@ -302,8 +307,9 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         SceneObject& info = S::Element(infoLayer, "Info" + std::to_string(i), {0.5f, 0.5f}, bubbleSize + Vec2{0, 28},
                                        slotCentre + Vec2{0, tileAt.y + kTile / 2 + 8}, {0.5f, 0});
         info.AddBehaviour<ui::Image>().sprite = bubble;
-        slot.infoName = &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, -18}, {0.5f, 1}),
-                                  talent.name, 32, true, S::kOutline);
+        slot.infoName =
+            &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, -18}, {0.5f, 1}),
+                      talent.name, 32, true, S::kOutline);
         auto& desc = S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 96}, {-4, -68}, {0.5f, 1}),
                               talent.desc, 25, false, S::kOutline.WithAlpha(0.8f));
         desc.style.wrap = true;
@@ -322,10 +328,11 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     SceneObject& upgrade = S::Element(panel, "UpgradeButton", {0.5f, 0}, buttonSize, buttonAt, {0.5f, 0});
     auto& upgradeImage = upgrade.AddBehaviour<ui::Image>();
     upgradeImage.sprite = keep(S::Panel("talentsUpgradeButton", buttonSize, 40, S::kGreen, 8, 12));
-    self.upgradeCaption = &S::Label(S::Element(upgrade, "Caption", {0.5f, 1}, {500, 60}, {-6, -14}, {0.5f, 1}), "", 50, true,
-                                    S::kWhite, S::kOutline);
+    self.upgradeCaption = &S::Label(S::Element(upgrade, "Caption", {0.5f, 1}, {500, 60}, {-6, -14}, {0.5f, 1}), "", 50,
+                                    true, S::kWhite, S::kOutline);
     SceneObject& price = S::Element(upgrade, "Price", {0.5f, 0}, {300, 52}, {-6, 24}, {0.5f, 0});
-    price.AddBehaviour<ui::Image>().sprite = keep(S::Panel("talentsPricePill", {300, 52}, 26, S::kOutline.WithAlpha(0.3f), 0));
+    price.AddBehaviour<ui::Image>().sprite =
+        keep(S::Panel("talentsPricePill", {300, 52}, 26, S::kOutline.WithAlpha(0.3f), 0));
     manager.upgradePriceSlot = &S::Label(S::Stretched(price, "PriceText"), "", 40, true, S::kSun, S::kOutline);
     auto& upgradeButton = upgrade.AddBehaviour<ui::Button>();
     upgradeButton.targetGraphic = &upgradeImage;
@@ -339,8 +346,8 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
 
     SceneObject& busy = S::Element(panel, "Upgrading", {0.5f, 0}, buttonSize, buttonAt, {0.5f, 0});
     busy.AddBehaviour<ui::Image>().sprite = keep(S::Panel("talentsUpgrading", buttonSize, 40, S::kSun, 8, 12));
-    self.upgradingCaption = &S::Label(S::Element(busy, "Caption", {0.5f, 0.5f}, {400, 64}, {-6, 22}), "", 46, true, S::kWhite,
-                                      S::kOutline);
+    self.upgradingCaption =
+        &S::Label(S::Element(busy, "Caption", {0.5f, 0.5f}, {400, 64}, {-6, 22}), "", 46, true, S::kWhite, S::kOutline);
     S::BusyDots(busy, "Dots", {0.5f, 0.5f}, {-6, -36}, keep(S::Disc("talentsDot", 30, S::kWhite, 5)), 30, 50);
     busy.SetActive(false);
 

@@ -69,14 +69,15 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
         keep(S::Rays("upgradeRays", 540, S::kSun.WithAlpha(0.3f)));
     S::Element(panel, "Showcase", {0.5f, 0.5f}, {370, 370}, showcase).AddBehaviour<ui::Image>().sprite =
         keep(S::Disc("upgradeShowcase", 370, S::kSky, 8, 12));
-    SceneObject& picture = S::Element(panel, "UpgradeScreenWeaponImage", {0.5f, 0.5f}, {300, 300}, showcase + Vec2{-6, 6});
+    SceneObject& picture =
+        S::Element(panel, "UpgradeScreenWeaponImage", {0.5f, 0.5f}, {300, 300}, showcase + Vec2{-6, 6});
     auto& image = picture.AddBehaviour<ui::Image>();
     image.preserveAspect = true;
 
     SceneObject& levels = S::Element(panel, "Levels", {0.5f, 0.5f}, {520, 90}, {-400, -230});
     levels.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeLevels", {520, 90}, 30, S::kPaper, 6, 8));
-    auto& oldLevel = S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}), "LEVEL 1",
-                              38, true, S::kOutline.WithAlpha(0.55f));
+    auto& oldLevel = S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
+                              "LEVEL 1", 38, true, S::kOutline.WithAlpha(0.55f));
     S::Element(levels, "Arrow", {0.5f, 0.5f}, {80, 64}, {-8, 2}).AddBehaviour<ui::Image>().sprite =
         keep(S::Arrow("upgradeArrow", {80, 64}, S::kSun));
     auto& newLevel = S::Label(S::Element(levels, "UpgradeScreennewLevelText", {0.5f, 0.5f}, {200, 70}, {136, 2}),
@@ -84,12 +85,12 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
 
     // The stat rows, top down.
     const float rowsHeight = kRowsShown * StatElement::kRowHeight + (kRowsShown - 1) * kRowSpacing;
-    SceneObject& caption = S::Element(panel, "StatsCaption", {0.5f, 0.5f}, {StatElement::kRowWidth, 60},
-                                      {250, rowsHeight / 2 + 70});
+    SceneObject& caption =
+        S::Element(panel, "StatsCaption", {0.5f, 0.5f}, {StatElement::kRowWidth, 60}, {250, rowsHeight / 2 + 70});
     auto& statsCaption = S::Label(caption, "", 40, true, S::kOutline.WithAlpha(0.7f));
     statsCaption.style.hAlign = engine::HAlign::Left;
-    SceneObject& holder = S::Element(panel, "UpgradeScreenStatsHolder", {0.5f, 0.5f},
-                                     {StatElement::kRowWidth, rowsHeight}, {250, 20});
+    SceneObject& holder =
+        S::Element(panel, "UpgradeScreenStatsHolder", {0.5f, 0.5f}, {StatElement::kRowWidth, rowsHeight}, {250, 20});
     auto& column = holder.AddBehaviour<ui::VerticalLayoutGroup>();
     column.spacing = kRowSpacing;
     column.childAlignment = ui::ChildAlignment::UpperCenter;

@@ -30,21 +30,27 @@ WeaponListScreen& WeaponListScreen::Build(SceneObject& canvasParent) {
 
     SceneObject& panel = ScreenStyle::Element(screen, "Panel", {0.5f, 0.5f}, kPanel);
     self.panel = &panel;
-    auto& panelSprite = *self.sprites_.emplace_back(ScreenStyle::Panel("weaponListPanel", kPanel, 40, ScreenStyle::kWhite, 6, 10));
+    auto& panelSprite =
+        *self.sprites_.emplace_back(ScreenStyle::Panel("weaponListPanel", kPanel, 40, ScreenStyle::kWhite, 6, 10));
     panel.AddBehaviour<Image>().sprite = &panelSprite;
     ScreenStyle::Label(ScreenStyle::Element(panel, "Title", {0.5f, 1}, {900, 90}, {0, -60}), "UPGRADES", 64, true,
                        ScreenStyle::kSky, ScreenStyle::kOutline);
 
-    auto& rowSprite = *self.sprites_.emplace_back(ScreenStyle::Panel("weaponRow", {kColumn - 20, kRow - 12}, 20, ScreenStyle::kPaper, 4));
-    auto& buttonSprite = *self.sprites_.emplace_back(ScreenStyle::Panel("weaponUpgrade", {124, 66}, 18, ScreenStyle::kGreen, 4, 4));
-    auto& closeSprite = *self.sprites_.emplace_back(ScreenStyle::Disc("weaponListClose", 96, ScreenStyle::kCoral, 5, 4));
+    auto& rowSprite = *self.sprites_.emplace_back(
+        ScreenStyle::Panel("weaponRow", {kColumn - 20, kRow - 12}, 20, ScreenStyle::kPaper, 4));
+    auto& buttonSprite =
+        *self.sprites_.emplace_back(ScreenStyle::Panel("weaponUpgrade", {124, 66}, 18, ScreenStyle::kGreen, 4, 4));
+    auto& closeSprite =
+        *self.sprites_.emplace_back(ScreenStyle::Disc("weaponListClose", 96, ScreenStyle::kCoral, 5, 4));
 
     const auto& defs = *DefinitionsManager::instance;
-    const std::vector<DefinitionsManager::Item>* lists[4] = {&defs.weapons0, &defs.weapons1, &defs.weapons2, &defs.weapons3};
+    const std::vector<DefinitionsManager::Item>* lists[4] = {&defs.weapons0, &defs.weapons1, &defs.weapons2,
+                                                             &defs.weapons3};
     for (int slot = 0; slot < 4; ++slot) {
         const float x = -1.5f * kColumn + static_cast<float>(slot) * kColumn;
-        ScreenStyle::Label(ScreenStyle::Element(panel, "Slot" + std::to_string(slot), {0.5f, 1}, {kColumn, 50}, {x, -140}),
-                           kSlotTitles[slot], 32, true, ScreenStyle::kOutline);
+        ScreenStyle::Label(
+            ScreenStyle::Element(panel, "Slot" + std::to_string(slot), {0.5f, 1}, {kColumn, 50}, {x, -140}),
+            kSlotTitles[slot], 32, true, ScreenStyle::kOutline);
         float y = -215;
         for (const auto& item : *lists[slot]) {
             if (y < -kPanel.y + 60) break;

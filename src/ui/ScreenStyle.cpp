@@ -93,8 +93,8 @@ std::unique_ptr<Sprite> ScreenStyle::Arrow(std::string name, Vec2 size, Color fi
     const float w = size.x / 2 - 8, h = size.y / 2 - 8;
     engine::Shape a;
     a.kind = engine::Shape::Kind::Polygon;
-    a.points = {{-w, h * 0.42f}, {w * 0.1f, h * 0.42f}, {w * 0.1f, h}, {w, 0}, {w * 0.1f, -h}, {w * 0.1f, -h * 0.42f},
-                {-w, -h * 0.42f}};
+    a.points = {{-w, h * 0.42f}, {w * 0.1f, h * 0.42f},  {w * 0.1f, h},   {w, 0},
+                {w * 0.1f, -h},  {w * 0.1f, -h * 0.42f}, {-w, -h * 0.42f}};
     a.fill = fill;
     a.outline = kOutline;
     a.outlineWidth = 7;
@@ -111,7 +111,8 @@ std::unique_ptr<Sprite> ScreenStyle::Rays(std::string name, float size, Color co
         const float b = a + engine::kPi / 18;
         engine::Shape ray;
         ray.kind = engine::Shape::Kind::Polygon;
-        ray.points = {{0, 0}, {std::cos(a) * size / 2, std::sin(a) * size / 2}, {std::cos(b) * size / 2, std::sin(b) * size / 2}};
+        ray.points = {
+            {0, 0}, {std::cos(a) * size / 2, std::sin(a) * size / 2}, {std::cos(b) * size / 2, std::sin(b) * size / 2}};
         ray.fill = color;
         s->shapes.push_back(ray);
     }
@@ -141,7 +142,7 @@ SceneObject& ScreenStyle::BusyDots(SceneObject& parent, std::string name, Vec2 a
 }
 
 ScreenStyle::PopUp ScreenStyle::MakePopUp(SceneObject& screen, const PopUpLook& look,
-                                         std::vector<std::unique_ptr<Sprite>>& sprites) {
+                                          std::vector<std::unique_ptr<Sprite>>& sprites) {
     auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
         sprites.push_back(std::move(s));
         return sprites.back().get();

@@ -111,12 +111,15 @@ public:
     }
     void SignOut() override { inner_.SignOut(); }
     std::optional<platform::AuthUser> CurrentUser() const override { return inner_.CurrentUser(); }
-    int AddAuthStateListener(AuthStateListener listener) override { return inner_.AddAuthStateListener(std::move(listener)); }
+    int AddAuthStateListener(AuthStateListener listener) override {
+        return inner_.AddAuthStateListener(std::move(listener));
+    }
     void RemoveAuthStateListener(int handle) override { inner_.RemoveAuthStateListener(handle); }
     void AuthenticateGameCenterLocalPlayer(std::function<void(bool, std::string)> callback) override {
         queue_.Post([callback = std::move(callback)] { callback(true, ""); });
     }
-    void GetGameCenterCredential(std::function<void(std::optional<platform::Credential>, std::string)> callback) override {
+    void GetGameCenterCredential(
+        std::function<void(std::optional<platform::Credential>, std::string)> callback) override {
         queue_.Post([callback = std::move(callback), player = player_] {
             callback(platform::Credential{platform::GameCenterProviderId, player}, "");
         });
@@ -140,7 +143,8 @@ struct Game {
     static constexpr float kFrame = 1.0f / 60.0f;
 
     // A non-empty gameCenterPlayer makes this a device with Game Center signed in as that player.
-    explicit Game(const std::filesystem::path& folder, int failingUserReads = 0, const std::string& gameCenterPlayer = "") {
+    explicit Game(const std::filesystem::path& folder, int failingUserReads = 0,
+                  const std::string& gameCenterPlayer = "") {
         engine::Random::Seed(7);
         std::string error;
         auto sqlite = platform::SqliteDatabase::Open(folder / "cloud.sqlite", loop.continuations(), &error);
@@ -150,7 +154,8 @@ struct Game {
         auth = std::make_unique<platform::DatabaseAuthService>(*db, folder);
         if (!gameCenterPlayer.empty())
             gameCenterAuth = std::make_unique<GameCenterDeviceAuth>(*auth, loop.continuations(), gameCenterPlayer);
-        platform::AuthService* signIn = gameCenterAuth ? static_cast<platform::AuthService*>(gameCenterAuth.get()) : auth.get();
+        platform::AuthService* signIn =
+            gameCenterAuth ? static_cast<platform::AuthService*>(gameCenterAuth.get()) : auth.get();
         preferences = std::make_unique<engine::Preferences>(folder);
 
         auto& root = scene.root();
@@ -160,7 +165,8 @@ struct Game {
                             MakeItem("knight", DefinitionsManager::itemType::Character, 3)};
         defs->weapons0 = {MakeItem("pistol", DefinitionsManager::itemType::Weapon0, 0),
                           MakeItem("blaster", DefinitionsManager::itemType::Weapon0, 3)};
-        settingsManager = &root.CreateChild("SettingsManager").AddBehaviour<SettingsManager>(preferences.get(), nullptr);
+        settingsManager =
+            &root.CreateChild("SettingsManager").AddBehaviour<SettingsManager>(preferences.get(), nullptr);
         popUps = &root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
         notiBalls = &root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
         levels = &root.CreateChild("LevelManager").AddBehaviour<LevelManager>();

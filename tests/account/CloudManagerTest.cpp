@@ -22,7 +22,8 @@ void RecordStages(CloudManager& cloud, std::vector<StageSeen>& out) {
     cloud.onLoginViewChanged = [&cloud, &out] {
         if (cloud.loadingStage.empty()) return;  // the screen before any stage
         if (out.empty() || out.back().stage != cloud.loadingStage || out.back().fraction != cloud.loadingFraction)
-            out.push_back({cloud.loadingStage, cloud.loadingFraction, cloud.loadingPercentageTextValue, engine::Time::time});
+            out.push_back(
+                {cloud.loadingStage, cloud.loadingFraction, cloud.loadingPercentageTextValue, engine::Time::time});
     };
 }
 
@@ -59,8 +60,11 @@ TEST(CloudManagerStartUpTest, FirstLaunchGoesThroughTheStagesAndAsksForAName) {
     struct Range {
         float lo, hi;
     };
-    const std::map<std::string, Range> ranges = {
-        {"Start", {0, 0}}, {"LoggedIn", {0.25f, 0.3f}}, {"Loaded", {0.5f, 0.55f}}, {"Settings", {0.75f, 0.8f}}, {"Finish", {1, 1}}};
+    const std::map<std::string, Range> ranges = {{"Start", {0, 0}},
+                                                 {"LoggedIn", {0.25f, 0.3f}},
+                                                 {"Loaded", {0.5f, 0.55f}},
+                                                 {"Settings", {0.75f, 0.8f}},
+                                                 {"Finish", {1, 1}}};
     float settingsAt = -1, finishAt = -1;
     for (const auto& s : seen) {
         const Range r = ranges.at(s.stage);
@@ -105,7 +109,8 @@ TEST(CloudManagerStartUpTest, FailedFirstReadRetriesWithAMessageAndLoadsOnce) {
     TempDir dir;
     Game game(dir.path(), /*failingUserReads=*/2);
     game.cloud->loadRetrySeconds = 0.5f;
-    ASSERT_TRUE(game.RunUntil([&] { return game.db->failedUserReads == 1 && !game.cloud->loginStatusMessage.empty(); }));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.db->failedUserReads == 1 && !game.cloud->loginStatusMessage.empty(); }));
     EXPECT_EQ(game.cloud->loginStatusMessage, "Couldn't reach the server. Retrying..");
     EXPECT_EQ(game.cloud->loadingStage, "LoggedIn");
     EXPECT_FALSE(game.cloud->IsLoaded());
@@ -314,10 +319,21 @@ TEST(CloudManagerReadTest, ReadAmountParsesTheValueText) {
         const char* json;
         int32_t expected;
     } cases[] = {
-        {"7", 7},           {"-3", -3},          {"\"12\"", 12},      {"\" 12 \"", 12}, {"\"12abc\"", 0},
-        {"\"abc\"", 0},     {"[1, 2]", 0},       {"{\"a\": 1}", 0},   {"1099511627776", 0},
-        {"2147483647", 2147483647},              {"\"2147483648\"", 0}, {"-2147483648", -2147483647 - 1},
-        {"1.5", 0},         {"true", 0},         {"null", 0},
+        {"7", 7},
+        {"-3", -3},
+        {"\"12\"", 12},
+        {"\" 12 \"", 12},
+        {"\"12abc\"", 0},
+        {"\"abc\"", 0},
+        {"[1, 2]", 0},
+        {"{\"a\": 1}", 0},
+        {"1099511627776", 0},
+        {"2147483647", 2147483647},
+        {"\"2147483648\"", 0},
+        {"-2147483648", -2147483647 - 1},
+        {"1.5", 0},
+        {"true", 0},
+        {"null", 0},
     };
     for (const auto& c : cases) {
         (*cloud.yourData)["v"] = Value::parse(c.json);

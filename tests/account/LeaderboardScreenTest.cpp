@@ -43,7 +43,9 @@ protected:
         game->db->Set("leaderboards", key, doc, [&](bool ok) { stored = ok; });
         ASSERT_TRUE(game->RunUntil([&] { return stored; }));
     }
-    LeaderboardElement& Row(size_t i) { return *cloud().monthlyLeaderboardsGroup->child(i)->GetBehaviour<LeaderboardElement>(); }
+    LeaderboardElement& Row(size_t i) {
+        return *cloud().monthlyLeaderboardsGroup->child(i)->GetBehaviour<LeaderboardElement>();
+    }
     size_t ShownRows() {
         size_t n = 0;
         for (size_t i = 0; i < cloud().monthlyLeaderboardsGroup->childCount(); ++i)
@@ -51,8 +53,9 @@ protected:
         return n;
     }
     std::string RowText(const LeaderboardElement& e) {
-        return e.positionText->text + " " + e.nameText->text + " " + e.scoreText->text + (e.youIndicator->activeSelf() ? " you" : "") +
-               (e.yourTag->activeSelf() ? " tag" : "") + (e.loading->activeSelf() ? " busy" : "");
+        return e.positionText->text + " " + e.nameText->text + " " + e.scoreText->text +
+               (e.youIndicator->activeSelf() ? " you" : "") + (e.yourTag->activeSelf() ? " tag" : "") +
+               (e.loading->activeSelf() ? " busy" : "");
     }
 
     TempDir dir;
@@ -62,10 +65,11 @@ protected:
 
 TEST_F(LeaderboardScreenTest, RowsAreSortedAndThePlayersOwnIsMarked) {
     const std::string me = cloud().GetUserId();
-    StoreBoard("202612", Value{{"Scores",
-                                {{"a", Entry("Alice", 30)}, {me, Entry("Old name", 50)}, {"b", Entry("", 30)},
-                                 {"c", Entry("Cee", 80)}}},
-                               {"playerCount", 12}});
+    StoreBoard(
+        "202612",
+        Value{{"Scores",
+               {{"a", Entry("Alice", 30)}, {me, Entry("Old name", 50)}, {"b", Entry("", 30)}, {"c", Entry("Cee", 80)}}},
+              {"playerCount", 12}});
     ASSERT_FALSE(cloud().monthlyLeaderboardScreen->activeSelf());
     cloud().OpenLeaderboardScreen();
     EXPECT_TRUE(cloud().monthlyLeaderboardScreen->activeSelf());
@@ -154,7 +158,8 @@ TEST_F(LeaderboardScreenTest, MonthControlsAndARowPressOpenTheRightThings) {
 
 TEST_F(LeaderboardScreenTest, RendersAFullBoard) {
     const std::string me = cloud().GetUserId();
-    const char* names[] = {"Mikko", "Sanna", "PelletKing", "Juha", "Aino", "Blaster99", "Otso", "Lumi", "Veeti", "Iida"};
+    const char* names[] = {"Mikko",     "Sanna", "PelletKing", "Juha",  "Aino",
+                           "Blaster99", "Otso",  "Lumi",       "Veeti", "Iida"};
     Value scores = Value::object();
     for (int i = 0; i < 50; ++i) {
         const std::string id = i == 3 ? me : "u" + std::to_string(i);

@@ -22,11 +22,11 @@ TEST(LeaderboardSubmissionTest, MonthKeys) {
         const char* key;
     };
     const Case cases[] = {
-        {UnixMs(2027, 1, 1), false, "202612"},          // across the new year
+        {UnixMs(2027, 1, 1), false, "202612"},  // across the new year
         {UnixMs(2027, 1, 1), true, "202701"},
         {UnixMs(2027, 3, 31, 23, 59), false, "202702"},  // a month longer than the one before
         {UnixMs(2027, 3, 31, 23, 59), true, "202703"},
-        {UnixMs(2024, 3, 1), false, "202402"},            // leap February
+        {UnixMs(2024, 3, 1), false, "202402"},  // leap February
         {UnixMs(2026, 12, 31, 23, 59), true, "202612"},
         {UnixMs(2026, 5, 15, 12), true, "202605"},
         {UnixMs(1970, 1, 1), false, "196912"},

@@ -47,7 +47,8 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
     auto watch = [&] {
         if (cloud.loadingStage.empty()) return;
         seen[cloud.loadingStage] = {screen.loadingPercentageText->text, cloud.loadingBar->localScale.x};
-        if (cloud.loginScreen->activeSelf()) lowestAlphaWhileShown = std::min(lowestAlphaWhileShown, screen.screenGroup->alpha);
+        if (cloud.loginScreen->activeSelf())
+            lowestAlphaWhileShown = std::min(lowestAlphaWhileShown, screen.screenGroup->alpha);
     };
     ASSERT_TRUE(game.RunUntil([&] {
         watch();
@@ -57,10 +58,12 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
     EXPECT_FALSE(screen.statusLine->activeSelf());
     EXPECT_TRUE(cloud.nameSelection->activeSelf());
     ASSERT_TRUE(screen.AutoFillName("Pelaaja"));
-    ASSERT_TRUE(game.RunUntil([&] {
-        watch();
-        return !cloud.loginScreenShown;
-    }, 0.05f));
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            watch();
+            return !cloud.loginScreenShown;
+        },
+        0.05f));
     EXPECT_FALSE(cloud.loginScreen->activeSelf());
     // The fade-out ran between "Finish" and the hiding.
     EXPECT_EQ(screen.screenAnimator->GetInteger(engine::Animator::kState), 1);
@@ -69,7 +72,11 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
     struct Stage {
         const char* name;
         float lo, hi;
-    } stages[] = {{"Start", 0, 0}, {"LoggedIn", 0.25f, 0.3f}, {"Loaded", 0.5f, 0.55f}, {"Settings", 0.75f, 0.8f}, {"Finish", 1, 1}};
+    } stages[] = {{"Start", 0, 0},
+                  {"LoggedIn", 0.25f, 0.3f},
+                  {"Loaded", 0.5f, 0.55f},
+                  {"Settings", 0.75f, 0.8f},
+                  {"Finish", 1, 1}};
     for (const Stage& s : stages) {
         auto it = seen.find(s.name);
         ASSERT_NE(it, seen.end()) << s.name;
@@ -115,7 +122,8 @@ TEST(LoginScreenTest, NamePromptRefusesAnEmptyNameAndAcceptsSpaces) {
         game.Frame();
         EXPECT_FALSE(screen.playerNameInput->isFocused());
         EXPECT_EQ(cloud.playerNameInputText, c.typed);
-        EXPECT_EQ(screen.nameSelectionAnim->GetInteger(engine::Animator::kState), c.accepted ? 1 : 0) << '"' << c.typed << '"';
+        EXPECT_EQ(screen.nameSelectionAnim->GetInteger(engine::Animator::kState), c.accepted ? 1 : 0)
+            << '"' << c.typed << '"';
         EXPECT_EQ(screen.confirmButton->interactable(), c.accepted);
 
         Tap(game, input, screen.confirmButton->object());
@@ -149,7 +157,8 @@ TEST(LoginScreenTest, NameInputStopsAtSixteenCharacters) {
     } cases[] = {
         {{"Abcdefghijklmnopqrstu"}, "Abcdefghijklmnop"},
         {{"Abcdefghij", "klmnopq", "rs"}, "Abcdefghijklmnop"},
-        {{"\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5"},
+        {{"\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5\u00c4\u00e4\u00d6\u00f6\u00c5"
+          "\u00e5"},
          "\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5\u00c4\u00e4\u00d6\u00f6\u00c5\u00e5\u00c4\u00e4\u00d6\u00f6"},
         {{"Short"}, "Short"},
     };

@@ -78,8 +78,7 @@ TEST_F(ProfileScreenFixture, UnknownUserLeavesTheOverlaySayingSo) {
 
 TEST_F(ProfileScreenFixture, AnotherPlayersStoredDocumentAndTheCloseButton) {
     bool stored = false;
-    game->db->Set("users", "rival",
-                  platform::Document::parse(R"({"username": "Rival", "Experience": 320,
+    game->db->Set("users", "rival", platform::Document::parse(R"({"username": "Rival", "Experience": 320,
                       "stats": {"statTotalKills": 9, "statTotalDeaths": 0, "statBestStreak": "4"}})"),
                   [&](bool ok) { stored = ok; });
     ASSERT_TRUE(game->RunUntil([&] { return stored; }));

@@ -42,7 +42,8 @@ TEST(ProfileTest, ShownTextsFromADocument) {
          "Ann's profile", "7", "2", "3.50", "5", "2", "50/200", 0.25f},
         {R"({"username": "Eve", "Experience": "abc", "stats": {"statTotalKills": "many", "statTotalDeaths": 4}})",
          "Eve's profile", "many", "4", "0.00", "0", "1", "0/100", 0},
-        {R"({"stats": {"statTotalKills": 1, "statTotalDeaths": 3}})", "'s profile", "1", "3", "0.33", "0", "1", "0/100", 0},
+        {R"({"stats": {"statTotalKills": 1, "statTotalDeaths": 3}})", "'s profile", "1", "3", "0.33", "0", "1", "0/100",
+         0},
         {R"({"Experience": 1000, "stats": [1, 2]})", "'s profile", "0", "0", "0.00", "0", "5", "0/0", 0},
     };
     for (const auto& c : cases) {
@@ -63,7 +64,8 @@ TEST(ProfileTest, OtherUsersAreReadOneAtATime) {
     TempDir dir;
     Game game(dir.path());
     game.StartUp("Me");
-    ASSERT_TRUE(game.db->SetNow("users", "other", Value::parse(R"({"username": "Other", "stats": {"statTotalKills": 3}})")));
+    ASSERT_TRUE(
+        game.db->SetNow("users", "other", Value::parse(R"({"username": "Other", "stats": {"statTotalKills": 3}})")));
     CloudManager& cloud = *game.cloud;
 
     cloud.OpenProfileScreen("other", "");

@@ -25,9 +25,14 @@ TEST(SettingsManagerTest, FirstLaunchTakesTheLanguageFromTheDevice) {
         std::optional<int> stored;  // none: first launch
         int expected;
     } cases[] = {
-        {"Finnish", std::nullopt, 1}, {"English", std::nullopt, 0}, {"Swedish", std::nullopt, 0},
-        {"Unknown", std::nullopt, 0}, {"Finnish", 0, 0},            {"English", 1, 1},
-        {"English", 5, 1},            {"Finnish", -2, 0},
+        {"Finnish", std::nullopt, 1},
+        {"English", std::nullopt, 0},
+        {"Swedish", std::nullopt, 0},
+        {"Unknown", std::nullopt, 0},
+        {"Finnish", 0, 0},
+        {"English", 1, 1},
+        {"English", 5, 1},
+        {"Finnish", -2, 0},
     };
     for (const auto& c : cases) {
         accounttest::TempDir dir;
@@ -36,7 +41,8 @@ TEST(SettingsManagerTest, FirstLaunchTakesTheLanguageFromTheDevice) {
         LanguageDevice device(c.system);
         SettingsManager settings(&prefs, &device);
         EXPECT_EQ(SettingsManager::selectedLanguage, c.expected) << c.system;
-        EXPECT_EQ(prefs.GetInt("Language", -9), c.stored && *c.stored > 1 ? 1 : c.stored.value_or(c.expected)) << c.system;
+        EXPECT_EQ(prefs.GetInt("Language", -9), c.stored && *c.stored > 1 ? 1 : c.stored.value_or(c.expected))
+            << c.system;
         EXPECT_EQ(SettingsManager::Translate({"Welcome!", "Tervetuloa!"}), c.expected ? "Tervetuloa!" : "Welcome!");
     }
     SettingsManager::selectedLanguage = 0;

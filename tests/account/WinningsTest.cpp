@@ -24,7 +24,9 @@ protected:
         cloud().serverClock = [] { return UnixMs(2026, 12, 10); };
     }
     CloudManager& cloud() { return *game->cloud; }
-    std::optional<platform::Document> Board(const std::string& key = "202612") { return game->Stored("leaderboards", key); }
+    std::optional<platform::Document> Board(const std::string& key = "202612") {
+        return game->Stored("leaderboards", key);
+    }
 
     TempDir dir;
     std::unique_ptr<Game> game;
@@ -35,8 +37,8 @@ TEST_F(WinningsTest, RunsMoveTheMonthThroughItsStates) {
     struct Step {
         int64_t run;
         const char* state;
-        int64_t stored;     // the month's score in the player document
-        int64_t boardScore; // on the shared board
+        int64_t stored;      // the month's score in the player document
+        int64_t boardScore;  // on the shared board
         int64_t playerCount;
     };
     const Step steps[] = {
@@ -121,13 +123,21 @@ TEST_F(WinningsTest, TestRunsAddBetweenTenAnd999) {
 
 TEST_F(WinningsTest, MatchHistoryKeepsTheLatestTwenty) {
     for (int i = 1; i <= 21; ++i)
-        cloud().AddMatchToMatchHistory(false, "Ann", "Rival" + std::to_string(i), 1, 2, i % 2, i, 100 - i, "rock", "paper",
-                                       3);
+        cloud().AddMatchToMatchHistory(false, "Ann", "Rival" + std::to_string(i), 1, 2, i % 2, i, 100 - i, "rock",
+                                       "paper", 3);
     const Value history = cloud().Read("MatchHistory");
     ASSERT_EQ(history.size(), 20u);
     EXPECT_EQ(history.front()["Name2"], "Rival2");
-    EXPECT_EQ(history.back(), (Value{{"Name1", "Ann"}, {"Name2", "Rival21"}, {"Avatar1", 1}, {"Avatar2", 2}, {"Winner", 1},
-                                     {"Score1", 21}, {"Score2", 79}, {"Move1", "rock"}, {"Move2", "paper"}, {"Hall", 3}}));
+    EXPECT_EQ(history.back(), (Value{{"Name1", "Ann"},
+                                     {"Name2", "Rival21"},
+                                     {"Avatar1", 1},
+                                     {"Avatar2", 2},
+                                     {"Winner", 1},
+                                     {"Score1", 21},
+                                     {"Score2", 79},
+                                     {"Move1", "rock"},
+                                     {"Move2", "paper"},
+                                     {"Hall", 3}}));
 
     const Value fake = cloud().AddMatchToMatchHistory(true, "Ann", "Bot", 0, 0, 2, 0, 1, "", "", 0);
     EXPECT_EQ(fake.size(), 1u);
@@ -178,8 +188,9 @@ TEST(WinningsClockTest, TheMonthFollowsTheDatabaseClock) {
     const std::string skewed = cloud.GetServerDateKey(true);
     cloud.SyncServerTime();
     game.Settle();
-    const int64_t device = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t device =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_LT(std::llabs(cloud.serverTimeOffsetMs), 60 * 1000) << "the SQLite clock is the device's";
     EXPECT_EQ(cloud.GetServerDateKey(true), CloudManager::DateKeyAt(device, true));
     EXPECT_NE(cloud.GetServerDateKey(true), skewed);

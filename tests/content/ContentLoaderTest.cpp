@@ -79,8 +79,10 @@ TEST(ContentLoaderTest, RealContentLoadsAndHoldsAGamesWorth) {
         EXPECT_FLOAT_EQ(m.floorSize.x, 40);
     }
     // Characters may lack parts, but some do have extras.
-    EXPECT_TRUE(std::any_of(c.characters.begin(), c.characters.end(), [](const ItemData& d) { return !d.extras.empty(); }));
-    EXPECT_TRUE(std::any_of(c.characters.begin(), c.characters.end(), [](const ItemData& d) { return !d.connectedAtlas.count("Hat"); }));
+    EXPECT_TRUE(
+        std::any_of(c.characters.begin(), c.characters.end(), [](const ItemData& d) { return !d.extras.empty(); }));
+    EXPECT_TRUE(std::any_of(c.characters.begin(), c.characters.end(),
+                            [](const ItemData& d) { return !d.connectedAtlas.count("Hat"); }));
 }
 
 TEST(ContentLoaderTest, EverySpriteFileParsesWithTheSpriteLibrary) {
@@ -104,8 +106,9 @@ TEST(ContentLoaderTest, SoundNamesAreCheckedOnlyWhenTheSoundsFileExists) {
 
     WriteJson(copy.dir() / "sounds.json",
               json{{"version", 1}, {"sounds", {{"gunPistol", json::object()}, {"gunSmg", json::object()}}}});
-    EXPECT_NE(LoadError(copy.dir()).find("content/weapons.json: weapons0[3] \"gunSound\": unknown sound clip \"gunLaser\""),
-              std::string::npos);
+    EXPECT_NE(
+        LoadError(copy.dir()).find("content/weapons.json: weapons0[3] \"gunSound\": unknown sound clip \"gunLaser\""),
+        std::string::npos);
 }
 
 namespace {
@@ -129,7 +132,8 @@ TEST_P(ContentLoaderBrokenTest, NamesTheFileAndTheEntry) {
 
 const BrokenCase kBroken[] = {
     {"DuplicateItemId", "weapons.json", [](json& j) { j["weapons1"][2]["itemId"] = "w0Popper"; },
-     "content/weapons.json: weapons1[2] \"itemId\": duplicate item id \"w0Popper\" (first in content/weapons.json weapons0[1])"},
+     "content/weapons.json: weapons1[2] \"itemId\": duplicate item id \"w0Popper\" (first in content/weapons.json "
+     "weapons0[1])"},
     {"DuplicateWithInactive", "characters.json", [](json& j) { j["inactiveItems"][0]["itemId"] = "charPunk"; },
      "content/characters.json: inactiveItems[0] \"itemId\": duplicate item id \"charPunk\""},
     {"MissingClubCharacter", "characters.json",
@@ -150,9 +154,11 @@ const BrokenCase kBroken[] = {
     {"MissingVersion", "maps.json", [](json& j) { j.erase("version"); }, "content/maps.json: \"version\": missing"},
     {"UnsupportedVersion", "talents.json", [](json& j) { j["version"] = 2; },
      "content/talents.json: \"version\": version 2 is not supported"},
-    {"UnknownSpriteInAtlas", "characters.json", [](json& j) { j["characters"][2]["connectedAtlas"]["Hair"] = "noSuchSprite"; },
+    {"UnknownSpriteInAtlas", "characters.json",
+     [](json& j) { j["characters"][2]["connectedAtlas"]["Hair"] = "noSuchSprite"; },
      "content/characters.json: characters[2].connectedAtlas \"Hair\": unknown sprite \"noSuchSprite\""},
-    {"UnknownPartName", "characters.json", [](json& j) { j["characters"][1]["connectedUiAtlas"]["Hat"] = "uiPartHead"; },
+    {"UnknownPartName", "characters.json",
+     [](json& j) { j["characters"][1]["connectedUiAtlas"]["Hat"] = "uiPartHead"; },
      "content/characters.json: characters[1].connectedUiAtlas \"Hat\": unknown part name"},
     {"UnknownGunTopSprite", "weapons.json", [](json& j) { j["weapons0"][3]["gunTopSprite"] = "gunNothing"; },
      "content/weapons.json: weapons0[3] \"gunTopSprite\": unknown sprite \"gunNothing\""},
@@ -185,13 +191,25 @@ const BrokenCase kBroken[] = {
      "content/tiers.json: tiers[1] \"tier\": expected tier 1, got 2"},
     {"MissingIcon", "tiers.json", [](json& j) { j["icons"].erase("trophySingle"); },
      "content/tiers.json: icons \"trophySingle\": missing"},
-    {"SpawnInsideWall", "maps.json", [](json& j) { j["maps"][0]["spawnPoints"][2] = {0.5, 0.5}; },
+    {"SpawnInsideWall", "maps.json",
+     [](json& j) {
+         j["maps"][0]["spawnPoints"][2] = {0.5, 0.5};
+     },
      "content/maps.json: maps[0].spawnPoints[2]: inside walls["},
-    {"SpawnOutsideFloor", "maps.json", [](json& j) { j["maps"][1]["spawnPoints"][0] = {25, 0}; },
+    {"SpawnOutsideFloor", "maps.json",
+     [](json& j) {
+         j["maps"][1]["spawnPoints"][0] = {25, 0};
+     },
      "content/maps.json: maps[1].spawnPoints[0]: outside the floor"},
-    {"TooFewSpawns", "maps.json", [](json& j) { j["maps"][2]["spawnPoints"] = json::array({{0, 17}, {0, -17}}); },
+    {"TooFewSpawns", "maps.json",
+     [](json& j) {
+         j["maps"][2]["spawnPoints"] = json::array({{0, 17}, {0, -17}});
+     },
      "content/maps.json: maps[2] \"spawnPoints\": needs at least 6 spawn points, has 2"},
-    {"NarrowGap", "maps.json", [](json& j) { j["maps"][0]["walls"].push_back({{"center", {0, 2.5}}, {"size", {1, 0.2}}}); },
+    {"NarrowGap", "maps.json",
+     [](json& j) {
+         j["maps"][0]["walls"].push_back({{"center", {0, 2.5}}, {"size", {1, 0.2}}});
+     },
      "content/maps.json: maps[0].walls[19]: gap of 0.40 units to walls[8] is narrower than 1.20"},
     {"BadColour", "maps.json", [](json& j) { j["maps"][1]["wallColor"] = "#12345"; },
      "content/maps.json: maps[1] \"wallColor\": expected a colour"},
@@ -206,7 +224,8 @@ TEST(ContentLoaderTest, BrokenSpriteFilesAreNamed) {
         WriteJson(copy.dir() / "sprites" / "zzExtra.json",
                   json{{"version", 1}, {"sprites", {{"iconCoin", {{"size", {1, 1}}, {"shapes", json::array()}}}}}});
         EXPECT_EQ(LoadError(copy.dir()),
-                  "content/sprites/zzExtra.json: sprites \"iconCoin\": duplicate sprite name, already in content/sprites/icons.json");
+                  "content/sprites/zzExtra.json: sprites \"iconCoin\": duplicate sprite name, already in "
+                  "content/sprites/icons.json");
     }
     {
         ContentCopy copy;

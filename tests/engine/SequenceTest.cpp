@@ -55,8 +55,8 @@ TEST_F(FrameTest, PhasesRunInTheFixedOrder) {
     loop.continuations().Post([&] { log.push_back("continuation"); });
     loop.RunFrame(Time::fixedDeltaTime);
 
-    std::vector<std::string> want{"continuation", "fixed", "physics", "triggers", "update",
-                                  "time-wait", "render", "end-of-frame"};
+    std::vector<std::string> want{"continuation", "fixed",     "physics", "triggers",
+                                  "update",       "time-wait", "render",  "end-of-frame"};
     EXPECT_EQ(log, want);
 }
 
@@ -158,8 +158,11 @@ TEST(RandomTest, DrawsStayInRangeAndRepeatForASeed) {
 }
 
 TEST(RandomTest, RoundsHalvesToEven) {
-    struct Case { float in; int out; };
-    for (auto c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2},
-                   Case{2.4f, 2}, Case{2.6f, 3}, Case{19.5f, 20}, Case{12.5f, 12}})
+    struct Case {
+        float in;
+        int out;
+    };
+    for (auto c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{-0.5f, 0}, Case{-1.5f, -2}, Case{2.4f, 2},
+                   Case{2.6f, 3}, Case{19.5f, 20}, Case{12.5f, 12}})
         EXPECT_EQ(Random::RoundToInt(c.in), c.out) << c.in;
 }

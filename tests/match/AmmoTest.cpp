@@ -1,8 +1,8 @@
 // Pellets: flight, fade and shrink, pooling, walls, and which hits count.
 #include <gtest/gtest.h>
 
-#include "engine/render/SpriteRenderer.h"
 #include "PlayerScriptFixture.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
         bool flying;
     };
     // 4.5 units at 3 per second: 1.5 s, opaque until 3.5 units, fading over the last unit.
-    for (Sample s : {Sample{0.5f, 1.5f, 1, 1 - 0.25f * 1.5f / 4.5f, true},
-                     Sample{2.0f / 3.0f, 3.5f, 1, 1 - 0.25f * 3.5f / 4.5f, true},
-                     Sample{1.0f / 6.0f, 4.0f, 0.5f, 1 - 0.25f * 4.0f / 4.5f, true},
-                     Sample{1.0f / 6.0f, 4.5f, 0, 0.75f, false}}) {
+    for (Sample s :
+         {Sample{0.5f, 1.5f, 1, 1 - 0.25f * 1.5f / 4.5f, true},
+          Sample{2.0f / 3.0f, 3.5f, 1, 1 - 0.25f * 3.5f / 4.5f, true},
+          Sample{1.0f / 6.0f, 4.0f, 0.5f, 1 - 0.25f * 4.0f / 4.5f, true}, Sample{1.0f / 6.0f, 4.5f, 0, 0.75f, false}}) {
         ammo.Update(s.dt);
         EXPECT_NEAR(ammo.distanceTravelled, s.distance, 1e-4f);
         EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);

@@ -2,8 +2,8 @@
 // and its path agent.
 #include <gtest/gtest.h>
 
-#include "engine/nav/NavCrowd.h"
 #include "PlayerScriptFixture.h"
+#include "engine/nav/NavCrowd.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ TEST_F(BotTest, IgnoresPelletsItNeedNotFear) {
         Vec2 dir;
         float range;
     };
-    for (Case c : {Case{"difficulty 0", 0, {-5, 0}, {1, 0}, 10},
-                   Case{"too far", 1, {-10.2f, 0}, {1, 0}, 20},
+    for (Case c : {Case{"difficulty 0", 0, {-5, 0}, {1, 0}, 10}, Case{"too far", 1, {-10.2f, 0}, {1, 0}, 20},
                    Case{"spent before it arrives", 1, {-5, 0}, {1, 0}, 4.25f},
                    Case{"aimed elsewhere", 1, {-5, 0}, {0, 1}, 10}}) {
         Arena::Place(Bot(c.difficulty, {0, 0}), {0, 0});

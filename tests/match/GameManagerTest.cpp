@@ -35,8 +35,8 @@ constexpr Band kBands[] = {
 // (the first of equal requirements wins).
 std::string CharacterFor(int c) {
     static const std::map<int, std::string> byRequirement = {
-        {0, "characterDefault0"}, {2, "charBrawler"}, {3, "charMedic"},      {5, "charHiker"},
-        {6, "charPunk"},          {8, "charKnight"},  {10, "charPirate"},    {12, "charNinja"},
+        {0, "characterDefault0"}, {2, "charBrawler"}, {3, "charMedic"},    {5, "charHiker"},
+        {6, "charPunk"},          {8, "charKnight"},  {10, "charPirate"},  {12, "charNinja"},
         {14, "charAstronaut"},    {17, "charWizard"}, {20, "charMonarch"},
     };
     auto it = byRequirement.upper_bound(c);
@@ -68,8 +68,10 @@ TEST(GameManagerTest, BotsFollowTheirDifficultyBandsAndClubDraw) {
             }
             ASSERT_NE(p.character, nullptr);
             const bool club = p.character->itemId == "clubCharacter";
-            if (club) ++clubBots;
-            else EXPECT_EQ(p.character->itemId, CharacterFor(engine::Random::RoundToInt(d * 20))) << "d=" << d;
+            if (club)
+                ++clubBots;
+            else
+                EXPECT_EQ(p.character->itemId, CharacterFor(engine::Random::RoundToInt(d * 20))) << "d=" << d;
 
             const int wReq = engine::Random::RoundToInt(d * 49) + 1;
             const GameManager::Item* weapons[4] = {p.weapon0, p.weapon1, p.weapon2, p.weapon3};

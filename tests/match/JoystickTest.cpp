@@ -73,12 +73,9 @@ TEST_F(JoystickTest, TouchPositionBecomesAVectorOfAtMostUnitLength) {
         Vec2 offset;  // from the centre on the canvas, y down
         Vec2 expected;
     } cases[] = {
-        {"right edge on the centre line", {200, 0}, {1, 0}},
-        {"top edge", {0, -150}, {0, 1}},
-        {"halfway to the left edge", {-100, 0}, {-0.5f, 0}},
-        {"corner", {200, 150}, {r, -r}},
-        {"far outside to the right", {900, 0}, {1, 0}},
-        {"centre", {0, 0}, {0, 0}},
+        {"right edge on the centre line", {200, 0}, {1, 0}}, {"top edge", {0, -150}, {0, 1}},
+        {"halfway to the left edge", {-100, 0}, {-0.5f, 0}}, {"corner", {200, 150}, {r, -r}},
+        {"far outside to the right", {900, 0}, {1, 0}},      {"centre", {0, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,8 +118,10 @@ TEST_F(JoystickTest, HidingOrDisablingWhileHeldCountsAsRelease) {
         SCOPED_TRACE(hide ? "hidden" : "disabled");
         Down(kCentre + Vec2{200, 0});
         ASSERT_TRUE(stick->inputOn);
-        if (hide) stick->object().SetActive(false);
-        else stick->SetEnabled(false);
+        if (hide)
+            stick->object().SetActive(false);
+        else
+            stick->SetEnabled(false);
         EXPECT_FALSE(stick->inputOn);
         ExpectVec(stick->inputVector, {0, 0});
         Move(kCentre + Vec2{-200, 0});  // the finger keeps moving: nothing arrives

@@ -70,7 +70,8 @@ protected:
     // The scoreboard as drawn: "pos name score", king rows marked with a crown.
     std::vector<std::string> Board() const {
         std::vector<std::string> rows;
-        for (const auto& r : w.gm->scoreboard) rows.push_back(r.pos + " " + r.id + " " + r.score + (r.king ? " K" : ""));
+        for (const auto& r : w.gm->scoreboard)
+            rows.push_back(r.pos + " " + r.id + " " + r.score + (r.king ? " K" : ""));
         return rows;
     }
 

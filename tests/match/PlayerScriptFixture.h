@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "MatchFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "match/AmmoScript.h"
 #include "match/EffectsManager.h"
 #include "match/FighterTemplate.h"
 #include "match/VirtualJoystick.h"
-#include "MatchFixture.h"
 
 namespace fightertest {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Animator.h"
 #include "PlayerScriptFixture.h"
+#include "engine/render/Animator.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ TEST(PlayerScriptWeapon, StreakPicksTheSlot) {
 }
 
 struct StatItems {
-    Item character = MakeItem("testChar", itemType::Character, 1,
-                              {{statType::MovementSpeed, 3}, {statType::Range, 1}});
+    Item character = MakeItem("testChar", itemType::Character, 1, {{statType::MovementSpeed, 3}, {statType::Range, 1}});
     Item weapon = MakeItem("testGun", itemType::Weapon2, 2,
                            {{statType::FireRate, 2}, {statType::MovementSpeed, 1}, {statType::Velocity, 4}});
     Item club = MakeItem("testClubGun", itemType::Weapon0, 6, {{statType::FireRate, 2}, {statType::Range, 2}});

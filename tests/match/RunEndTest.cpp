@@ -21,7 +21,9 @@ protected:
         defs.characters.clear();
         const int requirements[] = {0, 0, 1, 3, 7, 8, 9, 12};
         for (int i = 0; i < 8; ++i) {
-            auto c = MakeItem(i == 0 ? "characterDefault0" : i == 1 ? "characterDefault1" : "char" + std::to_string(i),
+            auto c = MakeItem(i == 0   ? "characterDefault0"
+                              : i == 1 ? "characterDefault1"
+                                       : "char" + std::to_string(i),
                               itemType::Character, 1);
             c.unlockLevelRequirement = requirements[i];
             defs.characters.push_back(c);
@@ -98,7 +100,10 @@ TEST_F(RunEndTest, DeathPaysTheRunRecordsStatsAndOffersTriplingAfterTwoSeconds) 
 }
 
 TEST_F(RunEndTest, TriplingIsOfferedFromAStreakOfTwoAndAStreakOfZeroSubmitsNoWinnings) {
-    struct Case { int32_t streak; bool offered; };
+    struct Case {
+        int32_t streak;
+        bool offered;
+    };
     for (auto c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
         gm->gameOverTripleRewardsButton->SetActive(false);
         Die(c.streak, 20 * c.streak, 20 * c.streak);

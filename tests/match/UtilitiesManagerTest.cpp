@@ -55,7 +55,8 @@ TEST(UtilitiesManagerTest, HandleBigNumbers) {
         {-1234567, true, "-1234567"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UM::HandleBigNumbers(c.number, c.onlySpaces), c.expected) << c.number << " onlySpaces=" << c.onlySpaces;
+        EXPECT_EQ(UM::HandleBigNumbers(c.number, c.onlySpaces), c.expected)
+            << c.number << " onlySpaces=" << c.onlySpaces;
 }
 
 TEST(UtilitiesManagerTest, GetTextSymbol) {
@@ -81,9 +82,9 @@ TEST(UtilitiesManagerTest, ReturnSprite) {
     um.trophySingle = &s[8];
     um.emptySprite = &s[9];
     const std::pair<const char*, const engine::Sprite*> cases[] = {
-        {"Movement", &s[0]}, {"Stamina", &s[1]},         {"Power", &s[2]},  {"Reach", &s[3]},
-        {"Experience", &s[4]}, {"Currency", &s[5]},      {"SpecialCurrency", &s[6]}, {"Energy", &s[7]},
-        {"Trophy", &s[8]},   {"Character", &s[9]},       {"movement", &s[9]}, {"", &s[9]}};
+        {"Movement", &s[0]},   {"Stamina", &s[1]},   {"Power", &s[2]},           {"Reach", &s[3]},
+        {"Experience", &s[4]}, {"Currency", &s[5]},  {"SpecialCurrency", &s[6]}, {"Energy", &s[7]},
+        {"Trophy", &s[8]},     {"Character", &s[9]}, {"movement", &s[9]},        {"", &s[9]}};
     for (const auto& [type, expected] : cases)
         for (int extra : {0, 1, 7, -3}) EXPECT_EQ(um.ReturnSprite(type, extra), expected) << type << " " << extra;
 }
@@ -165,7 +166,8 @@ std::regex NameGrammar() {
     std::string suffixes;
     for (auto s : UM::suffixes) suffixes += (suffixes.empty() ? "" : "|") + std::string(s);
     const std::string V = "[aeioy]", C = "[bcdfghjklmnpqrtuvwx]";
-    const std::string base = "(?:" + names + "|[aeioybcdfghjklmnpqrtuvwx]{2,4}|(?:" + C + V + "){1,3}(?:" + V + "|" + C + ")?)";
+    const std::string base =
+        "(?:" + names + "|[aeioybcdfghjklmnpqrtuvwx]{2,4}|(?:" + C + V + "){1,3}(?:" + V + "|" + C + ")?)";
     const std::string pattern = "^[-xX_Co]?" + base + "[-_ x]?(?:" + suffixes + "|8[5-9]|9[0-8]|0[0-9])?[-xX_Co]?$";
     return std::regex(pattern, std::regex::icase | std::regex::optimize);
 }
@@ -220,7 +222,8 @@ TEST(UtilitiesManagerTest, GeneratedNamesReachEveryBranch) {
         for (const char* only : {"johannes", "muhammed", "pelaaja", "slayer", "wilson", "tobias", "sophia"})
             if (low.find(only) != std::string::npos) ++longNames;
         for (size_t p = 0; p + 1 < n.size(); ++p) {
-            if (!std::isdigit(static_cast<unsigned char>(n[p])) || !std::isdigit(static_cast<unsigned char>(n[p + 1]))) continue;
+            if (!std::isdigit(static_cast<unsigned char>(n[p])) || !std::isdigit(static_cast<unsigned char>(n[p + 1])))
+                continue;
             const std::string two = n.substr(p, 2);
             (two[0] == '0' ? zeroDigits : numbers).insert(two);
         }

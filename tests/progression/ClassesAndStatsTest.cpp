@@ -86,12 +86,15 @@ TEST_F(ClassesTest, StatTotalsAddLevelsPerMatchingEntryAndTalentsForTheSelectedC
     for (int i = 0; i < 3; ++i) c.UpdateInventory(&defs.weapons1[1], "Upgrade", 0, false);
 
     const std::vector<const DefinitionsManager::Item*> loadout{&defs.characters[0], &defs.weapons0[0]};
-    struct Case { statType type; std::vector<const DefinitionsManager::Item*> items; bool my; int32_t total; };
+    struct Case {
+        statType type;
+        std::vector<const DefinitionsManager::Item*> items;
+        bool my;
+        int32_t total;
+    };
     const Case cases[] = {
-        {statType::MovementSpeed, loadout, true, 6},
-        {statType::MovementSpeed, loadout, false, 4},
-        {statType::FireRate, loadout, true, 4},
-        {statType::FireRate, loadout, false, 2},
+        {statType::MovementSpeed, loadout, true, 6},     {statType::MovementSpeed, loadout, false, 4},
+        {statType::FireRate, loadout, true, 4},          {statType::FireRate, loadout, false, 2},
         {statType::Range, {&defs.weapons1[1]}, true, 9},  // the level counts once per entry
         {statType::Range, {&defs.weapons2[0]}, true, 0},  // no stats, nothing
     };

@@ -17,11 +17,14 @@ Defs::Item MakeItem(std::string id, Defs::itemType type, std::string name = "") 
 class CollectionManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        defs.characters = {MakeItem("characterDefault0", Defs::itemType::Character), MakeItem("shared", Defs::itemType::Character, "from characters")};
+        defs.characters = {MakeItem("characterDefault0", Defs::itemType::Character),
+                           MakeItem("shared", Defs::itemType::Character, "from characters")};
         defs.weapons0 = {MakeItem("pistol", Defs::itemType::Weapon0)};
-        defs.weapons1 = {MakeItem("smg", Defs::itemType::Weapon1), MakeItem("twice", Defs::itemType::Weapon1, "weapons1")};
+        defs.weapons1 = {MakeItem("smg", Defs::itemType::Weapon1),
+                         MakeItem("twice", Defs::itemType::Weapon1, "weapons1")};
         defs.weapons2 = {MakeItem("shotgun", Defs::itemType::Weapon2)};
-        defs.weapons3 = {MakeItem("twice", Defs::itemType::Weapon3, "weapons3"), MakeItem("shared", Defs::itemType::Weapon3, "from weapons3")};
+        defs.weapons3 = {MakeItem("twice", Defs::itemType::Weapon3, "weapons3"),
+                         MakeItem("shared", Defs::itemType::Weapon3, "from weapons3")};
         defs.inactiveItems = {MakeItem("retired", Defs::itemType::Character)};
     }
     Defs defs;

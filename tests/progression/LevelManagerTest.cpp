@@ -23,8 +23,9 @@ TEST(LevelTableTest, LevelOfAnExperienceAmount) {
     const struct {
         int32_t xp, level, current;
     } cases[] = {
-        {-1, 0, 0},       {0, 1, 0},        {99, 1, 99},      {100, 2, 0},           {299, 2, 199},
-        {300, 3, 0},      {122499, 49, 4899}, {122500, 50, 0}, {INT_MAX, 50, INT_MAX - 122500},
+        {-1, 0, 0},         {0, 1, 0},       {99, 1, 99},
+        {100, 2, 0},        {299, 2, 199},   {300, 3, 0},
+        {122499, 49, 4899}, {122500, 50, 0}, {INT_MAX, 50, INT_MAX - 122500},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(levels.GetLevelWithXp(c.xp), c.level) << c.xp;
@@ -46,8 +47,12 @@ TEST_F(LevelTopBarTest, ShowsLevelExperienceAndBar) {
         const char* text;
         float bar;
     } cases[] = {
-        {0, "1", "0/100", 0},           {99, "1", "99/100", 0.99f},   {100, "2", "0/200", 0},
-        {450, "3", "150/300", 0.5f},    {122499, "49", "4899/4900", 4899.0f / 4900}, {122500, "50", "MAX", 1},
+        {0, "1", "0/100", 0},
+        {99, "1", "99/100", 0.99f},
+        {100, "2", "0/200", 0},
+        {450, "3", "150/300", 0.5f},
+        {122499, "49", "4899/4900", 4899.0f / 4900},
+        {122500, "50", "MAX", 1},
         {200000, "50", "MAX", 1},
     };
     for (const auto& c : cases) {

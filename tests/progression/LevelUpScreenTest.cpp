@@ -70,8 +70,9 @@ TEST_F(LevelUpScreenTest, RewardsOfALevelArePaidWhenItsScreenShows) {
     EXPECT_EQ(game.levels->newLevelAnim->currentClip(), LevelManager::kNewLevelClip);
     EXPECT_TRUE(game.levels->levelsUnlocked.empty());
     using Card = std::pair<std::string, const engine::Sprite*>;
-    EXPECT_EQ(Cards(), (std::vector<Card>{{"70", &coinsIcon}, {"1", &gemsIcon}, {"1", &pictureA}, {"1", &pictureB},
-                                          {"1", &pictureC}}));
+    EXPECT_EQ(Cards(),
+              (std::vector<Card>{
+                  {"70", &coinsIcon}, {"1", &gemsIcon}, {"1", &pictureA}, {"1", &pictureB}, {"1", &pictureC}}));
     EXPECT_EQ(Coins(), coins + 70);
     EXPECT_EQ(Gems(), gems + 1);
     for (const char* id : ids) {

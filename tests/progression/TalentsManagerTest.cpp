@@ -112,13 +112,13 @@ TEST_F(TalentsTest, AvailableTalentsFollowCountRequirementsAndMaxLevels) {
         std::vector<int32_t> available;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, {0, 1}},     // a new player: only the talents without a requirement
-        {{1, 0, 0, 0}, {0, 1}},     // one upgrade made, "tough" wants two
-        {{2, 0, 0, 0}, {1, 2}},     // "swift" at its maximum, "tough" opens
-        {{2, 1, 5, 0}, {}},         // eight made, "lucky" still wants ten: nothing can grow yet
-        {{0, 1, 5, 2}, {0}},        // a level earned keeps growing only while it is open
-        {{2, 1, 5, 2}, {3}},        // ten made
-        {{2, 1, 5, 3}, {}},         // everything at its maximum
+        {{0, 0, 0, 0}, {0, 1}},  // a new player: only the talents without a requirement
+        {{1, 0, 0, 0}, {0, 1}},  // one upgrade made, "tough" wants two
+        {{2, 0, 0, 0}, {1, 2}},  // "swift" at its maximum, "tough" opens
+        {{2, 1, 5, 0}, {}},      // eight made, "lucky" still wants ten: nothing can grow yet
+        {{0, 1, 5, 2}, {0}},     // a level earned keeps growing only while it is open
+        {{2, 1, 5, 2}, {3}},     // ten made
+        {{2, 1, 5, 3}, {}},      // everything at its maximum
     };
     for (const auto& c : cases) {
         SetLevels(c.levels);
@@ -129,8 +129,8 @@ TEST_F(TalentsTest, AvailableTalentsFollowCountRequirementsAndMaxLevels) {
 }
 
 TEST_F(TalentsTest, PriceClimbsWithUpgradesMadeAndEndsAfterTheTable) {
-    const std::pair<int32_t, int32_t> prices[] = {{0, 100},   {1, 200},   {4, 500},     {5, 750},
-                                                  {6, 1000},  {7, 1500},  {8, 2000},    {9, 2500},
+    const std::pair<int32_t, int32_t> prices[] = {{0, 100},    {1, 200},    {4, 500},        {5, 750},
+                                                  {6, 1000},   {7, 1500},   {8, 2000},       {9, 2500},
                                                   {30, 13000}, {57, 26500}, {58, 999999999}, {400, 999999999}};
     for (auto [made, price] : prices) EXPECT_EQ(TalentsManager::GetTalentUpgradePrice(made), price) << made << " made";
 }
@@ -142,9 +142,8 @@ TEST_F(TalentsTest, AffordableUpgradesArePaidOneAfterAnother) {
         int32_t affordable;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, 350, 2},      // 100 and 200; 300 is too much for what is left
-        {{0, 0, 0, 0}, 99, 0},
-        {{0, 0, 0, 0}, 3000, 6},     // up to 750, then 1000 is over
+        {{0, 0, 0, 0}, 350, 2},                               // 100 and 200; 300 is too much for what is left
+        {{0, 0, 0, 0}, 99, 0},      {{0, 0, 0, 0}, 3000, 6},  // up to 750, then 1000 is over
         {{2, 1, 0, 0}, 1000000, 8},  // only "tough" is open, but every remaining upgrade counts
         {{2, 1, 5, 3}, 1000000, 0},  // nothing can grow
     };
@@ -229,7 +228,8 @@ TEST_F(TalentsTest, RouletteVisitsNineStepsSlowingDownAndLandsOnTheDrawnTalent) 
     EXPECT_FALSE(Slot(grown == 1 ? 2 : 1)->infoHolder->activeSelf());
     EXPECT_FALSE(talents->upgrading->activeSelf());
     // The gauge glides toward the new level instead of jumping.
-    const float target = static_cast<float>(after[grown]) / static_cast<float>(game.defs->talents[grown].maxTalentLevel);
+    const float target =
+        static_cast<float>(after[grown]) / static_cast<float>(game.defs->talents[grown].maxTalentLevel);
     EXPECT_FLOAT_EQ(landed.wantedFill, target);
     EXPECT_LT(landed.currentFill, target);
     game.Frames(600);

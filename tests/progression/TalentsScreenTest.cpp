@@ -62,7 +62,8 @@ TEST_F(TalentsScreenRender, GaugesFillWithTheTalentColourAsLevelsGrow) {
     std::string error;
     auto renderer = engine::Renderer::CreateHeadless(1280, 720, error);
     ASSERT_TRUE(renderer) << error;
-    renderer->painter().SetInlineSprites({sprites.Get(content.icons.coinsSingle), sprites.Get(content.icons.diamondSingle),
+    renderer->painter().SetInlineSprites({sprites.Get(content.icons.coinsSingle),
+                                          sprites.Get(content.icons.diamondSingle),
                                           sprites.Get(content.icons.energySingle)});
     renderer->BeginFrame(engine::Color::Black());
     for (engine::SceneObject* o = &screen->object(); o; o = o->parent())

@@ -74,7 +74,8 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     // Rows pop at 1.75, 2.25 and 2.75 s and count up a quarter second later; the button at 3.75 s.
     const auto counted = [&] {
         std::vector<bool> out;
-        for (size_t i = 0; i < 3; ++i) out.push_back(rows[i]->statAmountText->text == std::to_string(expected[i].from + 1));
+        for (size_t i = 0; i < 3; ++i)
+            out.push_back(rows[i]->statAmountText->text == std::to_string(expected[i].from + 1));
         return out;
     };
     Advance(1.9f);

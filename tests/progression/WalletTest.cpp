@@ -56,8 +56,10 @@ TEST_F(WalletTest, ModifyAmountEdgeCases) {
     };
     CollectionManager& c = *game.collection;
     for (const auto& k : cases) {
-        if (k.stored) game.cloud->Write(k.currency, *k.stored);
-        else game.cloud->yourData->erase(k.currency);
+        if (k.stored)
+            game.cloud->Write(k.currency, *k.stored);
+        else
+            game.cloud->yourData->erase(k.currency);
         const int refusedBefore = game.store->cantAffordCount;
         EXPECT_EQ(c.ModifyAmount(k.currency, k.change), k.accepted) << k.currency << " " << k.change;
         EXPECT_EQ(c.RequestAmount(k.currency), k.after) << k.currency << " " << k.change;

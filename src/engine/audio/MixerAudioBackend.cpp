@@ -84,8 +84,8 @@ Mix_Chunk* MixerAudioBackend::Variant(const AudioClip& clip, float pitch) {
     Cached cached;
     cached.pcm = RenderPcm(clip, float(key) / 100.0f, deviceRate_, deviceChannels_);
     if (cached.pcm.empty()) return nullptr;
-    cached.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(cached.pcm.data()),
-                                     Uint32(cached.pcm.size() * sizeof(int16_t)));
+    cached.chunk =
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(cached.pcm.data()), Uint32(cached.pcm.size() * sizeof(int16_t)));
     if (!cached.chunk) {
         std::fprintf(stderr, "audio: cannot make a chunk of \"%s\": %s\n", clip.name.c_str(), Mix_GetError());
         return nullptr;

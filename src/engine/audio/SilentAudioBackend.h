@@ -9,10 +9,10 @@ namespace engine {
 
 struct PlayRecord {
     std::string clip;
-    float volume = 0;        // as asked (play volume × source volume), 0..1
+    float volume = 0;  // as asked (play volume × source volume), 0..1
     float pitch = 1;
     std::string source;
-    double time = 0;         // Time::time when it was played
+    double time = 0;  // Time::time when it was played
     bool loop = false;
     float outputVolume = 0;  // what would be heard: volume × master volume
 };

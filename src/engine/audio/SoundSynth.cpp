@@ -158,8 +158,12 @@ void RenderVoice(const Voice& v, float gate, float sweepTime, std::vector<float>
         const float p = float(phase);
         float s = 0;
         switch (v.wave) {
-            case Wave::Sine: s = std::sin(2.0f * float(M_PI) * p); break;
-            case Wave::Saw: s = 2.0f * p - 1.0f - PolyBlep(p, dt); break;
+            case Wave::Sine:
+                s = std::sin(2.0f * float(M_PI) * p);
+                break;
+            case Wave::Saw:
+                s = 2.0f * p - 1.0f - PolyBlep(p, dt);
+                break;
             case Wave::Square: {
                 s = p < v.duty ? 1.0f : -1.0f;
                 s += PolyBlep(p, dt);
@@ -167,8 +171,12 @@ void RenderVoice(const Voice& v, float gate, float sweepTime, std::vector<float>
                 s -= 2.0f * v.duty - 1.0f;  // a narrow pulse would otherwise carry a DC offset
                 break;
             }
-            case Wave::Triangle: s = 1.0f - 4.0f * std::fabs(p - 0.5f); break;
-            case Wave::Noise: s = f > 0 ? held : nextNoise(); break;
+            case Wave::Triangle:
+                s = 1.0f - 4.0f * std::fabs(p - 0.5f);
+                break;
+            case Wave::Noise:
+                s = f > 0 ? held : nextNoise();
+                break;
         }
         phase += dt;
         if (phase >= 1.0) {
@@ -296,8 +304,8 @@ AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& nam
             if (loopTime > 60) Fail(Join(where, "steps"), "makes a loop longer than 60 s");
             clip.samples.assign(size_t(std::lround(loopTime * kRate)), 0.0f);
         } else if (tokens.size() != totalSteps) {
-            Fail(Join(where, "steps"), std::to_string(tokens.size()) + " steps where the first track has " +
-                                           std::to_string(totalSteps));
+            Fail(Join(where, "steps"),
+                 std::to_string(tokens.size()) + " steps where the first track has " + std::to_string(totalSteps));
         }
         const float trackVolume = Number(track, "volume", where, 1, 0, 4);
         auto stepFrame = [&](size_t step) { return int64_t(std::lround(double(step) * stepTime * kRate)); };

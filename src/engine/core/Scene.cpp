@@ -9,9 +9,7 @@ Scene::Scene() : root_(std::make_unique<SceneObject>("Root")) {
     pass_.reserve(256);
 }
 
-Scene::~Scene() {
-    root_.reset();
-}
+Scene::~Scene() { root_.reset(); }
 
 void Scene::CollectActive() {
     pass_.clear();

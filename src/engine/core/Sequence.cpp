@@ -13,7 +13,10 @@ thread_local SequenceScheduler* tCurrent = nullptr;
 
 SequenceScheduler* SequenceScheduler::current() { return tCurrent; }
 
-SequenceScheduler::SequenceScheduler() { entries_.reserve(64); snapshot_.reserve(64); }
+SequenceScheduler::SequenceScheduler() {
+    entries_.reserve(64);
+    snapshot_.reserve(64);
+}
 
 SequenceScheduler::~SequenceScheduler() { entries_.clear(); }
 

@@ -114,10 +114,14 @@ int Input::FingerPointer(int64_t sdlFinger, bool allocate) {
     if (!allocate) return -1;
     // Lowest free id from 1, so ids stay small and are reused as fingers lift.
     int id = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (auto& [finger, used] : fingerIds_)
-            if (used == id) { taken = true; ++id; break; }
+            if (used == id) {
+                taken = true;
+                ++id;
+                break;
+            }
     }
     fingerIds_[sdlFinger] = id;
     return id;

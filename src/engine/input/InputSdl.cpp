@@ -17,38 +17,86 @@ std::map<SDL_JoystickID, SDL_GameController*>& Controllers() {
 
 bool KeyFor(SDL_Scancode code, Key& out) {
     switch (code) {
-        case SDL_SCANCODE_W: out = Key::W; return true;
-        case SDL_SCANCODE_A: out = Key::A; return true;
-        case SDL_SCANCODE_S: out = Key::S; return true;
-        case SDL_SCANCODE_D: out = Key::D; return true;
-        case SDL_SCANCODE_UP: out = Key::Up; return true;
-        case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-        case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-        case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-        case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
+        case SDL_SCANCODE_W:
+            out = Key::W;
+            return true;
+        case SDL_SCANCODE_A:
+            out = Key::A;
+            return true;
+        case SDL_SCANCODE_S:
+            out = Key::S;
+            return true;
+        case SDL_SCANCODE_D:
+            out = Key::D;
+            return true;
+        case SDL_SCANCODE_UP:
+            out = Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            out = Key::Down;
+            return true;
+        case SDL_SCANCODE_LEFT:
+            out = Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            out = Key::Right;
+            return true;
+        case SDL_SCANCODE_ESCAPE:
+            out = Key::Escape;
+            return true;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: out = Key::Enter; return true;
-        case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
-        case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-        case SDL_SCANCODE_TAB: out = Key::Tab; return true;
-        case SDL_SCANCODE_Q: out = Key::Q; return true;
-        case SDL_SCANCODE_E: out = Key::E; return true;
-        case SDL_SCANCODE_R: out = Key::R; return true;
-        case SDL_SCANCODE_F: out = Key::F; return true;
-        default: return false;
+        case SDL_SCANCODE_KP_ENTER:
+            out = Key::Enter;
+            return true;
+        case SDL_SCANCODE_BACKSPACE:
+            out = Key::Backspace;
+            return true;
+        case SDL_SCANCODE_SPACE:
+            out = Key::Space;
+            return true;
+        case SDL_SCANCODE_TAB:
+            out = Key::Tab;
+            return true;
+        case SDL_SCANCODE_Q:
+            out = Key::Q;
+            return true;
+        case SDL_SCANCODE_E:
+            out = Key::E;
+            return true;
+        case SDL_SCANCODE_R:
+            out = Key::R;
+            return true;
+        case SDL_SCANCODE_F:
+            out = Key::F;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool KeyFor(SDL_GameControllerButton button, Key& out) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: out = Key::Enter; return true;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = Key::Enter;
+            return true;
         case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: out = Key::Escape; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Key::Up; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Key::Down; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Key::Left; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Key::Right; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = Key::Escape;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = Key::Up;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = Key::Down;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = Key::Left;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = Key::Right;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -74,13 +122,16 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
             // Touches also arrive as synthetic mouse events; the finger events already carry them.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             Vec2 p = toCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            if (e.type == SDL_MOUSEBUTTONDOWN) InjectPointerDown(kMousePointer, p);
-            else InjectPointerUp(kMousePointer, p);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                InjectPointerDown(kMousePointer, p);
+            else
+                InjectPointerUp(kMousePointer, p);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            InjectPointerMove(kMousePointer, toCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+            InjectPointerMove(kMousePointer,
+                              toCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
             break;
         case SDL_FINGERDOWN: {
             int id = FingerPointer(e.tfinger.fingerId, true);
@@ -102,8 +153,7 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             Key key;
-            if (KeyFor(e.key.keysym.scancode, key))
-                InjectKey(key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            if (KeyFor(e.key.keysym.scancode, key)) InjectKey(key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
             break;
         }
         case SDL_TEXTINPUT:
@@ -117,8 +167,10 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
             }
             SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
             auto& open = Controllers();
-            if (open.count(jid)) SDL_GameControllerClose(pad);  // already open (added at start-up twice)
-            else open[jid] = pad;
+            if (open.count(jid))
+                SDL_GameControllerClose(pad);  // already open (added at start-up twice)
+            else
+                open[jid] = pad;
             break;
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
@@ -135,11 +187,20 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
             Vec2 left = leftStick_, right = rightStick_;
             float v = AxisValue(e.caxis.value);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: left.x = v; break;
-                case SDL_CONTROLLER_AXIS_LEFTY: left.y = -v; break;  // SDL's y points down
-                case SDL_CONTROLLER_AXIS_RIGHTX: right.x = v; break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: right.y = -v; break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    left.x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    left.y = -v;
+                    break;  // SDL's y points down
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    right.x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    right.y = -v;
+                    break;
+                default:
+                    break;
             }
             SetGamepadAxes(left, right);
             break;

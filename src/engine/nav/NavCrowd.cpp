@@ -128,9 +128,7 @@ void NavCrowd::ClearDestination(int id) {
     agents_[id].destination.reset();
 }
 
-std::optional<Vec2> NavCrowd::destination(int id) const {
-    return Usable(id) ? agents_[id].destination : std::nullopt;
-}
+std::optional<Vec2> NavCrowd::destination(int id) const { return Usable(id) ? agents_[id].destination : std::nullopt; }
 
 float NavCrowd::DistanceToDestination(int id) const {
     auto d = destination(id);

@@ -21,10 +21,10 @@ class Rigidbody;
 struct ColliderShape {
     enum class Kind { Circle, Box };
     Kind kind = Kind::Circle;
-    float radius = 0.5f;            // circle
-    Vec2 halfExtents{0.5f, 0.5f};   // box
-    Vec2 offset;                    // circle centre or box centre, in the object's space
-    float angle = 0;                // box, degrees counter-clockwise
+    float radius = 0.5f;           // circle
+    Vec2 halfExtents{0.5f, 0.5f};  // box
+    Vec2 offset;                   // circle centre or box centre, in the object's space
+    float angle = 0;               // box, degrees counter-clockwise
 
     static ColliderShape Circle(float radius, Vec2 offset = {});
     static ColliderShape Box(Vec2 halfExtents, Vec2 centre = {}, float angleDegrees = 0);
@@ -32,8 +32,8 @@ struct ColliderShape {
 
 class Collider : public Behaviour {
 public:
-    explicit Collider(ColliderShape shape, ColliderCategory category = ColliderCategory::Default,
-                      bool isSensor = false, PhysicsWorld* world = PhysicsWorld::current());
+    explicit Collider(ColliderShape shape, ColliderCategory category = ColliderCategory::Default, bool isSensor = false,
+                      PhysicsWorld* world = PhysicsWorld::current());
     ~Collider() override;
 
     const ColliderShape& shape() const { return shape_; }

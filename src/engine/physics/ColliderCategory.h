@@ -21,14 +21,20 @@ constexpr uint16_t CategoryBits(ColliderCategory c) { return static_cast<uint16_
 constexpr uint16_t CategoryMask(ColliderCategory c) {
     using C = ColliderCategory;
     switch (c) {
-        case C::Default: return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter) |
-                                CategoryBits(C::HitBox);
-        case C::Wall: return CategoryBits(C::Default) | CategoryBits(C::Fighter) | CategoryBits(C::HitBox) |
-                             CategoryBits(C::Pellet);
-        case C::Fighter: return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter);
-        case C::HitBox: return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Pellet);
-        case C::DangerSensor: return 0;
-        case C::Pellet: return CategoryBits(C::Wall) | CategoryBits(C::HitBox);
+        case C::Default:
+            return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter) |
+                   CategoryBits(C::HitBox);
+        case C::Wall:
+            return CategoryBits(C::Default) | CategoryBits(C::Fighter) | CategoryBits(C::HitBox) |
+                   CategoryBits(C::Pellet);
+        case C::Fighter:
+            return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter);
+        case C::HitBox:
+            return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Pellet);
+        case C::DangerSensor:
+            return 0;
+        case C::Pellet:
+            return CategoryBits(C::Wall) | CategoryBits(C::HitBox);
     }
     return 0;
 }

@@ -73,7 +73,8 @@ struct AllHits : b2RayCastCallback {
     std::vector<RayHit>* out;
     float length;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        if (Collider* c = ColliderOf(f)) out->push_back({c, FromB2(point), FromB2(normal), fraction, fraction * length});
+        if (Collider* c = ColliderOf(f))
+            out->push_back({c, FromB2(point), FromB2(normal), fraction, fraction * length});
         return 1;  // keep going, unclipped
     }
 };

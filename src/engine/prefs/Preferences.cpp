@@ -85,8 +85,9 @@ bool Preferences::Save() {
         std::filesystem::path aside = path_;
         aside += ".damaged";
         std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) std::fprintf(stderr, "preferences: could not keep a copy of the damaged %s: %s\n", path_.c_str(),
-                             ec.message().c_str());
+        if (ec)
+            std::fprintf(stderr, "preferences: could not keep a copy of the damaged %s: %s\n", path_.c_str(),
+                         ec.message().c_str());
     }
     std::filesystem::path temp = path_;
     temp += ".tmp";

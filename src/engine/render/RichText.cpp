@@ -92,20 +92,27 @@ void ParseRichText(std::string_view markup, const RichTextBase& base, std::vecto
         if (tag == "b") {
             ++boldDepth;
         } else if (tag == "/b") {
-            if (boldDepth > 0) --boldDepth;
-            else known = false;
+            if (boldDepth > 0)
+                --boldDepth;
+            else
+                known = false;
         } else if (tag.starts_with("color=") && ParseHexColor(tag.substr(6), c) && colorDepth < 16) {
             colors[colorDepth++] = c;
         } else if (tag == "/color") {
-            if (colorDepth > 1) --colorDepth;
-            else known = false;
+            if (colorDepth > 1)
+                --colorDepth;
+            else
+                known = false;
         } else if (tag.starts_with("size=") && ParseNumber(tag.substr(5), f) && f > 0 && sizeDepth < 16) {
             sizes[sizeDepth++] = f;
         } else if (tag == "/size") {
-            if (sizeDepth > 1) --sizeDepth;
-            else known = false;
+            if (sizeDepth > 1)
+                --sizeDepth;
+            else
+                known = false;
         } else if (tag.starts_with("sprite=") && ParseIndex(tag.substr(7), n)) {
-            runs.push_back({std::string(), colors[colorDepth - 1], base.bold || boldDepth > 0, sizes[sizeDepth - 1], n});
+            runs.push_back(
+                {std::string(), colors[colorDepth - 1], base.bold || boldDepth > 0, sizes[sizeDepth - 1], n});
         } else {
             known = false;
         }

@@ -30,10 +30,10 @@ struct Shape {
     enum class Kind { Circle, Ellipse, Rect, Polygon, Line };
     Kind kind = Kind::Circle;
     Vec2 center;
-    Vec2 size;            // rect: width/height; ellipse: radii; circle: radius in x
-    float corner = 0;     // rect corner radius
-    float rotation = 0;   // rect rotation in degrees
-    float width = 0;      // line width
+    Vec2 size;           // rect: width/height; ellipse: radii; circle: radius in x
+    float corner = 0;    // rect corner radius
+    float rotation = 0;  // rect rotation in degrees
+    float width = 0;     // line width
     std::vector<Vec2> points;
     Color fill = Color::White();
     Color outline = Color::Clear();

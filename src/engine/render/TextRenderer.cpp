@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -35,7 +35,7 @@ void AppendBits(std::string& key, const T& v) {
 }  // namespace
 
 std::unique_ptr<TextRenderer> TextRenderer::Create(SDL_Renderer* renderer, std::string& error, const char* regularPath,
-                                                  const char* boldPath) {
+                                                   const char* boldPath) {
     std::unique_ptr<TextRenderer> text(new TextRenderer(renderer));
     text->regularPath_ = regularPath;
     text->boldPath_ = boldPath;
@@ -128,7 +128,8 @@ TextRenderer::Glyphs TextRenderer::Render(const std::string& text, int px, bool 
     return g;
 }
 
-const TextLayout& TextRenderer::Layout(std::string_view markup, const TextStyle& style, float scale, float wrapWidthPx) {
+const TextLayout& TextRenderer::Layout(std::string_view markup, const TextStyle& style, float scale,
+                                       float wrapWidthPx) {
     key_.clear();
     key_.append(markup);
     key_.push_back('\0');

@@ -53,8 +53,8 @@ void WorldRenderer::Draw(SceneObject& root, Camera& camera, Painter& painter) {
             Color sc = sr->shadowColor;
             sc.a *= sr->color.a;
             // Two layers, the wider one fainter, for a soft edge.
-            painter.DrawSpriteAt(s, camera.WorldToCanvas(pos + sr->shadowOffset), px * 1.06f, sc.WithAlpha(sc.a * 0.45f),
-                                 rot, true);
+            painter.DrawSpriteAt(s, camera.WorldToCanvas(pos + sr->shadowOffset), px * 1.06f,
+                                 sc.WithAlpha(sc.a * 0.45f), rot, true);
             painter.DrawSpriteAt(s, camera.WorldToCanvas(pos + sr->shadowOffset), px, sc.WithAlpha(sc.a * 0.7f), rot,
                                  true);
         }

@@ -103,9 +103,12 @@ void EventSystem::Process(Input& input, const std::vector<Canvas*>& canvases) {
 void EventSystem::Run(Input& input) {
     for (Canvas* c : canvases_) c->UpdateLayout();  // hit tests see this frame's list positions
     for (const PointerInput& in : input.TakePointerEvents()) {
-        if (in.kind == PointerInput::Kind::Down) HandleDown(in);
-        else if (in.kind == PointerInput::Kind::Move) HandleMove(in);
-        else HandleUp(in);
+        if (in.kind == PointerInput::Kind::Down)
+            HandleDown(in);
+        else if (in.kind == PointerInput::Kind::Move)
+            HandleMove(in);
+        else
+            HandleUp(in);
     }
     for (const TextInputEvent& ev : input.TakeTextEvents()) HandleText(ev);
 }
@@ -209,9 +212,12 @@ void EventSystem::HandleUp(const PointerInput& in) {
 
 void EventSystem::HandleText(const TextInputEvent& ev) {
     if (!focused_) return;
-    if (ev.key == Key::Count) focused_->InsertText(ev.text);
-    else if (ev.key == Key::Backspace) focused_->Backspace();
-    else if (ev.key == Key::Enter || ev.key == Key::Escape) ClearFocus();
+    if (ev.key == Key::Count)
+        focused_->InsertText(ev.text);
+    else if (ev.key == Key::Backspace)
+        focused_->Backspace();
+    else if (ev.key == Key::Enter || ev.key == Key::Escape)
+        ClearFocus();
 }
 
 void EventSystem::SetFocus(TextInput* field) {

@@ -56,8 +56,10 @@ void LinearLayoutGroup::ApplyLayout() {
     float along = vertical_ ? padding.top + (inner.y - total) * AlignY() : padding.left + (inner.x - total) * AlignX();
     for (auto& it : items) {
         Vec2 topLeft;
-        if (vertical_) topLeft = {padding.left + (inner.x - it.size.x) * AlignX(), along};
-        else topLeft = {along, padding.top + (inner.y - it.size.y) * AlignY()};
+        if (vertical_)
+            topLeft = {padding.left + (inner.x - it.size.x) * AlignX(), along};
+        else
+            topLeft = {along, padding.top + (inner.y - it.size.y) * AlignY()};
         PlaceChild(*it.rect, topLeft, it.size);
         along += Main(it.size, vertical_) + spacing;
     }

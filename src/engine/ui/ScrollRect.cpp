@@ -7,9 +7,7 @@
 
 namespace engine::ui {
 
-Rect ScrollRect::ViewRect() const {
-    return RectTransform::CanvasRectOf(viewport ? viewport->object() : object());
-}
+Rect ScrollRect::ViewRect() const { return RectTransform::CanvasRectOf(viewport ? viewport->object() : object()); }
 
 void ScrollRect::MoveContent(Vec2 canvasDelta) {
     if (!content) return;
@@ -26,12 +24,16 @@ Vec2 ScrollRect::Clamp() {
     Rect c = content->canvasRect();
     Vec2 fix;
     if (vertical) {
-        if (c.h <= view.h || c.y > view.y) fix.y = view.y - c.y;
-        else if (c.y + c.h < view.y + view.h) fix.y = (view.y + view.h) - (c.y + c.h);
+        if (c.h <= view.h || c.y > view.y)
+            fix.y = view.y - c.y;
+        else if (c.y + c.h < view.y + view.h)
+            fix.y = (view.y + view.h) - (c.y + c.h);
     }
     if (horizontal) {
-        if (c.w <= view.w || c.x > view.x) fix.x = view.x - c.x;
-        else if (c.x + c.w < view.x + view.w) fix.x = (view.x + view.w) - (c.x + c.w);
+        if (c.w <= view.w || c.x > view.x)
+            fix.x = view.x - c.x;
+        else if (c.x + c.w < view.x + view.w)
+            fix.x = (view.x + view.w) - (c.x + c.w);
     }
     if (fix.x != 0 || fix.y != 0) MoveContent(fix);
     return fix;

@@ -88,9 +88,12 @@ void TextInput::OnPaint(Painter& painter, const Rect& rect, Color tint) {
     if (isFocused() && std::fmod(Time::unscaledTime, 1.0) < 0.5) {
         float width = text_.empty() ? 0 : painter.MeasureText(text_, s).x;
         float x = box.x;
-        if (s.hAlign == HAlign::Center) x = box.x + (box.w + width) / 2;
-        else if (s.hAlign == HAlign::Right) x = box.x + box.w;
-        else x = box.x + width;
+        if (s.hAlign == HAlign::Center)
+            x = box.x + (box.w + width) / 2;
+        else if (s.hAlign == HAlign::Right)
+            x = box.x + box.w;
+        else
+            x = box.x + width;
         float h = s.fontSize * 1.1f;
         painter.FillRect({x + 2, rect.y + (rect.h - h) / 2, 3, h}, style.color * tint);
     }

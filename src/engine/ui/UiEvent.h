@@ -21,7 +21,10 @@ public:
     void RemoveListener(int id) {
         auto& l = *listeners_;
         for (auto it = l.begin(); it != l.end(); ++it)
-            if (it->first == id) { l.erase(it); return; }
+            if (it->first == id) {
+                l.erase(it);
+                return;
+            }
     }
     void RemoveAllListeners() { listeners_->clear(); }
     size_t listenerCount() const { return listeners_->size(); }

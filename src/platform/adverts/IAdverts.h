@@ -11,9 +11,12 @@ enum class ShowCompletionState { COMPLETED, SKIPPED, UNKNOWN };
 
 inline const char* ToString(ShowCompletionState state) {
     switch (state) {
-        case ShowCompletionState::COMPLETED: return "COMPLETED";
-        case ShowCompletionState::SKIPPED: return "SKIPPED";
-        case ShowCompletionState::UNKNOWN: break;
+        case ShowCompletionState::COMPLETED:
+            return "COMPLETED";
+        case ShowCompletionState::SKIPPED:
+            return "SKIPPED";
+        case ShowCompletionState::UNKNOWN:
+            break;
     }
     return "UNKNOWN";
 }

@@ -91,9 +91,7 @@ void DatabaseAuthService::Fail(AuthCallback& callback, const std::string& error)
     if (callback) callback(std::move(result));
 }
 
-void DatabaseAuthService::SignInAnonymously(AuthCallback callback) {
-    SignInAnonymouslyAttempt(3, std::move(callback));
-}
+void DatabaseAuthService::SignInAnonymously(AuthCallback callback) { SignInAnonymouslyAttempt(3, std::move(callback)); }
 
 void DatabaseAuthService::SignInAnonymouslyAttempt(int attemptsLeft, AuthCallback callback) {
     AuthUser user;
@@ -197,8 +195,8 @@ void DatabaseAuthService::LinkWithCredential(const Credential& credential, AuthC
             claim["providerId"] = providerId;
             return claim;
         },
-        [this, alive, me, providerId, fallback = currentUser_, callback = std::move(callback)](
-            TransactionResult r) mutable {
+        [this, alive, me, providerId, fallback = currentUser_,
+         callback = std::move(callback)](TransactionResult r) mutable {
             if (alive.expired()) return;
             if (!r.ok) return Fail(callback, "link failed: " + r.error);
             if (!r.committed) return Fail(callback, "link failed: the credential belongs to another account");
@@ -235,8 +233,10 @@ void DatabaseAuthService::SignOut() {
 void DatabaseAuthService::SetCurrentUser(std::optional<AuthUser> user) {
     const bool changed = user != currentUser_;
     currentUser_ = std::move(user);
-    if (currentUser_) Remember();
-    else Forget();
+    if (currentUser_)
+        Remember();
+    else
+        Forget();
     if (changed) RaiseAuthState();
 }
 
@@ -290,7 +290,8 @@ void DatabaseAuthService::AuthenticateGameCenterLocalPlayer(std::function<void(b
     });
 }
 
-void DatabaseAuthService::GetGameCenterCredential(std::function<void(std::optional<Credential>, std::string)> callback) {
+void DatabaseAuthService::GetGameCenterCredential(
+    std::function<void(std::optional<Credential>, std::string)> callback) {
     db_.Queue().Post([callback = std::move(callback)] {
         if (callback) callback(std::nullopt, "Game Center is not available on this platform");
     });

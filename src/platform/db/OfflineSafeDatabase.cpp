@@ -79,8 +79,8 @@ bool OfflineSafeDatabase::SetNow(const std::string& collection, const std::strin
     }
     if (!KeptOffline(collection)) return flushed ? false : server_->SetNow(collection, id, document);
     if (!outbox_->Put(collection, id, DocumentToText(document))) return false;
-    std::fprintf(stderr, "%s: server unreachable, kept %s/%s to send later\n", Describe().c_str(),
-                 collection.c_str(), id.c_str());
+    std::fprintf(stderr, "%s: server unreachable, kept %s/%s to send later\n", Describe().c_str(), collection.c_str(),
+                 id.c_str());
     return true;
 }
 

@@ -74,9 +74,9 @@ Outbox::~Outbox() { sqlite3_close_v2(db_); }
 
 bool Outbox::Put(const std::string& collection, const std::string& id, const std::string& documentText) {
     std::lock_guard lock(mutex_);
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     bool ok = Run(db_,
                   "INSERT INTO outbox(collection, id, document, updated) VALUES(?1, ?2, ?3, ?4) "
                   "ON CONFLICT(collection, id) DO UPDATE SET document = excluded.document, updated = excluded.updated",

@@ -42,8 +42,7 @@ private:
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -101,8 +100,8 @@ int WriteRow(sqlite3* db, const std::string& collection, const std::string& id, 
 
 }  // namespace
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& path,
-                                                     engine::MainThreadQueue& queue, std::string* error) {
+std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& path, engine::MainThreadQueue& queue,
+                                                     std::string* error) {
     auto fail = [&](sqlite3* db, const std::string& why) -> std::unique_ptr<SqliteDatabase> {
         std::string message = "database file " + path.string() + ": " + why;
         std::fprintf(stderr, "%s\n", message.c_str());

@@ -139,7 +139,8 @@ TEST(AudioMixerBackend, ResamplesForPitchAndDeviceChannels) {
     for (const Case& c : {Case{1.0f, 48000, 2, 24000}, Case{2.0f, 48000, 2, 12000}, Case{0.5f, 48000, 1, 47999},
                           Case{1.0f, 44100, 2, 22050}}) {
         const auto pcm = MixerAudioBackend::RenderPcm(clip, c.pitch, c.rate, c.channels);
-        EXPECT_NEAR(double(pcm.size()) / c.channels, double(c.frames), 2.0) << "pitch " << c.pitch << " rate " << c.rate;
+        EXPECT_NEAR(double(pcm.size()) / c.channels, double(c.frames), 2.0)
+            << "pitch " << c.pitch << " rate " << c.rate;
     }
     const auto stereo = MixerAudioBackend::RenderPcm(clip, 1.0f, 48000, 2);
     EXPECT_EQ(stereo[200], stereo[201]) << "mono goes to both sides";

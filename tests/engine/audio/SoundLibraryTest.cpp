@@ -57,12 +57,29 @@ TEST(AudioSoundLibrary, AuthoredFileHasEveryClipTheGameUses) {
 
     std::ifstream in(SoundLibrary::DefaultPath());
     const json doc = json::parse(in);
-    std::vector<std::string> names = {
-        "clickSound",        "deathSound",          "killSound",         "equipSound",         "purchaseSound",
-        "offerScreenSound",  "levelUpSound",        "upgradeSound",      "upgradeSound2",      "talentUgpradeSound",
-        "spinnerStartSound", "spinnerWinSound",     "spinnerJackpotSound", "spinnerJackpotSound2",
-        "spinnerTickSound",  "defaultShootingSound", "pitchedKill",      "gunPistol",          "gunShotgun",
-        "gunRifle",          "gunSmg",              "gunLaser",          "gunClub"};
+    std::vector<std::string> names = {"clickSound",
+                                      "deathSound",
+                                      "killSound",
+                                      "equipSound",
+                                      "purchaseSound",
+                                      "offerScreenSound",
+                                      "levelUpSound",
+                                      "upgradeSound",
+                                      "upgradeSound2",
+                                      "talentUgpradeSound",
+                                      "spinnerStartSound",
+                                      "spinnerWinSound",
+                                      "spinnerJackpotSound",
+                                      "spinnerJackpotSound2",
+                                      "spinnerTickSound",
+                                      "defaultShootingSound",
+                                      "pitchedKill",
+                                      "gunPistol",
+                                      "gunShotgun",
+                                      "gunRifle",
+                                      "gunSmg",
+                                      "gunLaser",
+                                      "gunClub"};
     for (int i = 0; i < 9; ++i) names.push_back("talent" + std::to_string(i));
     for (int i = 0; i < 4; ++i) names.push_back("ambient" + std::to_string(i));
     for (const auto& name : names) {
@@ -89,8 +106,7 @@ TEST(AudioSoundLibrary, ClipsAndLoopsHaveTheirAuthoredLength) {
     SoundLibrary library;
     std::string error;
     json clips = {{"short", Effect({{"wave", "square"}, {"frequency", 800}}, 0.25)},
-                  {"late", {{"duration", 0.5},
-                            {"layers", {{{"wave", "sine"}, {"frequency", 500}, {"start", 0.4}}}}}}};
+                  {"late", {{"duration", 0.5}, {"layers", {{{"wave", "sine"}, {"frequency", 500}, {"start", 0.4}}}}}}};
     ASSERT_TRUE(library.LoadJson(Document(clips, {{"tune", SimpleMusic()}}), "sounds.json", error)) << error;
     EXPECT_EQ(library.Get("short")->frames(), 12000u);
     // 16 eighths at 120 bpm are 4 seconds.
@@ -125,8 +141,8 @@ TEST(AudioSoundLibrary, PitchSweepGlidesFromStartToEnd) {
     const AudioClip clip = SoundSynth::SynthesizeEffect(recipe, "sweep");
     const int early = ZeroCrossings(clip.samples, 0, 4800);
     const int late = ZeroCrossings(clip.samples, 43200, 48000);
-    EXPECT_NEAR(early, 2 * 0.1 * 200 * 1.12, 10);   // a little above 200 Hz in the first tenth
-    EXPECT_NEAR(late, 2 * 0.1 * 2000 * 0.9, 30);    // a little below 2000 Hz in the last
+    EXPECT_NEAR(early, 2 * 0.1 * 200 * 1.12, 10);  // a little above 200 Hz in the first tenth
+    EXPECT_NEAR(late, 2 * 0.1 * 2000 * 0.9, 30);   // a little below 2000 Hz in the last
 }
 
 TEST(AudioSoundLibrary, NotesNameTheirFrequencies) {
@@ -134,7 +150,8 @@ TEST(AudioSoundLibrary, NotesNameTheirFrequencies) {
     EXPECT_NEAR(SoundSynth::NoteFrequency("C4"), 261.63f, 0.01f);
     EXPECT_NEAR(SoundSynth::NoteFrequency("A#4"), SoundSynth::NoteFrequency("Bb4"), 0.001f);
     EXPECT_NEAR(SoundSynth::NoteFrequency("A2"), 110.0f, 0.01f);
-    for (const char* bad : {"", "H4", "A", "A10", "4A", "C##4"}) EXPECT_THROW(SoundSynth::NoteFrequency(bad), RecipeError) << bad;
+    for (const char* bad : {"", "H4", "A", "A10", "4A", "C##4"})
+        EXPECT_THROW(SoundSynth::NoteFrequency(bad), RecipeError) << bad;
 }
 
 namespace {
@@ -154,20 +171,27 @@ TEST(AudioSoundLibrary, BrokenRecipeNamesFileAndEntry) {
     json hold = SimpleMusic();
     hold["tracks"][0]["steps"][0] = ". - . C3 E3 - - .";
     const std::vector<BrokenCase> cases = {
-        {"unknown wave", Document({{"ok", good}, {"zap", Effect({{"wave", "sinus"}, {"frequency", 440}})}}),
+        {"unknown wave",
+         Document({{"ok", good}, {"zap", Effect({{"wave", "sinus"}, {"frequency", 440}})}}),
          {"sounds.json", "clip \"zap\"", "layers[0].wave", "sinus"}},
-        {"typo in a field", Document({{"zap", Effect({{"wave", "sine"}, {"frequncy", 440}})}}),
+        {"typo in a field",
+         Document({{"zap", Effect({{"wave", "sine"}, {"frequncy", 440}})}}),
          {"clip \"zap\"", "unknown field \"frequncy\""}},
         {"missing frequency", Document({{"zap", Effect({{"wave", "square"}})}}), {"clip \"zap\"", "\"frequency\""}},
-        {"no duration", Document({{"zap", {{"layers", {{{"wave", "sine"}, {"frequency", 440}}}}}}}),
+        {"no duration",
+         Document({{"zap", {{"layers", {{{"wave", "sine"}, {"frequency", 440}}}}}}}),
          {"clip \"zap\"", "duration"}},
-        {"negative frequency", Document({{"zap", Effect({{"wave", "sine"}, {"frequency", -5}})}}),
+        {"negative frequency",
+         Document({{"zap", Effect({{"wave", "sine"}, {"frequency", -5}})}}),
          {"clip \"zap\"", "frequency", "outside"}},
-        {"start after the end", Document({{"zap", Effect({{"wave", "sine"}, {"frequency", 440}, {"start", 0.3}}, 0.2)}}),
+        {"start after the end",
+         Document({{"zap", Effect({{"wave", "sine"}, {"frequency", 440}, {"start", 0.3}}, 0.2)}}),
          {"clip \"zap\"", "start"}},
-        {"silent", Document({{"zap", Effect({{"wave", "sine"}, {"frequency", 440}, {"volume", 0}})}}),
+        {"silent",
+         Document({{"zap", Effect({{"wave", "sine"}, {"frequency", 440}, {"volume", 0}})}}),
          {"clip \"zap\"", "silence"}},
-        {"tracks of different lengths", Document({{"ok", good}}, {{"tune", badTrack}}),
+        {"tracks of different lengths",
+         Document({{"ok", good}}, {{"tune", badTrack}}),
          {"music \"tune\"", "tracks[1] (kick)", "4 steps"}},
         {"bad note", Document({{"ok", good}}, {{"tune", badNote}}), {"music \"tune\"", "tracks[0] (bass)", "H2"}},
         {"hold after a rest", Document({{"ok", good}}, {{"tune", hold}}), {"music \"tune\"", "holds no note"}},

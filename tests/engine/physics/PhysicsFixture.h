@@ -49,8 +49,8 @@ protected:
         return Static(name, centre, ColliderShape::Box(half), ColliderCategory::Wall, false, "Obstacle");
     }
     // A dynamic circle moving at `velocity`.
-    SceneObject& Mover(const std::string& name, Vec2 at, Vec2 velocity, float radius, ColliderCategory cat,
-                       bool sensor, const std::string& tag = "") {
+    SceneObject& Mover(const std::string& name, Vec2 at, Vec2 velocity, float radius, ColliderCategory cat, bool sensor,
+                       const std::string& tag = "") {
         auto& o = Make(name, at, tag);
         auto& rb = o.AddBehaviour<Rigidbody>(BodyType::Dynamic);
         rb.SetBullet(cat == ColliderCategory::Pellet);

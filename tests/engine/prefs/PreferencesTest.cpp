@@ -80,7 +80,7 @@ TEST_F(PreferencesTest, DeletesArePersisted) {
 TEST_F(PreferencesTest, DamagedFileReadsEmptyAndIsKeptUntilTheNextChange) {
     const fs::path file = folder / "preferences.json";
     for (const std::string& damaged : {std::string("{\"version\": 1, \"values\": {\"Lang"), std::string("[1, 2]"),
-                                      std::string("{\"version\": 9, \"values\": {}}")}) {
+                                       std::string("{\"version\": 9, \"values\": {}}")}) {
         SCOPED_TRACE(damaged);
         { std::ofstream(file, std::ios::binary) << damaged; }
         {

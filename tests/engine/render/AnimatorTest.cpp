@@ -12,9 +12,10 @@ TEST(RenderAnimatorTest, EasingCurves) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f}, {Ease::EaseOut, 0.5f, 0.75f},     {Ease::EaseOut, 1, 1},
-        {Ease::EaseInOut, 0.25f, 0.125f}, {Ease::EaseInOut, 0.5f, 0.5f}, {Ease::EaseInOut, 0.75f, 0.875f},
-        {Ease::Linear, -1, 0},        {Ease::EaseOut, 2, 1},
+        {Ease::Linear, 0.25f, 0.25f},  {Ease::EaseOut, 0.5f, 0.75f},
+        {Ease::EaseOut, 1, 1},         {Ease::EaseInOut, 0.25f, 0.125f},
+        {Ease::EaseInOut, 0.5f, 0.5f}, {Ease::EaseInOut, 0.75f, 0.875f},
+        {Ease::Linear, -1, 0},         {Ease::EaseOut, 2, 1},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ApplyEase(c.ease, c.t), c.expected) << c.t;
 }

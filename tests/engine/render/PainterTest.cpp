@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/render/Renderer.h"
 
@@ -274,11 +274,9 @@ TEST(RenderCanvasTest, ScaleKeepsTheReferenceCanvasInside) {
         float scale;
         Vec2 canvas;
     } cases[] = {
-        {{1920, 1080}, 1.0f, {1920, 1080}},
-        {{2400, 1080}, 1.0f, {2400, 1080}},     // wider: canvas widens
-        {{1080, 1080}, 0.5625f, {1920, 1920}},  // narrower: canvas grows taller
-        {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
-        {{3840, 2160}, 2.0f, {1920, 1080}},
+        {{1920, 1080}, 1.0f, {1920, 1080}},       {{2400, 1080}, 1.0f, {2400, 1080}},  // wider: canvas widens
+        {{1080, 1080}, 0.5625f, {1920, 1920}},                                         // narrower: canvas grows taller
+        {{1280, 720}, 2.0f / 3.0f, {1920, 1080}}, {{3840, 2160}, 2.0f, {1920, 1080}},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(SdlPainter::CanvasScaleFor(c.screen), c.scale) << c.screen.x << "x" << c.screen.y;

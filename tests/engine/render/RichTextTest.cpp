@@ -9,7 +9,9 @@ namespace {
 constexpr Color kWhite = Color::White();
 constexpr Color kRed{1, 0, 0, 1};
 
-TextRun Text(std::string t, Color c = kWhite, bool bold = false, float size = 32) { return {std::move(t), c, bold, size, -1}; }
+TextRun Text(std::string t, Color c = kWhite, bool bold = false, float size = 32) {
+    return {std::move(t), c, bold, size, -1};
+}
 TextRun Icon(int n, Color c = kWhite, float size = 32) { return {"", c, false, size, n}; }
 
 TEST(RenderRichTextTest, ParsesIntoStyledRuns) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/SpriteLibrary.h"
 
@@ -16,16 +16,16 @@ namespace {
 json Doc(json sprites) { return json{{"version", 1}, {"sprites", std::move(sprites)}}; }
 
 TEST(RenderSpriteLibraryTest, LoadsEveryShapeKind) {
-    json doc = Doc({{"Coin",
-                     {{"size", {1, 1}},
-                      {"pivot", {0, -0.5}},
-                      {"shapes",
-                       {{{"type", "circle"}, {"radius", 0.5}, {"fill", "#ffcc00"}, {"outline", "#202020"},
-                         {"outlineWidth", 0.05}},
-                        {{"type", "ellipse"}, {"center", {0, 0.1}}, {"radii", {0.2, 0.1}}, {"tint", false}},
-                        {{"type", "rect"}, {"size", {0.4, 0.2}}, {"corner", 0.05}, {"rotation", 45}},
-                        {{"type", "polygon"}, {"points", {{0, 0}, {1, 0}, {0, 1}}}, {"fill", "#ff000080"}},
-                        {{"type", "line"}, {"points", {{0, 0}, {1, 1}}}, {"width", 0.1}}}}}}});
+    json doc = Doc(
+        {{"Coin",
+          {{"size", {1, 1}},
+           {"pivot", {0, -0.5}},
+           {"shapes",
+            {{{"type", "circle"}, {"radius", 0.5}, {"fill", "#ffcc00"}, {"outline", "#202020"}, {"outlineWidth", 0.05}},
+             {{"type", "ellipse"}, {"center", {0, 0.1}}, {"radii", {0.2, 0.1}}, {"tint", false}},
+             {{"type", "rect"}, {"size", {0.4, 0.2}}, {"corner", 0.05}, {"rotation", 45}},
+             {{"type", "polygon"}, {"points", {{0, 0}, {1, 0}, {0, 1}}}, {"fill", "#ff000080"}},
+             {{"type", "line"}, {"points", {{0, 0}, {1, 1}}}, {"width", 0.1}}}}}}});
     SpriteLibrary lib;
     std::string error;
     ASSERT_TRUE(lib.LoadSpritesFromJson(doc, error)) << error;

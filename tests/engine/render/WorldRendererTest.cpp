@@ -142,9 +142,9 @@ TEST(RenderWorldTest, ShadowFallsDownRightBehindTheSprite) {
         return r->PixelAt(static_cast<int>(sp.x), static_cast<int>(sp.y));
     };
     Color shade = pixel({1.3f, -1.3f});
-    EXPECT_LT(shade.r, 0.6f);  // darkened below and right
-    EXPECT_GT(shade.r, 0.05f);  // translucent
-    EXPECT_EQ(pixel({0, 0}), Color::White());  // the sprite covers its own shadow
+    EXPECT_LT(shade.r, 0.6f);                         // darkened below and right
+    EXPECT_GT(shade.r, 0.05f);                        // translucent
+    EXPECT_EQ(pixel({0, 0}), Color::White());         // the sprite covers its own shadow
     EXPECT_EQ(pixel({-1.3f, 1.3f}), Color::White());  // nothing up-left
 }
 

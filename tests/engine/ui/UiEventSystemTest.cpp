@@ -139,8 +139,7 @@ TEST_F(UiEventSystemTest, TwoFingersDragTwoElementsAtOnce) {
     EXPECT_TRUE(events.IsDragging(1));
     input.InjectPointerUp(1, {1500, 800});
     Run();
-    EXPECT_EQ(left.events, (Strings{"down", "begin", "drag", "drag", "up", "end"}))
-        << "dragged away: no click";
+    EXPECT_EQ(left.events, (Strings{"down", "begin", "drag", "drag", "up", "end"})) << "dragged away: no click";
 }
 
 TEST_F(UiEventSystemTest, SmallMovesStillClickPastTheThresholdTheScrollDrags) {

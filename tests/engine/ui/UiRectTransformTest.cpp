@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"stretch with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -60}, {-10, -10}, {10, 40, 1880, 1020}},
         RectCase{"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {860, 490, 200, 100}},
         // y is up: a positive anchored y moves the element towards the top of the screen.
-        RectCase{"centre moved up", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {50, 100}, {910, 390, 200, 100}},
+        RectCase{
+            "centre moved up", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {50, 100}, {910, 390, 200, 100}},
         RectCase{"top right corner", {1, 1}, {1, 1}, {1, 1}, {300, 120}, {-20, -10}, {1600, 10, 300, 120}},
         RectCase{"bottom left corner", {0, 0}, {0, 0}, {0, 0}, {160, 160}, {40, 40}, {40, 880, 160, 160}},
         RectCase{"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 100}, {0, 0}, {0, 980, 1920, 100}}),

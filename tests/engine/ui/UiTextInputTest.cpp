@@ -55,11 +55,15 @@ TEST_F(UiTextInputTest, CharacterLimitCountsCharactersNotBytes) {
     input.InjectText("Zo\xC3\xAB");  // Zoë: 3 characters, 4 bytes
     input.InjectText("12345");
     Run();
-    EXPECT_EQ(field.text(), "Zo\xC3\xAB" "12");
+    EXPECT_EQ(field.text(),
+              "Zo\xC3\xAB"
+              "12");
     EXPECT_EQ(TextInput::CharacterCount(field.text()), 5);
     input.InjectText("x");
     Run();
-    EXPECT_EQ(field.text(), "Zo\xC3\xAB" "12");
+    EXPECT_EQ(field.text(),
+              "Zo\xC3\xAB"
+              "12");
 }
 
 TEST_F(UiTextInputTest, BackspaceRemovesWholeCharacters) {

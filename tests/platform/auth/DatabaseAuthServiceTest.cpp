@@ -113,7 +113,10 @@ TEST_F(DatabaseAuthServiceTest, LinkedCredentialSignsInAsTheSameUser) {
 }
 
 TEST(Sha256Test, KnownDigests) {
-    struct Case { std::string in; const char* hex; };
+    struct Case {
+        std::string in;
+        const char* hex;
+    };
     const Case cases[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},

@@ -21,9 +21,12 @@ enum class Backend { SQLite, PostgreSQL, OfflineSafePostgreSQL };
 
 std::string BackendName(const testing::TestParamInfo<Backend>& info) {
     switch (info.param) {
-        case Backend::SQLite: return "SQLite";
-        case Backend::PostgreSQL: return "PostgreSQL";
-        case Backend::OfflineSafePostgreSQL: return "OfflineSafePostgreSQL";
+        case Backend::SQLite:
+            return "SQLite";
+        case Backend::PostgreSQL:
+            return "PostgreSQL";
+        case Backend::OfflineSafePostgreSQL:
+            return "OfflineSafePostgreSQL";
     }
     return "Unknown";
 }
@@ -40,8 +43,10 @@ protected:
     // A new connection to the same store.
     std::unique_ptr<DocumentDatabase> Open() {
         switch (GetParam()) {
-            case Backend::SQLite: return SqliteDatabase::Open(dir_ / "arena.sqlite", queue_);
-            case Backend::PostgreSQL: return std::make_unique<PostgresDatabase>(dbtest::TestDatabaseUrl(), queue_);
+            case Backend::SQLite:
+                return SqliteDatabase::Open(dir_ / "arena.sqlite", queue_);
+            case Backend::PostgreSQL:
+                return std::make_unique<PostgresDatabase>(dbtest::TestDatabaseUrl(), queue_);
             case Backend::OfflineSafePostgreSQL:
                 return OfflineSafeDatabase::Open(std::make_unique<PostgresDatabase>(dbtest::TestDatabaseUrl(), queue_),
                                                  dir_ / "outbox.sqlite", queue_);
@@ -160,13 +165,28 @@ TEST_P(DocumentDatabaseTest, AsyncCompletionsRunOnlyInsideTheMainThreadDrainAndI
     std::optional<Document> seen;
     int64_t serverMs = 0;
 
-    db_->Set(collection_, "p", Document{{"v", 1}}, [&](bool ok) { EXPECT_TRUE(ok); note("set"); });
-    db_->Get(collection_, "p", Source::Default, [&](ReadResult r) { seen = r.document; note("get"); });
+    db_->Set(collection_, "p", Document{{"v", 1}}, [&](bool ok) {
+        EXPECT_TRUE(ok);
+        note("set");
+    });
+    db_->Get(collection_, "p", Source::Default, [&](ReadResult r) {
+        seen = r.document;
+        note("get");
+    });
     db_->RunTransaction(
         collection_, "p",
-        [](const std::optional<Document>& cur) { return std::optional<Document>(Document{{"v", cur->at("v").get<int>() + 1}}); },
-        [&](TransactionResult r) { EXPECT_TRUE(r.committed); note("transaction"); });
-    db_->ServerTime([&](TimeResult t) { EXPECT_TRUE(t.ok); serverMs = t.unixMs; note("time"); });
+        [](const std::optional<Document>& cur) {
+            return std::optional<Document>(Document{{"v", cur->at("v").get<int>() + 1}});
+        },
+        [&](TransactionResult r) {
+            EXPECT_TRUE(r.committed);
+            note("transaction");
+        });
+    db_->ServerTime([&](TimeResult t) {
+        EXPECT_TRUE(t.ok);
+        serverMs = t.unixMs;
+        note("time");
+    });
 
     // The worker has posted a completion, but nothing runs until the main thread drains.
     const auto posted = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -184,9 +204,9 @@ TEST_P(DocumentDatabaseTest, AsyncCompletionsRunOnlyInsideTheMainThreadDrainAndI
     EXPECT_EQ(order, (std::vector<std::string>{"set", "get", "transaction", "time"}));
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(*seen, (Document{{"v", 1}}));
-    const int64_t localMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+    const int64_t localMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(serverMs), static_cast<double>(localMs), 60000.0);  // milliseconds, not seconds
 }
 

@@ -25,10 +25,12 @@ TEST(RedactConnectionStringTest, HidesThePasswordInBothForms) {
          "host=db port=5432 user=arena password=**** dbname=arena"},
         {"password='two words \\' quote' host=db", "password=**** host=db"},
         {"host=db password = hunter2", "host=db password = ****"},
-        {"host=/tmp/pg port=54329 user=postgres dbname=postgres", "host=/tmp/pg port=54329 user=postgres dbname=postgres"},
+        {"host=/tmp/pg port=54329 user=postgres dbname=postgres",
+         "host=/tmp/pg port=54329 user=postgres dbname=postgres"},
         {"postgresql://arena:hunter2@db:5432/arena", "postgresql://arena:****@db:5432/arena"},
         {"postgres://arena:p%40ss@db/arena?sslmode=require", "postgres://arena:****@db/arena?sslmode=require"},
-        {"postgresql://arena@db/arena?sslmode=require&password=hunter2", "postgresql://arena@db/arena?sslmode=require&password=****"},
+        {"postgresql://arena@db/arena?sslmode=require&password=hunter2",
+         "postgresql://arena@db/arena?sslmode=require&password=****"},
         {"postgresql:///arena?host=/tmp/pg", "postgresql:///arena?host=/tmp/pg"},
     };
     for (const auto& c : cases) EXPECT_EQ(RedactConnectionString(c.input), c.expected) << c.input;
@@ -68,8 +70,8 @@ public:
             "pg_backend_pid()",
             {applicationName});
         // Termination is asynchronous: wait until the backends are really gone.
-        for (int i = 0; i < 2000 && Count("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1",
-                                          applicationName) > 0;
+        for (int i = 0; i < 2000 &&
+                        Count("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1", applicationName) > 0;
              ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -189,7 +191,8 @@ TEST_F(PostgresDatabaseTest, PlayerSaveMadeWhileTheServerIsGoneArrivesWhenItIsBa
         ASSERT_TRUE(admin_->Run("ALTER DATABASE " + quoted + " ALLOW_CONNECTIONS false"));
         admin_->TerminateApplication(app);
         int answered = 0;
-        for (int coins : {2, 3}) db->Set("users", "u1", Document{{"Currency", coins}}, [&](bool ok) { answered += ok; });
+        for (int coins : {2, 3})
+            db->Set("users", "u1", Document{{"Currency", coins}}, [&](bool ok) { answered += ok; });
         ASSERT_TRUE(dbtest::DrainUntil(queue_, [&] { return answered == 2; }));
         EXPECT_EQ(db->PendingCount(), 1u);  // only the newest is kept
 

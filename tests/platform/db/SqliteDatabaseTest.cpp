@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
+#include <iterator>
 
 #include <sqlite3.h>
 
@@ -53,8 +53,8 @@ TEST(SqliteDatabaseTest, DatabaseWithAForeignDocumentsTableIsRefusedAndUntouched
     const auto path = dir / "arena.sqlite";
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(path.string().c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE documents (title TEXT); INSERT INTO documents VALUES ('mine');",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE documents (title TEXT); INSERT INTO documents VALUES ('mine');", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);
     const std::string before = ReadBytes(path);

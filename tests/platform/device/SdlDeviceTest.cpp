@@ -62,7 +62,8 @@ TEST(DeviceSdlDevice, SystemLanguageFollowsTheLocaleEnvironment) {
     for (const auto& c : cases) {
         environment.Set(c.lcAll, c.lcMessages, c.lang);
         EXPECT_EQ(device.SystemLanguage(), c.language)
-            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
     }
 }
 
