@@ -178,3 +178,8 @@ SceneObject& ScreenStyle::CanvasFor(SceneObject& parent, std::string canvasName,
     canvas.AddBehaviour<ui::Canvas>().sortOrder = sortOrder;
     return canvas;
 }
+
+SceneObject& ScreenStyle::BeginScreen(SceneObject& parent, std::string screenName, int sortOrder,
+                                      std::string canvasName) {
+    return Stretched(CanvasFor(parent, std::move(canvasName), sortOrder), std::move(screenName));
+}

@@ -80,6 +80,12 @@ struct ScreenStyle {
     static PopUp MakePopUp(engine::SceneObject& screen, const PopUpLook& look,
                            std::vector<std::unique_ptr<engine::Sprite>>& sprites);
 
+    // The start of every screen: a full-screen object named `screenName` inside `parent` when that
+    // already lies in a canvas, else inside a new canvas `canvasName` drawn at `sortOrder`. The screen's
+    // behaviour goes on the returned object.
+    static engine::SceneObject& BeginScreen(engine::SceneObject& parent, std::string screenName, int sortOrder,
+                                            std::string canvasName);
+
     // `parent` when it already lies inside a canvas, else a new canvas made under it.
     static engine::SceneObject& CanvasFor(engine::SceneObject& parent, std::string canvasName, int sortOrder);
 };
