@@ -7,6 +7,7 @@
 
 #include "account/CloudManager.h"
 #include "account/LeaderboardElement.h"
+#include "account/WinningsServerRule.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -196,11 +197,12 @@ void CloudManager::SubmitWinnings(const std::string& userId, int64_t yourNewScor
         return;
     }
     const std::string username = GetUsername();
-    db->RunTransaction(
+    db->RunRule(
         "leaderboards", key,
         [userId, username, yourNewScore, addToPlayerCount](const std::optional<platform::Document>& current) {
             return SubmitWinningsBody(current, userId, username, yourNewScore, addToPlayerCount);
         },
+        WinningsServerRule::Make(userId, username, yourNewScore, addToPlayerCount, leaderboardMaxScores),
         [](platform::TransactionResult result) {
             if (!result.error.empty()) Log(result.error);
             Log(result.ok && result.committed ? "Success" : "Failed?");

@@ -128,6 +128,52 @@ void Backoff(int attempt) {
 
 void QuietNotices(void*, const char*) {}
 
+// Applies a rule to one document in one statement: lock (a placeholder row makes the missing
+// case lockable too), run the rule, write. @RULE@ is the rule's hashed function name.
+const char* kApplyRule = R"sql(
+CREATE OR REPLACE FUNCTION @RULE@_apply(p_collection text, p_id text, p_args text[],
+                                        OUT committed boolean, OUT stored text)
+LANGUAGE plpgsql AS $apply$
+DECLARE
+    cur json;
+    nxt json;
+BEGIN
+    SELECT d.document INTO cur FROM arena_documents d
+     WHERE d.collection = p_collection AND d.id = p_id FOR UPDATE;
+    IF NOT FOUND THEN
+        INSERT INTO arena_documents (collection, id, document) VALUES (p_collection, p_id, NULL)
+            ON CONFLICT (collection, id) DO NOTHING;
+        SELECT d.document INTO cur FROM arena_documents d
+         WHERE d.collection = p_collection AND d.id = p_id FOR UPDATE;
+    END IF;
+    nxt := @RULE@(cur, p_args);
+    IF nxt IS NULL THEN
+        committed := false;
+        stored := cur::text;
+        RETURN;
+    END IF;
+    UPDATE arena_documents SET document = nxt, updated = now()
+     WHERE collection = p_collection AND id = p_id;
+    committed := true;
+    stored := nxt::text;
+END
+$apply$)sql";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The rule's function name with a suffix from a hash of its text.
+std::string HashedRuleName(const ServerRule& rule) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : rule.setupSql) h = (h ^ c) * 1099511628211ull;
+    char suffix[20];
+    std::snprintf(suffix, sizeof suffix, "_%012llx", static_cast<unsigned long long>(h & 0xffffffffffffull));
+    return rule.function + suffix;
+}
+
 const char* kUpsert =
     "INSERT INTO arena_documents (collection, id, document, updated) VALUES ($1, $2, $3::json, now()) "
     "ON CONFLICT (collection, id) DO UPDATE SET document = EXCLUDED.document, updated = now()";
@@ -175,6 +221,7 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
         PQreset(conn_);
     }
     tableReady_ = false;
+    rulesReady_.clear();
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
         while (!why.empty() && why.back() == '\n') why.pop_back();
@@ -349,6 +396,77 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
     result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + result.error;
     std::fprintf(stderr, "%s\n", result.error.c_str());
     return result;
+}
+
+std::string PostgresDatabase::PrepareRuleLocked(const ServerRule& rule, std::string& error) {
+    const std::string name = HashedRuleName(rule);
+    std::string apply = "SELECT committed, stored FROM " + name + "_apply($1, $2, ARRAY[";
+    for (size_t i = 0; i < rule.arguments.size(); ++i) apply += (i ? ", $" : "$") + std::to_string(i + 3) + "::text";
+    apply += "]::text[])";
+    if (rulesReady_.count(name)) return apply;
+    if (rulesRefused_.count(rule.function)) {
+        error = "the server refused the rule " + rule.function + " before";
+        return "";
+    }
+    PgResult known = Exec(conn_, "SELECT to_regproc($1) IS NOT NULL", {(name + "_apply").c_str()});
+    if (known.Ok() && known.Rows() == 1 && known.Value(0, 0) == "t") {
+        rulesReady_.insert(name);
+        return apply;
+    }
+    // CREATE OR REPLACE FUNCTION is not safe against itself either: one connection at a time.
+    const std::string setup = ReplaceAll(rule.setupSql, rule.function, name);
+    const std::string wrapper = ReplaceAll(kApplyRule, "@RULE@", name);
+    for (const char* step :
+         {"BEGIN", "SELECT pg_advisory_xact_lock(7418353)", setup.c_str(), wrapper.c_str(), "COMMIT"}) {
+        PgResult r = Exec(conn_, step);
+        if (r.Ok()) continue;
+        error = "cannot create the server rule " + rule.function + ": " + r.Message();
+        if (!ConnectionLostLocked() && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
+        return "";
+    }
+    rulesReady_.insert(name);
+    return apply;
+}
+
+TransactionResult PostgresDatabase::RunRuleNow(const std::string& collection, const std::string& id,
+                                               const TransactionBody& body, const ServerRule& rule) {
+    {
+        std::lock_guard lock(mutex_);
+        TransactionResult result;
+        // A connection the server closed while idle shows as soon as its pending input is read;
+        // finding it now, before the statement is sent, lets it be re-opened safely.
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) PQconsumeInput(conn_);
+        if (!EnsureConnectedLocked(&result.error)) return result;
+        std::string error;
+        const std::string apply = PrepareRuleLocked(rule, error);
+        if (!apply.empty()) {
+            std::vector<const char*> params{collection.c_str(), id.c_str()};
+            for (const std::string& a : rule.arguments) params.push_back(a.c_str());
+            PgResult r = Exec(conn_, apply.c_str(), params);
+            if (r.Ok() && r.Rows() == 1) {
+                result.ok = true;
+                result.committed = r.Value(0, 0) == "t";
+                if (!r.IsNull(0, 1)) result.document = DocumentFromText(r.Value(0, 1), &error);
+                if (result.document || r.IsNull(0, 1)) return result;
+                result.ok = false;
+            } else {
+                error = r.Ok() ? "the rule gave no answer" : r.Message();
+            }
+            result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + error;
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            return result;
+        }
+        if (ConnectionLostLocked()) {
+            result.error = Describe() + ": " + error;
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            return result;
+        }
+        // A server that refuses new functions (no right to create them) still gets the rule,
+        // with the body run here.
+        if (rulesRefused_.insert(rule.function).second)
+            std::fprintf(stderr, "%s: %s\n", Describe().c_str(), error.c_str());
+    }
+    return RunTransactionNow(collection, id, body);
 }
 
 TimeResult PostgresDatabase::ServerTimeNow() {
