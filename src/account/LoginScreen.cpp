@@ -153,6 +153,24 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
         &ScreenStyle::Label(status, view.loginStatusMessage, 36, true, ScreenStyle::kSun, ScreenStyle::kOutline);
     self.statusLine = &status;
 
+    SceneObject& prompt = self.BuildNamePrompt(screen, cloud);
+
+    self.loading = &busy;
+    self.loadingBar = &bar;
+    self.nameSelection = &prompt;
+    // Fade-outs asked for before the screen existed are over.
+    self.fadeOutsSeen_ = view.fadeOuts;
+    self.ApplyView();
+    self.lastShown_ = view.loginScreenShown;
+    self.Refresh();
+    return self;
+}
+
+SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& cloud) {
+    auto keep = [this](std::unique_ptr<Sprite> s) -> const Sprite* {
+        sprites_.push_back(std::move(s));
+        return sprites_.back().get();
+    };
     // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
     SceneObject& prompt = ScreenStyle::Stretched(screen, "NameSelection");
     prompt.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.55f);
@@ -180,7 +198,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     input.placeholderColor = ScreenStyle::kOutline.WithAlpha(0.35f);
     input.textPadding = 28;
     input.SetText(cloud.signIn.playerNameInputText);
-    self.playerNameInput = &input;
+    playerNameInput = &input;
 
     SceneObject& confirm = ScreenStyle::Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
     auto& confirmImage = confirm.AddBehaviour<ui::Image>();
@@ -191,7 +209,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     auto& button = confirm.AddBehaviour<ui::Button>();
     button.targetGraphic = &confirmImage;
     button.SetInteractable(false);
-    self.confirmButton = &button;
+    confirmButton = &button;
     auto& confirmGroup = confirm.AddBehaviour<ui::CanvasGroup>();
     auto& nameAnim = confirm.AddBehaviour<engine::Animator>();
     nameAnim.AddClip(
@@ -203,7 +221,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     nameAnim.onOpacity = [&confirmGroup](float v) { confirmGroup.alpha = v; };
     nameAnim.SetInteger(engine::Animator::kState, 0);
     nameAnim.Sample(1);  // start in the hidden look
-    self.nameSelectionAnim = &nameAnim;
+    nameSelectionAnim = &nameAnim;
 
     CloudManager* c = &cloud;
     input.onValueChanged.AddListener([c](const std::string& text) { c->signIn.playerNameInputText = text; });
@@ -212,16 +230,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
         c->HandleNameInputEnd();
     });
     button.onClick.AddListener([c] { c->ConfirmName(); });
-
-    self.loading = &busy;
-    self.loadingBar = &bar;
-    self.nameSelection = &prompt;
-    // Fade-outs asked for before the screen existed are over.
-    self.fadeOutsSeen_ = view.fadeOuts;
-    self.ApplyView();
-    self.lastShown_ = view.loginScreenShown;
-    self.Refresh();
-    return self;
+    return prompt;
 }
 
 void LoginScreen::ApplyView() {

@@ -65,6 +65,8 @@ public:
     engine::SceneObject* nameSelection = nullptr;  // the name prompt
 
 private:
+    // The name prompt (a dimmed backdrop and a card with the input and the confirm button).
+    engine::SceneObject& BuildNamePrompt(engine::SceneObject& screen, CloudManager& cloud);
     engine::ui::EventSystem& FocusOwner();
     void PressConfirm();
     // Shows and hides the parts and starts the animations the view asks for.

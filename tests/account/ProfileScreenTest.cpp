@@ -133,4 +133,21 @@ TEST_F(ProfileScreenFixture, RendersTheXpBarToItsScale) {
     EXPECT_LT(empty.r + empty.g + empty.b, 0.6f);
 }
 
+TEST_F(ProfileScreenFixture, ASecondScreenStillHearsAfterTheFirstIsDestroyed) {
+    engine::SceneObject& otherParent = game->scene.root().CreateChild("OtherScreens");
+    ProfileScreen& second = ProfileScreen::Build(otherParent, *game->cloud);
+    ASSERT_NE(&second, screen);
+    screen->object().Destroy();
+    game->Frame();  // frees the first screen and its subscription
+    screen = nullptr;
+
+    cloud().AddStat(std::string(CloudManager::statKeyTotalKills), 4, true);
+    cloud().OpenYourProfile();
+    EXPECT_TRUE(second.object().activeSelf());
+    EXPECT_EQ(second.profileScreenOwnerText->text, "Ann's profile");
+    EXPECT_EQ(second.profileScreenKillsText->text, "4");
+    cloud().CloseProfileScreen();
+    EXPECT_FALSE(second.object().activeSelf());
+}
+
 }  // namespace
