@@ -154,6 +154,25 @@ TEST_F(LeaderboardScreenTest, MonthControlsAndARowPressOpenTheRightThings) {
     EXPECT_TRUE(cloud().profiles.loaddingProfile);  // reading "rival"
 }
 
+TEST_F(LeaderboardScreenTest, AScreenBuiltAfterAnotherHasItsOwnRows) {
+    StoreBoard("202612", Value{{"Scores", {{"a", Entry("Alice", 30)}}}, {"playerCount", 1}});
+    cloud().OpenLeaderboardScreen();
+    game->Settle();
+    ASSERT_EQ(ShownRows(), 1u);
+    cloud().CloseLeaderboardScreen();
+    screen->object().Destroy();
+    game->Frame();  // frees the first screen, its rows and its subscription
+
+    screen = &LeaderboardScreen::Build(game->scene.root(), *game->cloud);
+    EXPECT_EQ(screen->rowsGroup->childCount(), 0u);  // made when a board is asked for
+    cloud().OpenLeaderboardScreen();
+    ASSERT_EQ(screen->rowsGroup->childCount(), 50u);
+    game->Settle();
+    EXPECT_EQ(screen->playerCountText->text, "1 players");
+    ASSERT_EQ(ShownRows(), 1u);
+    EXPECT_EQ(RowText(Row(0)), "1. Alice 30");
+}
+
 TEST_F(LeaderboardScreenTest, RendersAFullBoard) {
     const std::string me = cloud().GetUserId();
     const char* names[] = {"Mikko",     "Sanna", "PelletKing", "Juha",  "Aino",
