@@ -51,7 +51,7 @@ struct Sent {
     bool failed = false;
 };
 Sent gSent[kMaxThreads];
-std::atomic<int> gEntries{0};
+std::atomic<int> gEntries[kMaxThreads + 1];  // per submitter count: threads of one run agree
 
 platform::TransactionResult SubmitOnce(platform::DocumentDatabase& db, const std::string& docId,
                                        const std::string& userId, int64_t total, bool first) {
@@ -95,7 +95,7 @@ void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, c
 void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::string& kind) {
     const int t = state.thread_index();
     // Every thread of a run counts once, so all of them agree on the run's number.
-    const int run = gEntries.fetch_add(1) / state.threads();
+    const int run = gEntries[state.threads()].fetch_add(1) / state.threads();
     const std::string docId =
         "bench-" + kind + "-" + RunId() + "-" + std::to_string(state.threads()) + "-" + std::to_string(run);
     Sent& sent = gSent[t];

@@ -418,7 +418,7 @@ std::string PostgresDatabase::PrepareRuleLocked(const ServerRule& rule, std::str
     const std::string wrapper = ReplaceAll(kApplyRule, "@RULE@", name);
     for (const char* step :
          {"BEGIN", "SELECT pg_advisory_xact_lock(7418353)", setup.c_str(), wrapper.c_str(), "COMMIT"}) {
-        PgResult r = Exec(conn_, step);
+        PgResult r(PQexec(conn_, step));  // the simple protocol: a script may hold several statements
         if (r.Ok()) continue;
         error = "cannot create the server rule " + rule.function + ": " + r.Message();
         if (!ConnectionLostLocked() && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
