@@ -1,6 +1,5 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
-// connection, through the game's own submission (the server rule on PostgreSQL, the body on the
-// worker with SQLite): PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite with 1, 8 and 32
+// connection, through the game's own submission body: PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite with 1, 8 and 32
 // submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
 // afterwards checks that nothing was lost: the count of players, and every shown score is its
 // player's latest total.
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "account/CloudManager.h"
-#include "account/WinningsServerRule.h"
 #include "engine/core/MainThreadQueue.h"
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
@@ -56,12 +54,9 @@ std::atomic<int> gEntries[kMaxThreads + 1];  // per submitter count: threads of 
 platform::TransactionResult SubmitOnce(platform::DocumentDatabase& db, const std::string& docId,
                                        const std::string& userId, int64_t total, bool first) {
     const std::string name = "Bench " + userId;
-    return db.RunRuleNow(
-        "leaderboards", docId,
-        [&](const std::optional<platform::Document>& current) {
-            return CloudManager::SubmitWinningsBody(current, userId, name, total, first);
-        },
-        WinningsServerRule::Make(userId, name, total, first, CloudManager::leaderboardMaxScores));
+    return db.RunTransactionNow("leaderboards", docId, [&](const std::optional<platform::Document>& current) {
+        return CloudManager::SubmitWinningsBody(current, userId, name, total, first);
+    });
 }
 
 std::string UserId(int thread, int player) { return "b" + std::to_string(thread) + "-" + std::to_string(player); }

@@ -6,7 +6,6 @@
 #include "account/DocumentKeys.h"
 #include "account/PlayerDocument.h"
 #include "account/ServerClock.h"
-#include "account/WinningsServerRule.h"
 #include "platform/db/DocumentDatabase.h"
 
 namespace keys = DocumentKeys;
@@ -144,12 +143,11 @@ void Winnings::SubmitWinnings(const std::string& userId, int64_t yourNewScore, b
         return;
     }
     const std::string username = document_.GetUsername();
-    services_.db->RunRule(
+    services_.db->RunTransaction(
         "leaderboards", key,
         [userId, username, yourNewScore, addToPlayerCount](const std::optional<platform::Document>& current) {
             return SubmitWinningsBody(current, userId, username, yourNewScore, addToPlayerCount);
         },
-        WinningsServerRule::Make(userId, username, yourNewScore, addToPlayerCount, leaderboardMaxScores),
         [](platform::TransactionResult result) {
             if (!result.error.empty()) AccountLog(result.error);
             AccountLog(result.ok && result.committed ? "Success" : "Failed?");

@@ -69,22 +69,6 @@ void DocumentDatabase::RunTransaction(const std::string& collection, const std::
     });
 }
 
-void DocumentDatabase::RunRule(const std::string& collection, const std::string& id, TransactionBody body,
-                               ServerRule rule, std::function<void(TransactionResult)> callback) {
-    PostToWorker([this, collection, id, body = std::move(body), rule = std::move(rule),
-                  callback = std::move(callback)]() mutable {
-        TransactionResult result = RunRuleNow(collection, id, body, rule);
-        queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
-            if (callback) callback(std::move(result));
-        });
-    });
-}
-
-TransactionResult DocumentDatabase::RunRuleNow(const std::string& collection, const std::string& id,
-                                               const TransactionBody& body, const ServerRule&) {
-    return RunTransactionNow(collection, id, body);
-}
-
 void DocumentDatabase::ServerTime(std::function<void(TimeResult)> callback) {
     PostToWorker([this, callback = std::move(callback)]() mutable {
         TimeResult result = ServerTimeNow();

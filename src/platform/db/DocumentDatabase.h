@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,18 +50,6 @@ struct TimeResult {
 // once when the transaction is retried, so it must use only captured values and its argument.
 using TransactionBody = std::function<std::optional<Document>(const std::optional<Document>& current)>;
 
-// A transaction body that a database server can also run by itself, so that the read, the rule
-// and the write take one round trip and the document stays locked only while the server works.
-// `setupSql` creates the SQL function `function(document json, arguments text[]) RETURNS json`
-// (the new whole document, or NULL to write nothing; the document is NULL when missing) and any
-// helpers it needs. Every occurrence of `function` in the text gets a suffix made from a hash of
-// the text, so a changed rule never runs an older copy left on a shared server.
-struct ServerRule {
-    std::string function;
-    std::string setupSql;
-    std::vector<std::string> arguments;
-};
-
 class DocumentDatabase {
 public:
     explicit DocumentDatabase(engine::MainThreadQueue& queue);
@@ -78,9 +65,6 @@ public:
     void RunTransaction(const std::string& collection, const std::string& id, TransactionBody body,
                         std::function<void(TransactionResult)> callback);
     void ServerTime(std::function<void(TimeResult)> callback);
-    // RunTransaction through RunRuleNow.
-    void RunRule(const std::string& collection, const std::string& id, TransactionBody body, ServerRule rule,
-                 std::function<void(TransactionResult)> callback);
 
     // Synchronous requests on the calling thread; safe to call from any thread.
     virtual ReadResult GetNow(const std::string& collection, const std::string& id, Source source) = 0;
@@ -88,10 +72,6 @@ public:
     virtual TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                                 const TransactionBody& body) = 0;
     virtual TimeResult ServerTimeNow() = 0;
-    // The server runs `rule` where the backend can; the others run `body` as RunTransactionNow
-    // does. Both must make the same document from the same stored one.
-    virtual TransactionResult RunRuleNow(const std::string& collection, const std::string& id,
-                                         const TransactionBody& body, const ServerRule& rule);
 
     // Names the store in diagnostics (never with a password).
     virtual std::string Describe() const = 0;

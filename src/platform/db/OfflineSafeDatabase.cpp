@@ -90,12 +90,6 @@ TransactionResult OfflineSafeDatabase::RunTransactionNow(const std::string& coll
     return server_->RunTransactionNow(collection, id, body);
 }
 
-TransactionResult OfflineSafeDatabase::RunRuleNow(const std::string& collection, const std::string& id,
-                                                  const TransactionBody& body, const ServerRule& rule) {
-    FlushOutbox();
-    return server_->RunRuleNow(collection, id, body, rule);
-}
-
 TimeResult OfflineSafeDatabase::ServerTimeNow() { return server_->ServerTimeNow(); }
 
 }  // namespace platform

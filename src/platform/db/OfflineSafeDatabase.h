@@ -30,8 +30,6 @@ public:
     bool SetNow(const std::string& collection, const std::string& id, const Document& document) override;
     TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                         const TransactionBody& body) override;
-    TransactionResult RunRuleNow(const std::string& collection, const std::string& id, const TransactionBody& body,
-                                 const ServerRule& rule) override;
     TimeResult ServerTimeNow() override;
     std::string Describe() const override;
 

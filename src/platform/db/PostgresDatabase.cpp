@@ -118,6 +118,42 @@ PgResult Exec(PGconn* conn, const char* sql, const std::vector<const char*>& par
                                  params.empty() ? nullptr : params.data(), nullptr, nullptr, 0));
 }
 
+struct Statement {
+    const char* sql;
+    std::vector<const char*> params;
+};
+
+// Sends the statements together and reads their results: one round trip for all of them. After
+// a failed one the server skips the rest (their results say so). A connection that cannot take
+// the batch gives results that are not Ok.
+std::vector<PgResult> ExecTogether(PGconn* conn, const std::vector<Statement>& statements) {
+    std::vector<PgResult> results;
+    bool sent = PQenterPipelineMode(conn) == 1;
+    for (const Statement& st : statements)
+        sent = sent && PQsendQueryParams(conn, st.sql, static_cast<int>(st.params.size()), nullptr,
+                                         st.params.empty() ? nullptr : st.params.data(), nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn) == 1;
+    if (sent) {
+        for (size_t i = 0; i < statements.size(); ++i) {
+            PGresult* r = PQgetResult(conn);
+            if (!r) break;
+            results.emplace_back(r);
+            while (PGresult* more = PQgetResult(conn)) PQclear(more);  // up to the statement's end
+        }
+        // The sync point's own result.
+        while (PGresult* r = PQgetResult(conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+    }
+    // Left in the batch mode (a connection that broke half-way), it could run nothing else.
+    if (PQexitPipelineMode(conn) != 1) PQreset(conn);
+    // Missing results carry the connection's own error.
+    while (results.size() < statements.size()) results.emplace_back(PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR));
+    return results;
+}
+
 bool Retryable(const std::string& state) { return state == "40001" || state == "40P01"; }
 
 void Backoff(int attempt) {
@@ -127,52 +163,6 @@ void Backoff(int attempt) {
 }
 
 void QuietNotices(void*, const char*) {}
-
-// Applies a rule to one document in one statement: lock (a placeholder row makes the missing
-// case lockable too), run the rule, write. @RULE@ is the rule's hashed function name.
-const char* kApplyRule = R"sql(
-CREATE OR REPLACE FUNCTION @RULE@_apply(p_collection text, p_id text, p_args text[],
-                                        OUT committed boolean, OUT stored text)
-LANGUAGE plpgsql AS $apply$
-DECLARE
-    cur json;
-    nxt json;
-BEGIN
-    SELECT d.document INTO cur FROM arena_documents d
-     WHERE d.collection = p_collection AND d.id = p_id FOR UPDATE;
-    IF NOT FOUND THEN
-        INSERT INTO arena_documents (collection, id, document) VALUES (p_collection, p_id, NULL)
-            ON CONFLICT (collection, id) DO NOTHING;
-        SELECT d.document INTO cur FROM arena_documents d
-         WHERE d.collection = p_collection AND d.id = p_id FOR UPDATE;
-    END IF;
-    nxt := @RULE@(cur, p_args);
-    IF nxt IS NULL THEN
-        committed := false;
-        stored := cur::text;
-        RETURN;
-    END IF;
-    UPDATE arena_documents SET document = nxt, updated = now()
-     WHERE collection = p_collection AND id = p_id;
-    committed := true;
-    stored := nxt::text;
-END
-$apply$)sql";
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// The rule's function name with a suffix from a hash of its text.
-std::string HashedRuleName(const ServerRule& rule) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : rule.setupSql) h = (h ^ c) * 1099511628211ull;
-    char suffix[20];
-    std::snprintf(suffix, sizeof suffix, "_%012llx", static_cast<unsigned long long>(h & 0xffffffffffffull));
-    return rule.function + suffix;
-}
 
 const char* kUpsert =
     "INSERT INTO arena_documents (collection, id, document, updated) VALUES ($1, $2, $3::json, now()) "
@@ -221,7 +211,6 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
         PQreset(conn_);
     }
     tableReady_ = false;
-    rulesReady_.clear();
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
         while (!why.empty() && why.back() == '\n') why.pop_back();
@@ -324,34 +313,27 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             if (Retryable(r.State())) return true;
             return lost && ++reconnects <= 2;
         };
-        PgResult begin = Exec(conn_, "BEGIN");
-        if (!begin.Ok()) {
-            if (failed(begin, "BEGIN")) continue;
-            break;
-        }
-        // The placeholder row makes the missing case lockable too, without a race on insert.
-        PgResult insert = Exec(conn_,
-                               "INSERT INTO arena_documents (collection, id, document) VALUES ($1, $2, NULL) "
-                               "ON CONFLICT (collection, id) DO NOTHING",
-                               {collection.c_str(), id.c_str()});
-        if (!insert.Ok()) {
-            if (failed(insert, "insert")) {
-                Backoff(attempt);
+        // The read takes one round trip (begin, the placeholder row that makes the missing case
+        // lockable too without a race on insert, the locked read) and the write one more (update
+        // and commit), so the row is locked for the body's run and a single round trip.
+        std::vector<PgResult> read = ExecTogether(
+            conn_, {{"BEGIN", {}},
+                    {"INSERT INTO arena_documents (collection, id, document) VALUES ($1, $2, NULL) "
+                     "ON CONFLICT (collection, id) DO NOTHING",
+                     {collection.c_str(), id.c_str()}},
+                    {"SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2 FOR UPDATE",
+                     {collection.c_str(), id.c_str()}}});
+        const char* steps[] = {"BEGIN", "insert", "SELECT FOR UPDATE"};
+        size_t bad = 0;
+        while (bad < read.size() && read[bad].Ok()) ++bad;
+        if (bad < read.size()) {
+            if (failed(read[bad], steps[bad])) {
+                if (bad > 0) Backoff(attempt);
                 continue;
             }
             break;
         }
-        PgResult select = Exec(conn_,
-                               "SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2 "
-                               "FOR UPDATE",
-                               {collection.c_str(), id.c_str()});
-        if (!select.Ok()) {
-            if (failed(select, "SELECT FOR UPDATE")) {
-                Backoff(attempt);
-                continue;
-            }
-            break;
-        }
+        const PgResult& select = read[2];
         std::optional<std::string> stored;
         if (select.Rows() > 0 && !select.IsNull(0, 0)) stored = select.Value(0, 0);
         std::optional<Document> current, next;
@@ -364,22 +346,17 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             return result;
         }
         const std::string text = DocumentToText(*next);
-        PgResult update = Exec(conn_,
-                               "UPDATE arena_documents SET document = $3::json, updated = now() "
-                               "WHERE collection = $1 AND id = $2",
-                               {collection.c_str(), id.c_str(), text.c_str()});
-        if (!update.Ok()) {
-            if (failed(update, "update")) {
-                Backoff(attempt);
-                continue;
-            }
-            break;
-        }
-        PgResult commit = Exec(conn_, "COMMIT");
-        if (!commit.Ok()) {
-            // A connection lost during COMMIT may or may not have committed: do not run it twice.
-            result.error = "COMMIT failed: " + commit.Message();
-            const bool retry = Retryable(commit.State());
+        std::vector<PgResult> write = ExecTogether(
+            conn_,
+            {{"UPDATE arena_documents SET document = $3::json, updated = now() WHERE collection = $1 AND id = $2",
+              {collection.c_str(), id.c_str(), text.c_str()}},
+             {"COMMIT", {}}});
+        if (!write[0].Ok() || !write[1].Ok()) {
+            // The commit went with the update: a connection lost on the way may or may not have
+            // committed, so only a conflict the server reported is run again.
+            const PgResult& why = write[0].Ok() ? write[1] : write[0];
+            result.error = std::string(write[0].Ok() ? "COMMIT" : "update") + " failed: " + why.Message();
+            const bool retry = Retryable(why.State());
             rollback();
             if (retry) {
                 Backoff(attempt);
@@ -396,77 +373,6 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
     result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + result.error;
     std::fprintf(stderr, "%s\n", result.error.c_str());
     return result;
-}
-
-std::string PostgresDatabase::PrepareRuleLocked(const ServerRule& rule, std::string& error) {
-    const std::string name = HashedRuleName(rule);
-    std::string apply = "SELECT committed, stored FROM " + name + "_apply($1, $2, ARRAY[";
-    for (size_t i = 0; i < rule.arguments.size(); ++i) apply += (i ? ", $" : "$") + std::to_string(i + 3) + "::text";
-    apply += "]::text[])";
-    if (rulesReady_.count(name)) return apply;
-    if (rulesRefused_.count(rule.function)) {
-        error = "the server refused the rule " + rule.function + " before";
-        return "";
-    }
-    PgResult known = Exec(conn_, "SELECT to_regproc($1) IS NOT NULL", {(name + "_apply").c_str()});
-    if (known.Ok() && known.Rows() == 1 && known.Value(0, 0) == "t") {
-        rulesReady_.insert(name);
-        return apply;
-    }
-    // CREATE OR REPLACE FUNCTION is not safe against itself either: one connection at a time.
-    const std::string setup = ReplaceAll(rule.setupSql, rule.function, name);
-    const std::string wrapper = ReplaceAll(kApplyRule, "@RULE@", name);
-    for (const char* step :
-         {"BEGIN", "SELECT pg_advisory_xact_lock(7418353)", setup.c_str(), wrapper.c_str(), "COMMIT"}) {
-        PgResult r(PQexec(conn_, step));  // the simple protocol: a script may hold several statements
-        if (r.Ok()) continue;
-        error = "cannot create the server rule " + rule.function + ": " + r.Message();
-        if (!ConnectionLostLocked() && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
-        return "";
-    }
-    rulesReady_.insert(name);
-    return apply;
-}
-
-TransactionResult PostgresDatabase::RunRuleNow(const std::string& collection, const std::string& id,
-                                               const TransactionBody& body, const ServerRule& rule) {
-    {
-        std::lock_guard lock(mutex_);
-        TransactionResult result;
-        // A connection the server closed while idle shows as soon as its pending input is read;
-        // finding it now, before the statement is sent, lets it be re-opened safely.
-        if (conn_ && PQstatus(conn_) == CONNECTION_OK) PQconsumeInput(conn_);
-        if (!EnsureConnectedLocked(&result.error)) return result;
-        std::string error;
-        const std::string apply = PrepareRuleLocked(rule, error);
-        if (!apply.empty()) {
-            std::vector<const char*> params{collection.c_str(), id.c_str()};
-            for (const std::string& a : rule.arguments) params.push_back(a.c_str());
-            PgResult r = Exec(conn_, apply.c_str(), params);
-            if (r.Ok() && r.Rows() == 1) {
-                result.ok = true;
-                result.committed = r.Value(0, 0) == "t";
-                if (!r.IsNull(0, 1)) result.document = DocumentFromText(r.Value(0, 1), &error);
-                if (result.document || r.IsNull(0, 1)) return result;
-                result.ok = false;
-            } else {
-                error = r.Ok() ? "the rule gave no answer" : r.Message();
-            }
-            result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + error;
-            std::fprintf(stderr, "%s\n", result.error.c_str());
-            return result;
-        }
-        if (ConnectionLostLocked()) {
-            result.error = Describe() + ": " + error;
-            std::fprintf(stderr, "%s\n", result.error.c_str());
-            return result;
-        }
-        // A server that refuses new functions (no right to create them) still gets the rule,
-        // with the body run here.
-        if (rulesRefused_.insert(rule.function).second)
-            std::fprintf(stderr, "%s: %s\n", Describe().c_str(), error.c_str());
-    }
-    return RunTransactionNow(collection, id, body);
 }
 
 TimeResult PostgresDatabase::ServerTimeNow() {

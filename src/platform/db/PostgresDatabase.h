@@ -6,7 +6,6 @@
 // while the server is down.
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "platform/db/DocumentDatabase.h"
@@ -33,10 +32,6 @@ public:
     bool SetNow(const std::string& collection, const std::string& id, const Document& document) override;
     TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                         const TransactionBody& body) override;
-    // One statement: the server locks the row, runs the rule and writes, all in its own
-    // transaction. A connection lost while it runs is not retried: it may have committed.
-    TransactionResult RunRuleNow(const std::string& collection, const std::string& id, const TransactionBody& body,
-                                 const ServerRule& rule) override;
     // now() of the server.
     TimeResult ServerTimeNow() override;
     std::string Describe() const override;
@@ -44,17 +39,12 @@ public:
 private:
     bool EnsureConnectedLocked(std::string* error);
     bool ConnectionLostLocked() const;
-    // Creates the rule's functions on the server unless this connection saw them; returns the
-    // statement that applies it, or "" (error set).
-    std::string PrepareRuleLocked(const ServerRule& rule, std::string& error);
 
     std::string connectionString_;
     std::string applicationName_;
     pg_conn* conn_ = nullptr;
     bool tableReady_ = false;
     bool connectFailed_ = false;
-    std::set<std::string> rulesReady_;    // hashed function names known to exist on the server
-    std::set<std::string> rulesRefused_;  // rules the server would not create: their bodies run here
     std::mutex mutex_;
 };
 
