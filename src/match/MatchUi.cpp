@@ -490,10 +490,12 @@ MatchUi& MatchUi::Build(SceneObject& parent) {
     ui.BuildIngame(root);
     ui.BuildMenu(root);
     ui.BuildSearch(root);
+    ui.hud.ingameLeaderboardRowTemplate = ScoreboardRowTemplate();
+    ui.hud.killfeedRowTemplate = KillfeedRowTemplate();
 
     auto& input = root.AddBehaviour<MatchInput>();
-    input.movementStick = ui.movementStick;
-    input.aimStick = ui.aimStick;
+    input.movementStick = ui.hud.movementStick;
+    input.aimStick = ui.hud.aimStick;
     input.canvas = &canvas;
     ui.matchInput = &input;
     return ui;
@@ -501,7 +503,7 @@ MatchUi& MatchUi::Build(SceneObject& parent) {
 
 void MatchUi::BuildIngame(SceneObject& canvasObject) {
     SceneObject& ui = FillNode(canvasObject, "ingameUi");
-    ingameUi = &ui;
+    hud.ingameUi = &ui;
     // Order is drawing order: the controls first, pop-ups over them.
     BuildAlive(ui);
     BuildDead(ui);
@@ -510,11 +512,11 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     SceneObject& watch = PlaceNode(ui, "spectating", {0.5f, 1}, {640, 118}, {0, -166}, {0.5f, 1});
     AddImage(watch, &PlateSprite({640, 118}, 22), kPlate);
     Label(watch, "Title", {0, 8, 640, 40}, "SPECTATING", Style(28, true, kPaleText));
-    spectatingNameText = &Label(watch, "spectatingNameText", {0, 46, 640, 62}, "",
-                                Style(44, true, Color::White(), engine::HAlign::Center, kInk));
-    spectatingNameText->style.richText = false;
+    hud.spectatingNameText = &Label(watch, "spectatingNameText", {0, 46, 640, 62}, "",
+                                    Style(44, true, Color::White(), engine::HAlign::Center, kInk));
+    hud.spectatingNameText->style.richText = false;
     watch.SetActive(false);
-    spectating = &watch;
+    hud.spectating = &watch;
 
     // The streak pop-up: a burst that holds, then fades (its opacity runs from 4 down to 0, and
     // the group shows at most full opacity, so the first half of the clip stays solid).
@@ -531,15 +533,15 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     clip.opacity = engine::Tween<float>{4, 0};
     popAnim.AddClip(clip);
     FadeWith(popAnim, popFade);
-    killstreakTextPopText = &Label(pop, "killstreakTextPopText", {0, 0, 560, 120}, "",
-                                   Style(112, true, kGold, engine::HAlign::Center, kInk));
+    hud.killstreakTextPopText = &Label(pop, "killstreakTextPopText", {0, 0, 560, 120}, "",
+                                       Style(112, true, kGold, engine::HAlign::Center, kInk));
     Label(pop, "Caption", {0, 114, 560, 50}, "KILL STREAK",
           Style(38, true, Color::White(), engine::HAlign::Center, kInk));
-    killstreakXpTextPopText = &Label(pop, "killstreakXpTextPopText", {0, 166, 560, 56}, "",
-                                     Style(44, true, kXpBlue, engine::HAlign::Center, kInk));
+    hud.killstreakXpTextPopText = &Label(pop, "killstreakXpTextPopText", {0, 166, 560, 56}, "",
+                                         Style(44, true, kXpBlue, engine::HAlign::Center, kInk));
     pop.SetActive(false);
-    killstreakTextPop = &pop;
-    killstreakTextPopAnim = &popAnim;
+    hud.killstreakTextPop = &pop;
+    hud.killstreakTextPopAnim = &popAnim;
 
     ui.SetActive(false);
 }
@@ -554,13 +556,13 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
     auto& boardList = board.AddBehaviour<engine::ui::VerticalLayoutGroup>();
     boardList.spacing = 8;
     for (int i = 0; i < kScoreboardRows; ++i) BuildScoreboardRow(board);
-    ingameLeaderboardGroup = &board;
+    hud.ingameLeaderboardGroup = &board;
 
     SceneObject& streak = PlaceNode(ui, "StreakCounter", {0.5f, 1}, {250, 126}, {0, -20}, {0.5f, 1});
     AddImage(streak, &PlateSprite({250, 126}, 24), kPlate);
     Label(streak, "Title", {0, 8, 250, 34}, "STREAK", Style(28, true, kGold));
-    yourStreakText = &Label(streak, "yourStreakText", {0, 40, 250, 80}, "0",
-                            Style(68, true, Color::White(), engine::HAlign::Center, kInk));
+    hud.yourStreakText = &Label(streak, "yourStreakText", {0, 40, 250, 80}, "0",
+                                Style(68, true, Color::White(), engine::HAlign::Center, kInk));
 
     SceneObject& feed =
         PlaceNode(ui, "killfeedGroup", {1, 1}, {620, 60 * kKillfeedRows + 8 * (kKillfeedRows - 1)}, {-24, -24}, {1, 1});
@@ -568,17 +570,17 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
     feedList.spacing = 8;
     feedList.childAlignment = engine::ui::ChildAlignment::UpperRight;
     for (int i = 0; i < kKillfeedRows; ++i) BuildKillfeedRow(feed);
-    killfeedGroup = &feed;
+    hud.killfeedGroup = &feed;
 }
 
 void MatchUi::BuildAlive(SceneObject& ui) {
     SceneObject& alive = FillNode(ui, "ingameAliveUi");
-    ingameAliveUi = &alive;
-    movementStick = &BuildStick(alive, "MovementStick", {0, 0}, {300, 290}, MoveKnobSprite());
-    aimStick = &BuildStick(alive, "AimStick", {1, 0}, {-300, 290}, AimKnobSprite());
+    hud.ingameAliveUi = &alive;
+    hud.movementStick = &BuildStick(alive, "MovementStick", {0, 0}, {300, 290}, MoveKnobSprite());
+    hud.aimStick = &BuildStick(alive, "AimStick", {1, 0}, {-300, 290}, AimKnobSprite());
     const TextStyle hint = Style(28, true, Color{1, 1, 1, 0.85f}, engine::HAlign::Center, kInk);
-    Label(movementStick->object(), "Hint", {0, 384, 380, 36}, "MOVE", hint);
-    Label(aimStick->object(), "Hint", {0, 384, 380, 36}, "AIM & FIRE", hint);
+    Label(hud.movementStick->object(), "Hint", {0, 384, 380, 36}, "MOVE", hint);
+    Label(hud.aimStick->object(), "Hint", {0, 384, 380, 36}, "AIM & FIRE", hint);
 
     constexpr Vec2 kSlot{112, 134};
     constexpr float kGap = 22;
@@ -594,7 +596,7 @@ void MatchUi::BuildAlive(SceneObject& ui) {
         anim.AddClip(pulse);
         anim.MapState(i, pulse.name);
     }
-    ingameWeaponUiAnim = &anim;
+    hud.ingameWeaponUiAnim = &anim;
     auto& highlight = slots.AddBehaviour<WeaponSlotHighlight>();
     highlight.anim = &anim;
     for (size_t i = 0; i < 4; ++i) {
@@ -610,7 +612,7 @@ void MatchUi::BuildAlive(SceneObject& ui) {
         Image& iconImage = AddImage(icon, nullptr);
         iconImage.preserveAspect = true;
         iconImage.SetEnabled(false);
-        ingameWeaponImages[i] = &iconImage;
+        hud.ingameWeaponImages[i] = &iconImage;
         highlight.icons[i] = &iconImage;
         std::string caption = kSlotStreaks[i] == 0 ? "START" : std::to_string(kSlotStreaks[i]) + "+";
         Label(slots, "Need" + std::to_string(i), {x, kSlot.y + 18, kSlot.x, 34}, caption,
@@ -621,13 +623,13 @@ void MatchUi::BuildAlive(SceneObject& ui) {
 
 void MatchUi::BuildDead(SceneObject& ui) {
     SceneObject& dead = FillNode(ui, "ingameDeadUi");
-    ingameDeadUi = &dead;
+    hud.ingameDeadUi = &dead;
     // Below the game-over panel, clear of the spectating label at the top.
     SceneObject& timer = PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {0, -430});
     AddImage(timer, &PlateSprite({380, 170}, 28), kPlate);
     Label(timer, "Title", {0, 10, 380, 40}, "RESPAWN IN", Style(30, true, kPaleText));
-    respawnTimerText = &Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
-                              Style(92, true, Color::White(), engine::HAlign::Center, kInk));
+    hud.respawnTimerText = &Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
+                                  Style(92, true, Color::White(), engine::HAlign::Center, kInk));
 
     // The game-over panel: the run's coins, experience and score, and the offer to triple them.
     SceneObject& panel = PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 500}, {0, -110});
@@ -641,9 +643,9 @@ void MatchUi::BuildDead(SceneObject& ui) {
         engine::ui::Text** text;
     };
     const Row rows[] = {
-        {"Coins", "COINS", util ? util->coinsSingle : nullptr, &gameOverCoinsCollectedText},
-        {"Experience", "EXPERIENCE", util ? util->xpSprite0 : nullptr, &gameOverXpCollectedText},
-        {"Score", "STREAK", util ? util->trophySingle : nullptr, &gameOverScoreText},
+        {"Coins", "COINS", util ? util->coinsSingle : nullptr, &hud.gameOverCoinsCollectedText},
+        {"Experience", "EXPERIENCE", util ? util->xpSprite0 : nullptr, &hud.gameOverXpCollectedText},
+        {"Score", "STREAK", util ? util->trophySingle : nullptr, &hud.gameOverScoreText},
     };
     for (size_t i = 0; i < 3; ++i) {
         const float x = 40 + static_cast<float>(i) * 265;
@@ -655,19 +657,18 @@ void MatchUi::BuildDead(SceneObject& ui) {
                                Style(56, true, Color::White(), engine::HAlign::Center, kInk));
         Label(cell, "Caption", {0, 152, 250, 36}, rows[i].caption, Style(28, true, kPaleText));
     }
-    gameOverTripleRewardsButton =
+    hud.gameOverTripleRewardsButton =
         &PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
-    tripleRewardsButton = &MakeButton(*gameOverTripleRewardsButton, {560, 120}, kPlayGreen, "TRIPLE REWARDS", 46);
-    gameOverTripleRewardsButton->SetActive(false);
+    tripleRewardsButton = &MakeButton(*hud.gameOverTripleRewardsButton, {560, 120}, kPlayGreen, "TRIPLE REWARDS", 46);
+    hud.gameOverTripleRewardsButton->SetActive(false);
     panel.SetActive(false);
-    gameOverPanel = &panel;
-    gameOverRewardsHolder = &panel;
+    hud.gameOverRewardsHolder = &panel;
     dead.SetActive(false);
 }
 
 void MatchUi::BuildMenu(SceneObject& canvasObject) {
     SceneObject& menu = FillNode(canvasObject, "menuUi");
-    menuUi = &menu;
+    hud.menuUi = &menu;
     SceneObject& band = PlaceNode(menu, "Band", {0.5f, 0}, {1920, 340}, {0, 0}, {0.5f, 0});
     Rt(band).anchorMin = {0, 0};
     Rt(band).anchorMax = {1, 0};
@@ -703,7 +704,7 @@ void MatchUi::BuildMenu(SceneObject& canvasObject) {
 
 void MatchUi::BuildSearch(SceneObject& canvasObject) {
     SceneObject& screen = FillNode(canvasObject, "findGameScreen");
-    findGameScreen = &screen;
+    hud.findGameScreen = &screen;
     Image& back = screen.AddBehaviour<Image>();  // takes every press while searching
     back.color = Color{0.05f, 0.06f, 0.12f, 0.94f};
     Label(screen, "Title", {0, 330, 1920, 110}, "FINDING A GAME", Style(84, true, kGold, engine::HAlign::Center, kInk));
@@ -716,32 +717,7 @@ void MatchUi::BuildSearch(SceneObject& canvasObject) {
 // ---------------------------------------------------------------------------------------------
 
 void MatchUi::AssignTo(GameManager& gm) {
-    gm.ingameUi = ingameUi;
-    gm.ingameAliveUi = ingameAliveUi;
-    gm.ingameDeadUi = ingameDeadUi;
-    gm.menuUi = menuUi;
-    gm.findGameScreen = findGameScreen;
-    gm.spectating = spectating;
-    gm.spectatingNameText = spectatingNameText;
-    gm.respawnTimerText = respawnTimerText;
-    gm.gameOverRewardsHolder = gameOverRewardsHolder;
-    gm.gameOverTripleRewardsButton = gameOverTripleRewardsButton;
-    gm.gameOverCoinsCollectedText = gameOverCoinsCollectedText;
-    gm.gameOverXpCollectedText = gameOverXpCollectedText;
-    gm.gameOverScoreText = gameOverScoreText;
-    gm.movementStick = movementStick;
-    gm.aimStick = aimStick;
-    gm.yourStreakText = yourStreakText;
-    gm.killstreakTextPop = killstreakTextPop;
-    gm.killstreakTextPopAnim = killstreakTextPopAnim;
-    gm.killstreakTextPopText = killstreakTextPopText;
-    gm.killstreakXpTextPopText = killstreakXpTextPopText;
-    gm.ingameWeaponUiAnim = ingameWeaponUiAnim;
-    gm.ingameWeaponImages = ingameWeaponImages;
-    gm.ingameLeaderboardGroup = ingameLeaderboardGroup;
-    gm.killfeedGroup = killfeedGroup;
-    gm.ingameLeaderboardRowTemplate = ScoreboardRowTemplate();
-    gm.killfeedRowTemplate = KillfeedRowTemplate();
+    gm.hud = hud;
 
     GameManager* bound = &gm;
     // The manager may be gone (a test throws its game away) before a late click arrives.
@@ -761,7 +737,7 @@ void MatchUi::AssignTo(GameManager& gm) {
         matchInput->fighterCanvasPosition = [bound]() -> std::optional<Vec2> {
             // While the local fighter lives the camera follows it; aim from where it stands.
             if (GameManager::instance != bound || !bound->camera || !bound->cameraObjectToFollow) return std::nullopt;
-            if (!bound->ingameAliveUi || !bound->ingameAliveUi->activeInHierarchy()) return std::nullopt;
+            if (!bound->hud.ingameAliveUi || !bound->hud.ingameAliveUi->activeInHierarchy()) return std::nullopt;
             return bound->camera->WorldToCanvas(bound->cameraObjectToFollow->worldPosition());
         };
 }
@@ -769,7 +745,7 @@ void MatchUi::AssignTo(GameManager& gm) {
 void MatchUi::SetWeaponSlots(const std::array<const DefinitionsManager::Item*, 4>& weapons) {
     for (size_t i = 0; i < 4; ++i) {
         const DefinitionsManager::Item* w = weapons[i];
-        if (Image* icon = ingameWeaponImages[i]) {
+        if (Image* icon = hud.ingameWeaponImages[i]) {
             icon->sprite = w ? w->uiSprite : nullptr;
             icon->SetEnabled(icon->sprite != nullptr);
         }

@@ -235,8 +235,8 @@ void PlayerScript::FixedUpdate(float dt) {
 
     bool fire = false;
     if (myPlayer) {
-        VirtualJoystick* move = gm ? gm->movementStick : nullptr;
-        VirtualJoystick* aim = gm ? gm->aimStick : nullptr;
+        VirtualJoystick* move = gm ? gm->hud.movementStick : nullptr;
+        VirtualJoystick* aim = gm ? gm->hud.aimStick : nullptr;
         movementDirection = move ? move->inputVector.xy() : Vec2{};
         currentAim = aim ? aim->inputVector.xy().Normalized() : Vec2{};
         if (aim && aim->inputOn) {
