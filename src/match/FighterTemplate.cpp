@@ -12,6 +12,8 @@
 #include "match/FighterRig.h"
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
+#include "ui/Palette.h"
+#include "ui/Shapes.h"
 
 using engine::AnimationClip;
 using engine::Animator;
@@ -31,40 +33,8 @@ namespace {
 // Drawing orders around the rig (1..14) and the map (walls at -50).
 constexpr int kFootstepOrder = -40, kGuideOrder = -31, kAimLineOrder = -30, kArrowOrder = -29, kCrownOrder = 30;
 
-constexpr Color kInk{0.11f, 0.11f, 0.16f, 1};
-
-Shape Circle(Vec2 c, float r, Color fill, Color outline = kInk, float ow = 0.03f) {
-    Shape s;
-    s.kind = Shape::Kind::Circle;
-    s.center = c;
-    s.size = {r, r};
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = ow;
-    return s;
-}
-
-Shape Rect(Vec2 c, Vec2 size, Color fill, float corner = 0, Color outline = Color::Clear(), float ow = 0) {
-    Shape s;
-    s.kind = Shape::Kind::Rect;
-    s.center = c;
-    s.size = size;
-    s.corner = corner;
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = ow;
-    return s;
-}
-
-Shape Polygon(std::vector<Vec2> pts, Color fill, Color outline = kInk, float ow = 0.03f) {
-    Shape s;
-    s.kind = Shape::Kind::Polygon;
-    s.points = std::move(pts);
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = ow;
-    return s;
-}
+constexpr Color kInk = Palette::kInk;
+constexpr float kOutlineWidth = 0.03f;
 
 Sprite Make(const char* name, Vec2 size, std::vector<Shape> shapes) {
     Sprite s;
@@ -78,32 +48,34 @@ const std::map<std::string, Sprite, std::less<>>& BuiltIns() {
     static const std::map<std::string, Sprite, std::less<>> sprites = [] {
         std::map<std::string, Sprite, std::less<>> m;
         const Color white = Color::White();
-        m["pellet"] = Make("pellet", {0.24f, 0.24f}, {Circle({0, 0}, 0.11f, white, kInk, 0.025f)});
-        m["pelletShadow"] = Make("pelletShadow", {0.24f, 0.24f}, {Circle({0, 0}, 0.1f, kInk, Color::Clear(), 0)});
+        m["pellet"] = Make("pellet", {0.24f, 0.24f}, {Shapes::Circle({0, 0}, 0.11f, white, kInk, 0.025f)});
+        m["pelletShadow"] =
+            Make("pelletShadow", {0.24f, 0.24f}, {Shapes::Circle({0, 0}, 0.1f, kInk, Color::Clear(), 0)});
         // The aim line starts at the fighter and runs along its up axis.
         std::vector<Shape> dashes;
         for (int i = 0; i < 6; ++i)
-            dashes.push_back(Rect({0, 0.75f + 0.45f * static_cast<float>(i)}, {0.07f, 0.26f}, white, 0.035f));
+            dashes.push_back(Shapes::Rect({0, 0.75f + 0.45f * static_cast<float>(i)}, {0.07f, 0.26f}, 0.035f, white));
         m["aimLine"] = Make("aimLine", {0.2f, 3.4f}, std::move(dashes));
-        m["aimGuide"] =
-            Make("aimGuide", {0.3f, 0.3f},
-                 {Polygon({{-0.09f, 0.5f}, {0.09f, 0.5f}, {0, 0.62f}}, white.WithAlpha(0.55f), Color::Clear(), 0)});
+        m["aimGuide"] = Make(
+            "aimGuide", {0.3f, 0.3f},
+            {Shapes::Polygon({{-0.09f, 0.5f}, {0.09f, 0.5f}, {0, 0.62f}}, white.WithAlpha(0.55f), Color::Clear(), 0)});
         m["moveArrow"] = Make("moveArrow", {1.6f, 1.6f},
-                              {Polygon({{-0.16f, 0.58f}, {0.16f, 0.58f}, {0, 0.78f}}, Color{1, 1, 1, 0.8f})});
+                              {Shapes::Polygon({{-0.16f, 0.58f}, {0.16f, 0.58f}, {0, 0.78f}}, Color{1, 1, 1, 0.8f},
+                                               kInk, kOutlineWidth)});
         m["kingCrown"] = Make("kingCrown", {0.6f, 0.4f},
-                              {Polygon({{-0.26f, -0.12f},
-                                        {0.26f, -0.12f},
-                                        {0.3f, 0.16f},
-                                        {0.14f, 0.02f},
-                                        {0, 0.2f},
-                                        {-0.14f, 0.02f},
-                                        {-0.3f, 0.16f}},
-                                       Color{1.0f, 0.78f, 0.1f, 1})});
+                              {Shapes::Polygon({{-0.26f, -0.12f},
+                                                {0.26f, -0.12f},
+                                                {0.3f, 0.16f},
+                                                {0.14f, 0.02f},
+                                                {0, 0.2f},
+                                                {-0.14f, 0.02f},
+                                                {-0.3f, 0.16f}},
+                                               Color{1.0f, 0.78f, 0.1f, 1}, kInk, kOutlineWidth)});
         m["footPuff"] = Make("footPuff", {0.2f, 0.2f},
-                             {Circle({0, 0}, 0.07f, Color{0.85f, 0.85f, 0.85f, 0.5f}, Color::Clear(), 0)});
-        m["hitPuff"] = Make("hitPuff", {0.5f, 0.5f}, {Circle({0, 0}, 0.2f, white, kInk, 0.02f)});
-        m["deathBurst"] = Make("deathBurst", {1.2f, 1.2f}, {Circle({0, 0}, 0.5f, white, kInk, 0.03f)});
-        m["spark"] = Make("spark", {0.16f, 0.16f}, {Circle({0, 0}, 0.06f, white, Color::Clear(), 0)});
+                             {Shapes::Circle({0, 0}, 0.07f, Color{0.85f, 0.85f, 0.85f, 0.5f}, Color::Clear(), 0)});
+        m["hitPuff"] = Make("hitPuff", {0.5f, 0.5f}, {Shapes::Circle({0, 0}, 0.2f, white, kInk, 0.02f)});
+        m["deathBurst"] = Make("deathBurst", {1.2f, 1.2f}, {Shapes::Circle({0, 0}, 0.5f, white, kInk, 0.03f)});
+        m["spark"] = Make("spark", {0.16f, 0.16f}, {Shapes::Circle({0, 0}, 0.06f, white, Color::Clear(), 0)});
         return m;
     }();
     return sprites;
