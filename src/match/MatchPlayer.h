@@ -22,4 +22,21 @@ struct MatchPlayer {
     int32_t weapon2level = 0;
     int32_t weapon3level = 0;
     float botDifficulty = 0;
+
+    // The upgrade level of the weapon slot `slot` names; 0 for a character.
+    int32_t WeaponLevel(DefinitionsManager::itemType slot) const {
+        switch (slot) {
+            case DefinitionsManager::itemType::Weapon0:
+                return weapon0level;
+            case DefinitionsManager::itemType::Weapon1:
+                return weapon1level;
+            case DefinitionsManager::itemType::Weapon2:
+                return weapon2level;
+            case DefinitionsManager::itemType::Weapon3:
+                return weapon3level;
+            case DefinitionsManager::itemType::Character:
+                break;
+        }
+        return 0;
+    }
 };
