@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -40,8 +41,8 @@ void RunEnd::OnDeath(PlayerScript* killer) {
     const int32_t bestBefore = cloud ? cloud->GetStat(std::string(CloudManager::statKeyLongestStreak)) : 0;
 
     if (auto* cm = CollectionManager::instance) {
-        cm->ModifyAmount("Currency", c);
-        cm->ModifyAmount("Experience", x);
+        cm->ModifyAmount(DocumentKeys::kCurrency, c);
+        cm->ModifyAmount(DocumentKeys::kExperience, x);
     }
     if (cloud) {
         if (s > 0) cloud->AddWinnings(s);
@@ -85,8 +86,8 @@ void RunEnd::HandleTripleRewards() {
     const int32_t c = gm_.coinsCollectedThisGame, x = gm_.xpCollectedThisGame;
     MatchHud::Show(gm_.hud.gameOverTripleRewardsButton, false);
     if (auto* cm = CollectionManager::instance) {
-        cm->ModifyAmount("Experience", 2 * x);
-        cm->ModifyAmount("Currency", 2 * c);
+        cm->ModifyAmount(DocumentKeys::kExperience, 2 * x);
+        cm->ModifyAmount(DocumentKeys::kCurrency, 2 * c);
     }
     SetRewardText(gm_.hud.gameOverCoinsCollectedText, "+" + std::to_string(3 * c), gm_.gameOverRewardTextTripleColor);
     SetRewardText(gm_.hud.gameOverXpCollectedText, "+" + std::to_string(3 * x), gm_.gameOverRewardTextTripleColor);
