@@ -235,7 +235,8 @@ bool Game::CreateManagers(std::string& error) {
 
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
-    return GameManager::gameOn || (match_.ui && match_.ui->hud.findGameScreen && match_.ui->hud.findGameScreen->activeSelf());
+    return GameManager::gameOn ||
+           (match_.ui && match_.ui->hud.findGameScreen && match_.ui->hud.findGameScreen->activeSelf());
 }
 
 void Game::DriveHeadless() {
@@ -307,8 +308,7 @@ void Game::LeaveAndCollectLevels() {
         levelsSummary_.push_back(entry);
     }
     // Each level-up screen pays as it is shown; the player continues until none is left.
-    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy();
-         ++i) {
+    for (int i = 0; i < 100 && levels_ && levels_->newLevelView.shown; ++i) {
         levels_->ContinueFromNewLevel();
         Frame(kHeadlessFrame);
     }
