@@ -142,3 +142,18 @@ TEST_F(LevelUpScreenTest, RendersTheAuthoredRewards) {
     EXPECT_GT(button.g, 0.7f);
     EXPECT_LT(button.r, 0.5f);
 }
+
+TEST_F(LevelUpScreenTest, AScreenThrownAwayStopsListeningAndTheLevelStillPays) {
+    screen->object().Destroy();
+    Advance(0.1f);
+    EXPECT_EQ(game.levels->newLevelChanged.subscriberCount(), 0u);
+
+    const int32_t coins = Coins();
+    game.levels->levelsUnlocked = {2};
+    game.levels->CheckForNewLevels();
+    EXPECT_TRUE(game.levels->newLevelView.shown);
+    EXPECT_EQ(game.levels->newLevelView.newLevel, 2);
+    EXPECT_EQ(Coins(), coins + 20);
+    game.levels->ContinueFromNewLevel();
+    EXPECT_FALSE(game.levels->newLevelView.shown);
+}
