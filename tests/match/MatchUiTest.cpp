@@ -71,9 +71,10 @@ void ExpectVec(engine::Vec3 v, Vec2 expected) {
 TEST_F(MatchUiTest, BuildsEveryPartTheMatchNeedsAndStartsOnTheMenu) {
     GameManager gm;
     ui->AssignTo(gm);
-    for (SceneObject* part : {gm.hud.ingameUi, gm.hud.ingameAliveUi, gm.hud.ingameDeadUi, gm.hud.menuUi, gm.hud.findGameScreen,
-                              gm.hud.spectating, gm.hud.killstreakTextPop, gm.hud.ingameLeaderboardGroup, gm.hud.killfeedGroup,
-                              gm.hud.gameOverRewardsHolder, gm.hud.gameOverTripleRewardsButton})
+    for (SceneObject* part :
+         {gm.hud.ingameUi, gm.hud.ingameAliveUi, gm.hud.ingameDeadUi, gm.hud.menuUi, gm.hud.findGameScreen,
+          gm.hud.spectating, gm.hud.killstreakTextPop, gm.hud.ingameLeaderboardGroup, gm.hud.killfeedGroup,
+          gm.hud.gameOverRewardsHolder, gm.hud.gameOverTripleRewardsButton})
         EXPECT_NE(part, nullptr);
     EXPECT_NE(gm.hud.movementStick, nullptr);
     EXPECT_NE(gm.hud.aimStick, nullptr);
