@@ -127,6 +127,53 @@ const Sprite* FighterTemplate::BuiltInSprite(const engine::SpriteLibrary* sprite
     return it != builtIns.end() ? &it->second : nullptr;
 }
 
+namespace {
+
+FootstepEmitter& BuildFootsteps(SceneObject& root, const engine::SpriteLibrary& sprites) {
+    SceneObject& footsteps = root.CreateChild("Footsteps");
+    auto& emitter = footsteps.AddBehaviour<FootstepEmitter>();
+    const Sprite* puffSprite = FighterTemplate::BuiltInSprite(&sprites, "footPuff");
+    for (int i = 0; i < FootstepEmitter::kPuffCount; ++i) {
+        SceneObject& puff = footsteps.CreateChild("Puff");
+        auto& sr = puff.AddBehaviour<SpriteRenderer>(puffSprite, kFootstepOrder);
+        puff.SetActive(false);
+        emitter.puffs.push_back({&puff, &sr, {}, FootstepEmitter::kLifetime});
+    }
+    return emitter;
+}
+
+void AddAimLineClips(Animator& aimLine, SpriteRenderer& aimLineSr) {
+    AnimationClip hidden = Clip("AimLineHidden", 0.1f, false);
+    hidden.opacity = engine::Tween<float>{0.6f, 0};
+    hidden.scale = engine::Tween<Vec2>{{1, 1}, {1, 0.3f}};
+    AnimationClip shown = Clip("AimLineShown", 0.12f, false);
+    shown.ease = engine::Ease::EaseOut;
+    shown.opacity = engine::Tween<float>{0, 0.6f};
+    shown.scale = engine::Tween<Vec2>{{1, 0.3f}, {1, 1}};
+    aimLine.AddClip(std::move(hidden));
+    aimLine.AddClip(std::move(shown));
+    aimLine.MapState(0, "AimLineHidden");
+    aimLine.MapState(1, "AimLineShown");
+    aimLine.onOpacity = [&aimLineSr](float a) { aimLineSr.color.a = a; };
+}
+
+// Hold poses: where the gun sits and how far it comes back when drawn.
+void AddHoldPoses(Animator& gunHold) {
+    struct Pose {
+        const char* name;
+        Vec3 at;
+    };
+    for (const Pose& pose :
+         {Pose{"OneHand", {0.2f, 0.36f}}, Pose{"TwoHand", {0.08f, 0.38f}}, Pose{"Heavy", {0.06f, 0.3f}}}) {
+        AnimationClip c = Clip(pose.name, 0.18f, false);
+        c.ease = engine::Ease::EaseOut;
+        c.position = engine::Tween<Vec3>{pose.at - Vec3{0, 0.08f, 0}, pose.at};
+        gunHold.AddClip(std::move(c));
+    }
+}
+
+}  // namespace
+
 SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLibrary& sprites,
                                     const std::vector<DefinitionsManager::Item>& characters,
                                     const Sprite* emptySprite) {
@@ -149,15 +196,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     auto& dangerDetector = danger.AddBehaviour<BotDangerDetector>();
 
     // Footsteps first so they lie under everything else of the body.
-    SceneObject& footsteps = root.CreateChild("Footsteps");
-    auto& emitter = footsteps.AddBehaviour<FootstepEmitter>();
-    const Sprite* puffSprite = BuiltInSprite(&sprites, "footPuff");
-    for (int i = 0; i < FootstepEmitter::kPuffCount; ++i) {
-        SceneObject& puff = footsteps.CreateChild("Puff");
-        auto& sr = puff.AddBehaviour<SpriteRenderer>(puffSprite, kFootstepOrder);
-        puff.SetActive(false);
-        emitter.puffs.push_back({&puff, &sr, {}, FootstepEmitter::kLifetime});
-    }
+    FootstepEmitter& emitter = BuildFootsteps(root, sprites);
 
     SceneObject& arrowLineHolder = root.CreateChild("ArrowLineHolder");
     arrowLineHolder.CreateChild("AimGuide")
@@ -167,20 +206,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     auto& aimLineSr = aimLineObj.AddBehaviour<SpriteRenderer>(BuiltInSprite(&sprites, "aimLine"), kAimLineOrder);
     aimLineSr.color = Color{1, 1, 1, 0};
     auto& aimLine = aimLineObj.AddBehaviour<Animator>();
-    {
-        AnimationClip hidden = Clip("AimLineHidden", 0.1f, false);
-        hidden.opacity = engine::Tween<float>{0.6f, 0};
-        hidden.scale = engine::Tween<Vec2>{{1, 1}, {1, 0.3f}};
-        AnimationClip shown = Clip("AimLineShown", 0.12f, false);
-        shown.ease = engine::Ease::EaseOut;
-        shown.opacity = engine::Tween<float>{0, 0.6f};
-        shown.scale = engine::Tween<Vec2>{{1, 0.3f}, {1, 1}};
-        aimLine.AddClip(std::move(hidden));
-        aimLine.AddClip(std::move(shown));
-        aimLine.MapState(0, "AimLineHidden");
-        aimLine.MapState(1, "AimLineShown");
-        aimLine.onOpacity = [&aimLineSr](float a) { aimLineSr.color.a = a; };
-    }
+    AddAimLineClips(aimLine, aimLineSr);
 
     SceneObject& alignWithMove = root.CreateChild("AlignWithMove");
     SceneObject& legs = alignWithMove.CreateChild("Legs");
@@ -217,20 +243,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
 
     SceneObject& gun = rig.gunSr->object();
     auto& gunHold = gun.AddBehaviour<Animator>();
-    {
-        // Hold poses: where the gun sits and how far it comes back when drawn.
-        struct Pose {
-            const char* name;
-            Vec3 at;
-        };
-        for (const Pose& pose :
-             {Pose{"OneHand", {0.2f, 0.36f}}, Pose{"TwoHand", {0.08f, 0.38f}}, Pose{"Heavy", {0.06f, 0.3f}}}) {
-            AnimationClip c = Clip(pose.name, 0.18f, false);
-            c.ease = engine::Ease::EaseOut;
-            c.position = engine::Tween<Vec3>{pose.at - Vec3{0, 0.08f, 0}, pose.at};
-            gunHold.AddClip(std::move(c));
-        }
-    }
+    AddHoldPoses(gunHold);
 
     SceneObject& kingEffect = root.CreateChild("KingEffect");
     kingEffect.localPosition = {0, 0.55f, 0};
