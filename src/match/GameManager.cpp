@@ -30,7 +30,6 @@ bool GameManager::gameOn = false;
 namespace {
 constexpr int kBotCount = 7;
 constexpr int kBusyArena = 6;  // from this many shown bodies the respawner waits between bots
-
 }  // namespace
 
 GameManager::GameManager() { instance = this; }
