@@ -430,12 +430,11 @@ int Game::RunWindow() {
         renderer_->EndFrame();
         ++framesShown_;
         if (timeUp) quit_ = true;
-        // Keep to 60 frames a second when the display does not pace us.
-        if (!renderer_->vsync()) {
-            constexpr auto kFrameTime = std::chrono::microseconds(16667);
-            auto spent = clock::now() - now;
-            if (spent < kFrameTime) std::this_thread::sleep_for(kFrameTime - spent);
-        }
+        // At most 60 frames a second: a display that paces us at 60 takes this long anyway, and
+        // one that does not (no vsync, a virtual display) would otherwise take a whole core.
+        constexpr auto kFrameTime = std::chrono::microseconds(16667);
+        auto spent = clock::now() - now;
+        if (spent < kFrameTime) std::this_thread::sleep_for(kFrameTime - spent);
     }
     storedSummary_ = PlayerSummary();
     PrintSummary();

@@ -51,8 +51,6 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::s
 }
 
 bool Renderer::MakePainter(std::string& error) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // Sprites kept as textures are made in the target's own format, so copying them converts nothing.
     uint32_t format = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);

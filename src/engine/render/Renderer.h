@@ -26,8 +26,6 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool headless() const { return window_ == nullptr; }
-    // True when presenting waits for the display (its refresh paces the frames).
-    bool vsync() const { return vsync_; }
     // Drawable size in pixels (follows window resizes).
     Vec2 screenSize() const;
     SdlPainter& painter() { return *painter_; }
@@ -57,7 +55,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool videoInit_ = false;
-    bool vsync_ = false;
     std::unique_ptr<SdlPainter> painter_;
 };
 

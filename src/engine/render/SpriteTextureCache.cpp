@@ -17,7 +17,10 @@ uint32_t Rgba8(Color c) {
 }  // namespace
 
 SpriteTextureCache::SpriteTextureCache(SDL_Renderer* renderer, uint32_t pixelFormat)
-    : renderer_(renderer), format_(pixelFormat) {
+    : renderer_(renderer),
+      format_(pixelFormat),
+      // A window's own format often has no alpha; pictures with transparency need one.
+      alphaFormat_(SDL_ISPIXELFORMAT_ALPHA(pixelFormat) ? pixelFormat : uint32_t(SDL_PIXELFORMAT_ARGB8888)) {
     targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
@@ -107,7 +110,8 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
         pixels_ + area > kMaxCachedPixels)
         return false;
 
-    SDL_Texture* target = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
+    const uint32_t format = key.isBackdrop ? format_ : alphaFormat_;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return false;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target);
@@ -130,8 +134,8 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
                 if (a == 0 || a == 255) continue;
                 for (size_t c = 0; c < 3; ++c) rgba[i + c] = Uint8(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
             }
-            made = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (made && (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, format_, converted.data(),
+            made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (made && (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, format, converted.data(),
                                            w * 4) != 0 ||
                          SDL_UpdateTexture(made, nullptr, converted.data(), w * 4) != 0)) {
                 SDL_DestroyTexture(made);

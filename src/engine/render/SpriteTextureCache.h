@@ -74,7 +74,8 @@ private:
     void Release(Entry& e);
 
     SDL_Renderer* renderer_;
-    uint32_t format_;
+    uint32_t format_;       // the target's: backdrops
+    uint32_t alphaFormat_;  // with alpha: the others
     int maxSide_ = 8192;
     bool targets_ = false;
     std::unordered_map<Key, Entry, KeyHash> entries_;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/render/Renderer.h"
 
 using namespace engine;
@@ -105,6 +107,34 @@ TEST(SpriteTextureCacheTest, KeptSpritesLookAsTheirTriangles) {
                                          {copied.begin() + i, copied.begin() + i + 3}) > 3;
         EXPECT_LT(off, triangles.size() / 4 / 200) << "pixels that differ in colour";
     }
+}
+
+// A window's surface often has no alpha channel: kept pictures with transparency must keep theirs.
+TEST(SpriteTextureCacheTest, TargetWithoutAlphaStillBlendsKeptSprites) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    std::string error;
+    {
+        auto painter = SdlPainter::Create(sdl, {480, 270}, error, SDL_PIXELFORMAT_RGB888);
+        ASSERT_TRUE(painter) << error;
+        const Sprite badge = Badge();
+        const Color background{0.2f, 0.8f, 0.3f, 1};
+        for (int frame = 0; frame < 3; ++frame) {
+            painter->BeginFrame({480, 270});
+            painter->FillRect({0, 0, 1920, 1080}, background);
+            painter->DrawSprite(badge, {800, 400, 320, 320}, Color::White());
+            painter->Flush();
+        }
+        EXPECT_GT(painter->textureCache().cachedPixels(), 0);
+        // A corner of the sprite's box lies outside its shapes: the background shows there.
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[102 * 480 + 202], surface->format, &r, &g, &b);
+        EXPECT_NEAR(g, 204, 3) << "r " << int(r) << " b " << int(b);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST(SpriteTextureCacheTest, SizesThatChangeEveryFrameAreNotKept) {
