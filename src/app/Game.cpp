@@ -56,6 +56,27 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kDefaultHeadlessSeconds = 6.0f;  // past the intro and login screens
 const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
+
+bool IsPlayerInput(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace
 
 Game::Game(Options options) : options_(std::move(options)) {}
@@ -402,6 +423,7 @@ int Game::RunHeadless() {
 int Game::RunWindow() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto lastInput = last;
     bool shotTaken = false;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
@@ -411,6 +433,7 @@ int Game::RunWindow() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) quit_ = true;
+            if (IsPlayerInput(ev.type)) lastInput = clock::now();
             device_->HandleEvent(ev);
             input.HandleSdlEvent(ev, toCanvas);
         }
@@ -431,10 +454,13 @@ int Game::RunWindow() {
         ++framesShown_;
         if (timeUp) quit_ = true;
         // At most 60 frames a second: a display that paces us at 60 takes this long anyway, and
-        // one that does not (no vsync, a virtual display) would otherwise take a whole core.
-        constexpr auto kFrameTime = std::chrono::microseconds(16667);
+        // one that does not (no vsync, a virtual display) would otherwise take a whole core. A
+        // menu left alone shows only the front screen's slow idle turn: 20 are plenty for that,
+        // until the player touches anything.
+        const bool menuIdle = !inMatch() && clock::now() - lastInput > std::chrono::seconds(2);
+        const auto frameTime = std::chrono::microseconds(menuIdle ? 50000 : 16667);
         auto spent = clock::now() - now;
-        if (spent < kFrameTime) std::this_thread::sleep_for(kFrameTime - spent);
+        if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
     }
     storedSummary_ = PlayerSummary();
     PrintSummary();
