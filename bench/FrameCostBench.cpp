@@ -53,6 +53,11 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
         state.SkipWithError(at.error.c_str());
         return;
     }
+    // A few frames first, as a running window has drawn them: what it keeps between frames is made.
+    for (int i = 0; i < 5; ++i) {
+        at.game->Frame(kFrame);
+        at.game->DrawFrame();
+    }
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
         at.game->Frame(kFrame);
