@@ -13,6 +13,7 @@
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
+#include "account/SettingsScreen.h"
 #include "app/AccountHooks.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
@@ -201,7 +202,8 @@ bool Game::CreateManagers(std::string& error) {
     utilities_ = &utilObj.AddBehaviour<UtilitiesManager>();
     utilities_->SetTiersAndIcons(content_, lookup);
 
-    root.CreateChild("SettingsManager").AddBehaviour<SettingsManager>(preferences_.get(), device_.get());
+    settings_ = &root.CreateChild("SettingsManager")
+                     .AddBehaviour<SettingsManager>(preferences_.get(), device_.get(), ARENA_PRIVACY_URL);
     root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
     root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
@@ -220,6 +222,9 @@ bool Game::CreateManagers(std::string& error) {
                 audioManager_->missingClips.front() + "\"";
         return false;
     }
+    AudioManager* sound = audioManager_;
+    soundSubscriptions_[0] = settings_->musicSwitched.Subscribe([sound] { sound->HandleMusicOnOff(); });
+    soundSubscriptions_[1] = settings_->audioSwitched.Subscribe([sound] { sound->HandleAudioOnOff(); });
 
     auto& front = root.CreateChild("FrontScreen");
     frontScreen_ = &front.AddBehaviour<FrontScreen>();
@@ -245,7 +250,10 @@ bool Game::CreateManagers(std::string& error) {
     LeaderboardScreen::Build(screens, *cloud_);
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
+    SettingsScreen::Build(screens, *settings_);
     if (match_.ui) {
+        SettingsManager* settings = settings_;
+        match_.ui->onSettings = [settings] { settings->OpenSettingsScreen(); };
         CloudManager* cloud = cloud_;
         match_.ui->onTalents = [&talents] { talents.OpenTalentsScreen(); };
         match_.ui->onUpgrades = [&weaponList] { weaponList.Open(); };

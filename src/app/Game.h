@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "content/GameContent.h"
+#include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -35,6 +36,7 @@ class CloudManager;
 class IntroScript;
 class LoginScreen;
 class AudioManager;
+class SettingsManager;
 class LevelManager;
 namespace engine {
 class PhysicsWorld;
@@ -117,6 +119,8 @@ private:
     IntroScript* intro_ = nullptr;
     LoginScreen* loginScreen_ = nullptr;
     AudioManager* audioManager_ = nullptr;
+    SettingsManager* settings_ = nullptr;
+    engine::Subscription soundSubscriptions_[2];
     MatchSetup match_;
     bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;

@@ -353,6 +353,12 @@ void MatchUi::BuildMenu(SceneObject& canvasObject) {
             if (*hook) (*hook)();
         });
     }
+    // Settings sit apart, in the menu's top right corner.
+    SceneObject& settings = H::PlaceNode(menu, "SettingsButton", {1, 1}, {300, 100}, {-180, -190});
+    Button& sb = H::MakeButton(settings, {300, 100}, Color{0.25f, 0.5f, 0.95f, 1}, "SETTINGS", 28);
+    sb.onClick.AddListener([this] {
+        if (onSettings) onSettings();
+    });
 }
 
 void MatchUi::BuildSearch(SceneObject& canvasObject) {

@@ -76,7 +76,7 @@ public:
     // Keyboard, mouse and gamepad on the sticks (on the canvas object); the app sets its eventSystem.
     MatchInput* matchInput = nullptr;
     // The front menu's buttons for the other screens; whoever builds those screens sets these.
-    std::function<void()> onTalents, onUpgrades, onLeaderboard, onProfile;
+    std::function<void()> onTalents, onUpgrades, onLeaderboard, onProfile, onSettings;
 
 private:
     void BuildIngame(engine::SceneObject& canvasObject);

@@ -1,0 +1,26 @@
+#pragma once
+// A label that keeps its translation list and sets itself again whenever the language changes,
+// for texts a screen sets once when it is built (titles, captions, button labels).
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+
+namespace engine::ui {
+class Text;
+}
+
+class TranslatedText : public engine::Behaviour {
+public:
+    // Gives `text` the list (replacing one it had) and shows the selected language's text now.
+    static engine::ui::Text& Set(engine::ui::Text& text, std::vector<std::string> list);
+
+    TranslatedText();
+    void Apply();
+
+    std::vector<std::string> list;
+
+private:
+    engine::Subscription subscription_;
+};
