@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -39,6 +40,14 @@ using engine::ui::Text;
 using H = HudLayout;
 
 namespace {
+
+using List = std::vector<std::string>;
+
+engine::ui::Text& Tr(engine::ui::Text& text, List list) { return TranslatedText::Set(text, std::move(list)); }
+Button& TrButton(Button& button, List list) {
+    if (auto* label = button.object().GetBehaviourInChildren<engine::ui::Text>()) Tr(*label, std::move(list));
+    return button;
+}
 
 VirtualJoystick& BuildStick(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, const Sprite& knob) {
     constexpr float kSize = 380;
@@ -161,7 +170,8 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
 
     SceneObject& watch = H::PlaceNode(ui, "spectating", {0.5f, 1}, {640, 118}, {0, -166}, {0.5f, 1});
     H::AddImage(watch, &HudSprites::Plate({640, 118}, 22), Palette::kPlate);
-    H::Label(watch, "Title", {0, 8, 640, 40}, "SPECTATING", H::Style(28, true, Palette::kPaleText));
+    Tr(H::Label(watch, "Title", {0, 8, 640, 40}, "", H::Style(28, true, Palette::kPaleText)),
+       {"SPECTATING", "KATSOJANA"});
     hud.spectatingNameText = &H::Label(watch, "spectatingNameText", {0, 46, 640, 62}, "",
                                        H::Style(44, true, Color::White(), engine::HAlign::Center, Palette::kInk));
     hud.spectatingNameText->style.richText = false;
@@ -185,8 +195,9 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     H::FadeWith(popAnim, popFade);
     hud.killstreakTextPopText = &H::Label(pop, "killstreakTextPopText", {0, 0, 560, 120}, "",
                                           H::Style(112, true, Palette::kGold, engine::HAlign::Center, Palette::kInk));
-    H::Label(pop, "Caption", {0, 114, 560, 50}, "KILL STREAK",
-             H::Style(38, true, Color::White(), engine::HAlign::Center, Palette::kInk));
+    Tr(H::Label(pop, "Caption", {0, 114, 560, 50}, "",
+                H::Style(38, true, Color::White(), engine::HAlign::Center, Palette::kInk)),
+       {"KILL STREAK", "TAPPOPUTKI"});
     hud.killstreakXpTextPopText =
         &H::Label(pop, "killstreakXpTextPopText", {0, 166, 560, 56}, "",
                   H::Style(44, true, Palette::kXpBlue, engine::HAlign::Center, Palette::kInk));
@@ -199,10 +210,11 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
 
 void MatchUi::BuildTopBar(SceneObject& ui) {
     SceneObject& leave = H::PlaceNode(ui, "LeaveButton", {0, 1}, {210, 100}, {24, -24}, {0, 1});
-    leaveButton = &H::MakeButton(leave, {210, 100}, Palette::kLeaveRed, "LEAVE", 34);
+    leaveButton = &TrButton(H::MakeButton(leave, {210, 100}, Palette::kLeaveRed, "", 34), {"LEAVE", "POISTU"});
 
-    H::Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "TOP STREAKS",
-             H::Style(28, true, Palette::kPaleText, engine::HAlign::Left, Palette::kInk));
+    Tr(H::Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "",
+                H::Style(28, true, Palette::kPaleText, engine::HAlign::Left, Palette::kInk)),
+       {"TOP STREAKS", "PARHAAT PUTKET"});
     SceneObject& board = H::PlaceNode(ui, "ingameLeaderboardGroup", {0, 1}, {440, 196}, {24, -182}, {0, 1});
     auto& boardList = board.AddBehaviour<engine::ui::VerticalLayoutGroup>();
     boardList.spacing = 8;
@@ -211,7 +223,7 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
 
     SceneObject& streak = H::PlaceNode(ui, "StreakCounter", {0.5f, 1}, {250, 126}, {0, -20}, {0.5f, 1});
     H::AddImage(streak, &HudSprites::Plate({250, 126}, 24), Palette::kPlate);
-    H::Label(streak, "Title", {0, 8, 250, 34}, "STREAK", H::Style(28, true, Palette::kGold));
+    Tr(H::Label(streak, "Title", {0, 8, 250, 34}, "", H::Style(28, true, Palette::kGold)), {"STREAK", "PUTKI"});
     hud.yourStreakText = &H::Label(streak, "yourStreakText", {0, 40, 250, 80}, "0",
                                    H::Style(68, true, Color::White(), engine::HAlign::Center, Palette::kInk));
 
@@ -230,8 +242,8 @@ void MatchUi::BuildAlive(SceneObject& ui) {
     hud.movementStick = &BuildStick(alive, "MovementStick", {0, 0}, {300, 290}, HudSprites::MoveKnob());
     hud.aimStick = &BuildStick(alive, "AimStick", {1, 0}, {-300, 290}, HudSprites::AimKnob());
     const TextStyle hint = H::Style(28, true, Color{1, 1, 1, 0.85f}, engine::HAlign::Center, Palette::kInk);
-    H::Label(hud.movementStick->object(), "Hint", {0, 384, 380, 36}, "MOVE", hint);
-    H::Label(hud.aimStick->object(), "Hint", {0, 384, 380, 36}, "AIM & FIRE", hint);
+    Tr(H::Label(hud.movementStick->object(), "Hint", {0, 384, 380, 36}, "", hint), {"MOVE", "LIIKU"});
+    Tr(H::Label(hud.aimStick->object(), "Hint", {0, 384, 380, 36}, "", hint), {"AIM & FIRE", "TÄHTÄÄ JA AMMU"});
 
     constexpr Vec2 kSlot{112, 134};
     constexpr float kGap = 22;
@@ -265,9 +277,10 @@ void MatchUi::BuildAlive(SceneObject& ui) {
         iconImage.SetEnabled(false);
         hud.ingameWeaponImages[i] = &iconImage;
         highlight.icons[i] = &iconImage;
-        std::string caption = kSlotStreaks[i] == 0 ? "START" : std::to_string(kSlotStreaks[i]) + "+";
-        H::Label(slots, "Need" + std::to_string(i), {x, kSlot.y + 18, kSlot.x, 34}, caption,
-                 H::Style(28, true, Palette::kPaleText, engine::HAlign::Center, Palette::kInk));
+        const std::string need = std::to_string(kSlotStreaks[i]) + "+";
+        Tr(H::Label(slots, "Need" + std::to_string(i), {x, kSlot.y + 18, kSlot.x, 34}, "",
+                    H::Style(28, true, Palette::kPaleText, engine::HAlign::Center, Palette::kInk)),
+           kSlotStreaks[i] == 0 ? List{"START", "ALKU"} : List{need, need});
     }
     alive.SetActive(false);
 }
@@ -278,26 +291,28 @@ void MatchUi::BuildDead(SceneObject& ui) {
     // Below the game-over panel, clear of the spectating label at the top.
     SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {0, -430});
     H::AddImage(timer, &HudSprites::Plate({380, 170}, 28), Palette::kPlate);
-    H::Label(timer, "Title", {0, 10, 380, 40}, "RESPAWN IN", H::Style(30, true, Palette::kPaleText));
+    Tr(H::Label(timer, "Title", {0, 10, 380, 40}, "", H::Style(30, true, Palette::kPaleText)),
+       {"RESPAWN IN", "TAKAISIN"});
     hud.respawnTimerText = &H::Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
                                      H::Style(92, true, Color::White(), engine::HAlign::Center, Palette::kInk));
 
     // The game-over panel: the run's coins, experience and score, and the offer to triple them.
     SceneObject& panel = H::PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 500}, {0, -110});
     H::AddImage(panel, &HudSprites::Plate({860, 500}, 36), Color{0.07f, 0.08f, 0.16f, 0.92f});
-    H::Label(panel, "Title", {0, 24, 860, 80}, "RUN OVER",
-             H::Style(64, true, Palette::kGold, engine::HAlign::Center, Palette::kInk));
+    Tr(H::Label(panel, "Title", {0, 24, 860, 80}, "",
+                H::Style(64, true, Palette::kGold, engine::HAlign::Center, Palette::kInk)),
+       {"RUN OVER", "KIERROS OHI"});
     const UtilitiesManager* util = UtilitiesManager::instance;
     struct Row {
         const char* name;
-        const char* caption;
+        List caption;
         const Sprite* icon;
         engine::ui::Text** text;
     };
     const Row rows[] = {
-        {"Coins", "COINS", util ? util->coinsSingle : nullptr, &hud.gameOverCoinsCollectedText},
-        {"Experience", "EXPERIENCE", util ? util->xpSprite0 : nullptr, &hud.gameOverXpCollectedText},
-        {"Score", "STREAK", util ? util->trophySingle : nullptr, &hud.gameOverScoreText},
+        {"Coins", {"COINS", "KOLIKOT"}, util ? util->coinsSingle : nullptr, &hud.gameOverCoinsCollectedText},
+        {"Experience", {"EXPERIENCE", "KOKEMUS"}, util ? util->xpSprite0 : nullptr, &hud.gameOverXpCollectedText},
+        {"Score", {"STREAK", "PUTKI"}, util ? util->trophySingle : nullptr, &hud.gameOverScoreText},
     };
     for (size_t i = 0; i < 3; ++i) {
         const float x = 40 + static_cast<float>(i) * 265;
@@ -307,12 +322,13 @@ void MatchUi::BuildDead(SceneObject& ui) {
         H::AddImage(icon, rows[i].icon).preserveAspect = true;
         *rows[i].text = &H::Label(cell, "Amount", {0, 92, 250, 64}, "0",
                                   H::Style(56, true, Color::White(), engine::HAlign::Center, Palette::kInk));
-        H::Label(cell, "Caption", {0, 152, 250, 36}, rows[i].caption, H::Style(28, true, Palette::kPaleText));
+        Tr(H::Label(cell, "Caption", {0, 152, 250, 36}, "", H::Style(28, true, Palette::kPaleText)), rows[i].caption);
     }
     hud.gameOverTripleRewardsButton =
         &H::PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
     tripleRewardsButton =
-        &H::MakeButton(*hud.gameOverTripleRewardsButton, {560, 120}, Palette::kPlayGreen, "TRIPLE REWARDS", 46);
+        &TrButton(H::MakeButton(*hud.gameOverTripleRewardsButton, {560, 120}, Palette::kPlayGreen, "", 46),
+                  {"TRIPLE REWARDS", "KOLMINKERTAISESTI"});
     hud.gameOverTripleRewardsButton->SetActive(false);
     panel.SetActive(false);
     hud.gameOverRewardsHolder = &panel;
@@ -327,27 +343,29 @@ void MatchUi::BuildMenu(SceneObject& canvasObject) {
     H::Rt(band).anchorMax = {1, 0};
     H::Rt(band).sizeDelta = {0, 340};
     H::AddImage(band, nullptr, Color{0.04f, 0.05f, 0.1f, 0.45f});
-    H::Label(band, "Hint", {0, 18, 1920, 44}, "Eight fighters, one arena. Keep your streak alive.",
-             H::Style(32, false, Palette::kPaleText, engine::HAlign::Center, Palette::kInk));
+    Tr(H::Label(band, "Hint", {0, 18, 1920, 44}, "",
+                H::Style(32, false, Palette::kPaleText, engine::HAlign::Center, Palette::kInk)),
+       {"Eight fighters, one arena. Keep your streak alive.",
+        "Kahdeksan taistelijaa, yksi areena. Pidä putkesi hengissä."});
     SceneObject& play = H::PlaceNode(band, "PlayButton", {0.5f, 0}, {540, 160}, {0, 96}, {0.5f, 0});
-    playButton = &H::MakeButton(play, {540, 160}, Palette::kPlayGreen, "PLAY", 72);
+    playButton = &TrButton(H::MakeButton(play, {540, 160}, Palette::kPlayGreen, "", 72), {"PLAY", "PELAA"});
 
     // The other screens, until the swipe menu takes them over.
     struct Entry {
         const char* name;
-        const char* caption;
+        List caption;
         float x;
         std::function<void()>* hook;
     };
     const Entry entries[] = {
-        {"TalentsButton", "TALENTS", -690, &onTalents},
-        {"UpgradesButton", "UPGRADES", -430, &onUpgrades},
-        {"LeaderboardButton", "LEADERBOARD", 430, &onLeaderboard},
-        {"ProfileButton", "PROFILE", 690, &onProfile},
+        {"TalentsButton", {"TALENTS", "KYVYT"}, -690, &onTalents},
+        {"UpgradesButton", {"UPGRADES", "PARANNUKSET"}, -430, &onUpgrades},
+        {"LeaderboardButton", {"LEADERBOARD", "TULOSTAULU"}, 430, &onLeaderboard},
+        {"ProfileButton", {"PROFILE", "PROFIILI"}, 690, &onProfile},
     };
     for (const Entry& e : entries) {
         SceneObject& o = H::PlaceNode(band, e.name, {0.5f, 0}, {240, 110}, {e.x, 120}, {0.5f, 0});
-        Button& b = H::MakeButton(o, {240, 110}, Color{0.25f, 0.5f, 0.95f, 1}, e.caption, 28);
+        Button& b = TrButton(H::MakeButton(o, {240, 110}, Color{0.25f, 0.5f, 0.95f, 1}, "", 28), e.caption);
         std::function<void()>* hook = e.hook;
         b.onClick.AddListener([hook] {
             if (*hook) (*hook)();
@@ -355,7 +373,8 @@ void MatchUi::BuildMenu(SceneObject& canvasObject) {
     }
     // Settings sit apart, in the menu's top right corner.
     SceneObject& settings = H::PlaceNode(menu, "SettingsButton", {1, 1}, {300, 100}, {-180, -190});
-    Button& sb = H::MakeButton(settings, {300, 100}, Color{0.25f, 0.5f, 0.95f, 1}, "SETTINGS", 28);
+    Button& sb =
+        TrButton(H::MakeButton(settings, {300, 100}, Color{0.25f, 0.5f, 0.95f, 1}, "", 28), {"SETTINGS", "ASETUKSET"});
     sb.onClick.AddListener([this] {
         if (onSettings) onSettings();
     });
@@ -366,12 +385,13 @@ void MatchUi::BuildSearch(SceneObject& canvasObject) {
     hud.findGameScreen = &screen;
     Image& back = screen.AddBehaviour<Image>();  // takes every press while searching
     back.color = Color{0.05f, 0.06f, 0.12f, 0.94f};
-    H::Label(screen, "Title", {0, 330, 1920, 110}, "FINDING A GAME",
-             H::Style(84, true, Palette::kGold, engine::HAlign::Center, Palette::kInk));
+    Tr(H::Label(screen, "Title", {0, 330, 1920, 110}, "",
+                H::Style(84, true, Palette::kGold, engine::HAlign::Center, Palette::kInk)),
+       {"FINDING A GAME", "ETSITÄÄN PELIÄ"});
     SceneObject& spin = H::PlaceNode(screen, "Spinner", {0.5f, 0.5f}, {190, 190}, {0, -20});
     spin.AddBehaviour<SpinnerGraphic>().raycastTarget = false;
-    H::Label(screen, "Status", {0, 680, 1920, 50}, "Looking for players near you...",
-             H::Style(34, false, Palette::kPaleText));
+    Tr(H::Label(screen, "Status", {0, 680, 1920, 50}, "", H::Style(34, false, Palette::kPaleText)),
+       {"Looking for players near you...", "Etsitään pelaajia läheltäsi..."});
     screen.SetActive(false);
 }
 

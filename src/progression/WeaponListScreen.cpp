@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/DocumentKeys.h"
+#include "account/TranslatedText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -34,8 +35,9 @@ WeaponListScreen& WeaponListScreen::Build(SceneObject& canvasParent) {
     auto& panelSprite =
         *self.sprites_.emplace_back(ScreenStyle::Panel("weaponListPanel", kPanel, 40, ScreenStyle::kWhite, 6, 10));
     panel.AddBehaviour<Image>().sprite = &panelSprite;
-    ScreenStyle::Label(ScreenStyle::Element(panel, "Title", {0.5f, 1}, {900, 90}, {0, -60}), "UPGRADES", 64, true,
-                       ScreenStyle::kSky, ScreenStyle::kOutline);
+    TranslatedText::Set(ScreenStyle::Label(ScreenStyle::Element(panel, "Title", {0.5f, 1}, {900, 90}, {0, -60}), "", 64,
+                                           true, ScreenStyle::kSky, ScreenStyle::kOutline),
+                        {"UPGRADES", "PARANNUKSET"});
 
     auto& rowSprite = *self.sprites_.emplace_back(
         ScreenStyle::Panel("weaponRow", {kColumn - 20, kRow - 12}, 20, ScreenStyle::kPaper, 4));
