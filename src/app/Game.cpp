@@ -202,6 +202,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.withUi = true;
     matchOptions.withAutopilot = options_.headless;
     matchOptions.camera = &camera_;
+    matchOptions.fighters = options_.fighters;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;

@@ -28,10 +28,8 @@ GameManager* GameManager::instance = nullptr;
 bool GameManager::gameOn = false;
 
 namespace {
-constexpr int kBotCount = 7;
 constexpr int kClubTier = 6;
 constexpr int kClubDraws = 15;
-constexpr int kBusyArena = 6;  // from this many shown bodies the respawner waits between bots
 constexpr const char* kClubCharacterId = "clubCharacter";
 
 void SetShown(SceneObject* o, bool shown) {
@@ -107,8 +105,8 @@ void GameManager::StartGame() {
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
 
     players.clear();
-    while (botEntries_.size() < kBotCount) botEntries_.push_back(std::make_unique<Player>());
-    for (int i = 0; i < kBotCount; ++i) {
+    while (botEntries_.size() < static_cast<size_t>(botCount)) botEntries_.push_back(std::make_unique<Player>());
+    for (int i = 0; i < botCount; ++i) {
         GenerateBot(*botEntries_[static_cast<size_t>(i)], i);
         players.push_back(botEntries_[static_cast<size_t>(i)].get());
     }
@@ -207,7 +205,7 @@ void GameManager::GenerateBot(Player& entry, int botIndex) {
 engine::Sequence GameManager::BotRespawner() {
     for (;;) {
         bool waited = false;
-        if (GetAlivePlayerCount() >= kBusyArena) {
+        if (GetAlivePlayerCount() >= botCount - 1) {  // a busy arena: the respawner waits between bots
             co_await engine::Wait(Random::Range(0.5f, 1.5f));
             waited = true;
         }
