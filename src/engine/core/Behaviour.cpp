@@ -26,7 +26,10 @@ void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     bool wasOn = isActiveAndEnabled();
     enabled_ = on;
-    if (object_) object_->RefreshPasses(*this);
+    if (object_) {
+        object_->RefreshPasses(*this);
+        if (ShapesLayout()) object_->LayoutChanged();
+    }
     bool nowOn = isActiveAndEnabled();
     if (wasOn && !nowOn && enabledCalled_) {
         enabledCalled_ = false;

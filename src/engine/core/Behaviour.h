@@ -56,6 +56,9 @@ public:
     virtual void OnDisable() {}
     // A trigger of this object's physics body began touching `other`; delivered after the step.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Whether showing, hiding, adding, moving or reordering its object can change an interface
+    // layout (rectangles, lists and their settings answer yes).
+    virtual bool ShapesLayout() const { return false; }
 
     SceneObject& object() const { return *object_; }
     bool enabled() const { return enabled_; }

@@ -71,6 +71,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     auto it = std::find_if(sib.rbegin(), sib.rend(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     sib.erase(std::next(it).base());
+    LayoutChanged();
     parent_ = nullptr;
     return self;
 }
@@ -108,6 +109,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto self = std::move(sib[from]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
+    LayoutChanged();
     if (passMembers_[0] || passMembers_[1]) MarkPassesStale();  // the pass order follows the tree
 }
 
@@ -148,6 +150,7 @@ void SceneObject::SetActive(bool active) {
     if (active_ == active || destroyed_) return;
     bool wasActive = activeInHierarchy_;
     active_ = active;
+    LayoutChanged();
     bool nowActive = (!parent_ || parent_->activeInHierarchy_) && active_;
     if (wasActive != nowActive) {
         // The whole subtree's state first, so every OnEnable/OnDisable below sees the final one.
@@ -186,6 +189,10 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
     behaviours_.push_back(std::move(b));
     Behaviour& ref = *behaviours_.back();
     RefreshPasses(ref);
+    if (ref.ShapesLayout()) {
+        shapesLayout_ = true;
+        LayoutChanged();
+    }
     if (ref.enabled_ && activeInHierarchy()) {
         ref.enabledCalled_ = true;
         ref.OnEnable();

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: name, tag, shown/hidden, ordered children, a local transform and the
 // behaviours attached to it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ public:
     // Shown state.
     void SetActive(bool active);
     bool activeSelf() const { return active_; }
+    // Bumped whenever an object with a behaviour that ShapesLayout is shown, hidden, added, moved
+    // or reordered, anywhere: layouts that were done at an older value may be out of date.
+    static uint64_t layoutGeneration() { return layoutGeneration_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
 
     // Transforms (2D; z is a drawing hint only).
@@ -137,6 +141,11 @@ private:
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    bool shapesLayout_ = false;  // some behaviour here ShapesLayout
+    static inline uint64_t layoutGeneration_ = 0;
+    void LayoutChanged() const {
+        if (shapesLayout_) ++layoutGeneration_;
+    }
     int passMembers_[2] = {0, 0};  // members of the fixed and update lists in this subtree
 
     // Sine and cosine of localRotation as last computed; transforms reuse them until it changes.
