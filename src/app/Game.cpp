@@ -18,6 +18,7 @@
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -107,6 +108,7 @@ bool Game::Start(std::string& error) {
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
+    if (auto* silent = audio_->silent()) silent->SetRecording(false);  // nobody reads the record here
     if (!OpenRenderer(error)) return false;
 
     return CreateManagers(error);

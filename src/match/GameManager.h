@@ -71,6 +71,7 @@ public:
         size_t size() const;
         // Entries in slot order.
         void Entries(std::vector<Entry>& out) const;
+        void Entries(std::vector<const Entry*>& out) const;
 
     private:
         struct Slot {
@@ -238,11 +239,11 @@ private:
     std::vector<std::unique_ptr<Player>> botEntries_;  // reused storage of the bot entries
     engine::SequenceHandle findHandle_;
     engine::SequenceHandle respawnerHandle_;
-    engine::SequenceHandle deathOrderHandle_;      // the game-over panel's delay
-    std::vector<KillstreakTable::Entry> ranking_;  // scratch of HandleLobbyLeaderboard
-    std::vector<const Item*> candidates_;          // scratch of the bot generation
-    mutable std::vector<PlayerScript*> bodies_;    // the body pool's scripts, in child order
-    mutable std::vector<engine::Vec2> threats_;    // scratch of GetSpawnPos
+    engine::SequenceHandle deathOrderHandle_;             // the game-over panel's delay
+    std::vector<const KillstreakTable::Entry*> ranking_;  // scratch of HandleLobbyLeaderboard
+    std::vector<const Item*> candidates_;                 // scratch of the bot generation
+    mutable std::vector<PlayerScript*> bodies_;           // the body pool's scripts, in child order
+    mutable std::vector<engine::Vec2> threats_;           // scratch of GetSpawnPos
     std::string lastKingId_;
     int lastTimerShown_ = 0;
 };

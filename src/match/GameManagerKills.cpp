@@ -71,6 +71,12 @@ void GameManager::KillstreakTable::Entries(std::vector<Entry>& out) const {
         if (s.used) out.push_back(s.entry);
 }
 
+void GameManager::KillstreakTable::Entries(std::vector<const Entry*>& out) const {
+    out.clear();
+    for (const Slot& s : slots_)
+        if (s.used) out.push_back(&s.entry);
+}
+
 // ---------------------------------------------------------------- crediting kills
 
 void GameManager::SubmitKill(PlayerScript* killer, PlayerScript* target) {
@@ -145,14 +151,21 @@ void GameManager::HandleLobbyLeaderboard(const std::string& playerId, const std:
     for (PlayerScript* b : bodies) b->HandleKing(false);
 
     killstreaks.Entries(ranking_);
-    std::stable_sort(
-        ranking_.begin(), ranking_.end(),
-        [](const KillstreakTable::Entry& a, const KillstreakTable::Entry& b) { return a.count > b.count; });
+    // The top three of a stable sort by count, picked in place (no sort buffer): each is the
+    // first of the highest left, the others keep their order behind it.
     const size_t shown = std::min<size_t>(3, ranking_.size());
+    for (size_t k = 0; k < shown; ++k) {
+        size_t best = k;
+        for (size_t i = k + 1; i < ranking_.size(); ++i)
+            if (ranking_[i]->count > ranking_[best]->count) best = i;
+        std::rotate(ranking_.begin() + static_cast<std::ptrdiff_t>(k),
+                    ranking_.begin() + static_cast<std::ptrdiff_t>(best),
+                    ranking_.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    }
     scoreboard.resize(shown);
 
     for (size_t k = 0; k < shown; ++k) {
-        const KillstreakTable::Entry& e = ranking_[k];
+        const KillstreakTable::Entry& e = *ranking_[k];
         SceneObject* row = nullptr;
         if (ingameLeaderboardGroup) {
             for (size_t i = 0; i < ingameLeaderboardGroup->childCount() && !row; ++i)
