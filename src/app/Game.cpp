@@ -13,6 +13,7 @@
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
+#include "app/AccountHooks.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/StoreManager.h"
@@ -185,6 +186,7 @@ bool Game::CreateManagers(std::string& error) {
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
+    ConnectAccountHooks(*cloud_);
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
     if (!audioManager_->missingClips.empty()) {
@@ -211,7 +213,7 @@ bool Game::CreateManagers(std::string& error) {
 
     // The menu's screens, then the start-up screens over everything: intro over login.
     auto& screens = root.CreateChild("Screens");
-    if (match_.ui && match_.ui->menuUi) TopBarLevel::Build(*match_.ui->menuUi, levels);
+    if (match_.ui && match_.ui->hud.menuUi) TopBarLevel::Build(*match_.ui->hud.menuUi, levels);
     auto& weaponList = WeaponListScreen::Build(screens);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
@@ -236,7 +238,8 @@ bool Game::CreateManagers(std::string& error) {
 
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
-    return GameManager::gameOn || (match_.ui && match_.ui->findGameScreen && match_.ui->findGameScreen->activeSelf());
+    return GameManager::gameOn ||
+           (match_.ui && match_.ui->hud.findGameScreen && match_.ui->hud.findGameScreen->activeSelf());
 }
 
 void Game::DriveHeadless() {
@@ -244,7 +247,7 @@ void Game::DriveHeadless() {
     // start-up had to do (a new player is asked for a name, a returning one is not).
     constexpr float kPlayAt = 6.0f;
     if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
-    if (cloud_ && cloud_->loginScreenShown) return;
+    if (cloud_ && cloud_->signIn.view.loginScreenShown) return;
     playPressed_ = true;
     match_.gameManager->FindGame();
 }
@@ -308,8 +311,7 @@ void Game::LeaveAndCollectLevels() {
         levelsSummary_.push_back(entry);
     }
     // Each level-up screen pays as it is shown; the player continues until none is left.
-    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy();
-         ++i) {
+    for (int i = 0; i < 100 && levels_ && levels_->newLevelView.shown; ++i) {
         levels_->ContinueFromNewLevel();
         Frame(kHeadlessFrame);
     }
@@ -343,9 +345,9 @@ nlohmann::ordered_json Game::PlayerSummary() {
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
-    out["coins"] = cloud_->ReadAmount("Currency");
-    out["gems"] = cloud_->ReadAmount("SpecialCurrency");
-    out["experience"] = cloud_->ReadAmount("Experience");
+    out["coins"] = cloud_->ReadAmount(DocumentKeys::kCurrency);
+    out["gems"] = cloud_->ReadAmount(DocumentKeys::kSpecialCurrency);
+    out["experience"] = cloud_->ReadAmount(DocumentKeys::kExperience);
     out["level"] = levels_ ? levels_->GetPlayerLevel() : 0;
     const std::string month = cloud_->GetServerDateKey(true);
     out["month"] = month;

@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
+#include "account/DocumentKeys.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Animator.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/AudioManager.h"
-#include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
-#include "progression/LevelUpScreen.h"
 #include "ui/NotiBallsManager.h"
 
 LevelManager* LevelManager::instance = nullptr;
@@ -38,7 +35,8 @@ int32_t LevelManager::GetLevelWithXp(int32_t xp) const {
 }
 
 int32_t LevelManager::GetPlayerLevel() const {
-    const int32_t xp = CollectionManager::instance ? CollectionManager::instance->RequestAmount("Experience") : 0;
+    const int32_t xp =
+        CollectionManager::instance ? CollectionManager::instance->RequestAmount(DocumentKeys::kExperience) : 0;
     return GetLevelWithXp(xp);
 }
 
@@ -58,7 +56,8 @@ void LevelManager::UpdateTopBarLevel() {
     std::string xpText = "MAX";
     float scale = 1;
     if (static_cast<size_t>(level) < experienceTable.size()) {
-        const int32_t xp = CollectionManager::instance ? CollectionManager::instance->RequestAmount("Experience") : 0;
+        const int32_t xp =
+            CollectionManager::instance ? CollectionManager::instance->RequestAmount(DocumentKeys::kExperience) : 0;
         const int32_t current = GetVisualisedCurrentXp(xp, level);
         const int32_t goal = GetVisualisedGoalXp(level);
         xpText = std::to_string(current) + "/" + std::to_string(goal);
@@ -75,7 +74,8 @@ void LevelManager::CheckForNewLevels() {
 }
 
 std::vector<LevelManager::Reward> LevelManager::GetLevelRewards(int32_t level) const {
-    std::vector<Reward> rewards{{"Currency", 10 * level, nullptr}, {"SpecialCurrency", 1, nullptr}};
+    std::vector<Reward> rewards{{DocumentKeys::kCurrency, 10 * level, nullptr},
+                                {DocumentKeys::kSpecialCurrency, 1, nullptr}};
     if (const DefinitionsManager* defs = DefinitionsManager::instance)
         for (const auto* list : {&defs->weapons0, &defs->weapons1, &defs->weapons2, &defs->weapons3})
             for (const auto& weapon : *list)
@@ -84,46 +84,23 @@ std::vector<LevelManager::Reward> LevelManager::GetLevelRewards(int32_t level) c
 }
 
 void LevelManager::ShowNewLevelAndRewards(int32_t level) {
-    if (newLevelScreen) newLevelScreen->SetActive(true);
-    if (newLevelOldLevel) newLevelOldLevel->text = std::to_string(level - 1);
-    if (newLevelNewLevel) newLevelNewLevel->text = std::to_string(level);
-    if (newLevelAnim) {
-        newLevelAnim->Stop();
-        newLevelAnim->Play(kNewLevelClip);
-    }
     // The front entry goes whatever it holds: the screen is for `level`.
     if (!levelsUnlocked.empty()) levelsUnlocked.erase(levelsUnlocked.begin());
 
-    const std::vector<Reward> rewards = GetLevelRewards(level);
-    if (newLevelRewardsGroup) UtilitiesManager::DisableAllChildren(*newLevelRewardsGroup);
+    newLevelView.shown = true;
+    newLevelView.oldLevel = level - 1;
+    newLevelView.newLevel = level;
+    newLevelView.rewards = GetLevelRewards(level);
+    ++newLevelView.shows;
+    newLevelChanged.Fire();
+
     CollectionManager* collection = CollectionManager::instance;
-    const UtilitiesManager* utilities = UtilitiesManager::instance;
-    for (const Reward& reward : rewards) {
-        RewardElement* card = nullptr;
-        if (newLevelRewardsGroup) {
-            const bool pooled = [&] {
-                for (size_t i = 0; i < newLevelRewardsGroup->childCount(); ++i)
-                    if (!newLevelRewardsGroup->child(i)->activeSelf()) return true;
-                return false;
-            }();
-            if (pooled || rewardElementTemplate) {
-                engine::SceneObject& o =
-                    UtilitiesManager::GetOrInstantiateAvailableChild(*newLevelRewardsGroup, rewardElementTemplate);
-                o.SetActive(true);
-                card = o.GetBehaviour<RewardElement>();
-            } else {
-                std::fprintf(stderr, "LevelManager: no reward card template; level %d reward left undrawn\n", level);
-            }
-        }
-        if (card && card->amountText) card->amountText->text = std::to_string(reward.amount);
+    for (const Reward& reward : newLevelView.rewards) {
         if (reward.type == "Item") {
-            if (card && card->itemImage) card->itemImage->sprite = reward.item->uiSprite;
             // Nothing goes to the inventory: an unlocked weapon is usable as it is.
             if (NotiBallsManager::instance) NotiBallsManager::instance->HandleNewItems(reward.item, true);
-        } else {
-            if (card && card->itemImage && utilities)
-                card->itemImage->sprite = utilities->ReturnSprite(reward.type, reward.amount);
-            if (collection) collection->ModifyAmount(reward.type, reward.amount);
+        } else if (collection) {
+            collection->ModifyAmount(reward.type, reward.amount);
         }
     }
     if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->levelUpSound, 0.5f);
@@ -131,12 +108,13 @@ void LevelManager::ShowNewLevelAndRewards(int32_t level) {
 
 void LevelManager::ContinueFromNewLevel() {
     if (levelsUnlocked.empty()) {
-        if (newLevelScreen) newLevelScreen->SetActive(false);
+        newLevelView.shown = false;
+        newLevelChanged.Fire();
         return;
     }
     ShowNewLevelAndRewards(levelsUnlocked.front());
 }
 
 void LevelManager::XpGainText() {
-    if (CollectionManager::instance) CollectionManager::instance->ModifyAmount("Experience", 50);
+    if (CollectionManager::instance) CollectionManager::instance->ModifyAmount(DocumentKeys::kExperience, 50);
 }
