@@ -44,7 +44,25 @@ b2Fixture* AddCircle(b2Body* body, float radius, ColliderCategory c, bool sensor
 
 struct CountContacts : b2ContactListener {
     int begun = 0;
-    void BeginContact(b2Contact*) override { ++begun; }
+    int bumps = 0;  // two fighters' solid bodies began touching
+    void BeginContact(b2Contact* c) override {
+        ++begun;
+        const auto fighter = engine::CategoryBits(ColliderCategory::Fighter);
+        if (c->GetFixtureA()->GetFilterData().categoryBits == fighter &&
+            c->GetFixtureB()->GetFilterData().categoryBits == fighter)
+            ++bumps;
+    }
+};
+
+// Obstacle avoidance settings to compare: Detour's own default, then sampling from coarse to fine.
+struct Preset {
+    const char* name;
+    float velBias;
+    unsigned char divs, rings, depth;
+};
+constexpr Preset kPresets[] = {
+    {"detour_default", 0.4f, 7, 2, 5}, {"low", 0.5f, 5, 2, 1},  {"medium", 0.5f, 5, 2, 2},
+    {"good", 0.5f, 7, 2, 3},           {"high", 0.5f, 7, 3, 3},
 };
 
 struct Pellet {
@@ -62,7 +80,7 @@ struct ReferenceWorld {
     std::vector<float> goalCooldown;
     std::vector<Pellet> pellets;
 
-    explicit ReferenceWorld(int n) {
+    explicit ReferenceWorld(int n, const Preset* preset = nullptr) {
         static const GameContent content = ContentLoader::Load(ARENA_CONTENT_DIR);
         const MapData map = n > 8 ? MatchSetup::BigArena(n) : content.maps.front();
         Random::Seed(5);
@@ -86,6 +104,14 @@ struct ReferenceWorld {
         const Vec2 half = map.floorSize * 0.5f;
         mesh.Build(map.floorCenter - half, map.floorCenter + half, boxes, MapScript::kAgentRadius);
         crowd->init(n + 8, 1.0f, mesh.detourMesh());
+        if (preset) {
+            dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(3);
+            params.velBias = preset->velBias;
+            params.adaptiveDivs = preset->divs;
+            params.adaptiveRings = preset->rings;
+            params.adaptiveDepth = preset->depth;
+            crowd->setObstacleAvoidanceParams(3, &params);
+        }
 
         for (int i = 0; i < n; ++i) {
             const Vec2 spawn = map.spawnPoints[static_cast<size_t>(i) % map.spawnPoints.size()] +
@@ -182,5 +208,40 @@ void BM_ReferenceStep(benchmark::State& state) {
     state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0;
 }
 BENCHMARK(BM_ReferenceStep)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+// The crowd's avoidance settings: cost per step against quality, as bumps between fighters per
+// agent-minute and the share of agent time spent stuck (walking towards a goal more than a body
+// away at under a fifth of full speed).
+void BM_AvoidancePreset(benchmark::State& state) {
+    const Preset& preset = kPresets[state.range(1)];
+    state.SetLabel(preset.name);
+    ReferenceWorld w(static_cast<int>(state.range(0)), &preset);
+    for (int i = 0; i < 50 * 5; ++i) w.Step(engine::Time::fixedDeltaTime);
+    const int bumpsBefore = w.contacts.bumps;
+    int64_t steps = 0, stuck = 0, walking = 0;
+    for (auto _ : state) {
+        w.Step(engine::Time::fixedDeltaTime);
+        ++steps;
+        state.PauseTiming();
+        for (int id : w.agents) {
+            const dtCrowdAgent* ag = w.crowd->getAgent(id);
+            if (id < 0 || ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+            const float dx = ag->targetPos[0] - ag->npos[0], dz = ag->targetPos[2] - ag->npos[2];
+            if (dx * dx + dz * dz < 1.0f) continue;  // arrived
+            ++walking;
+            const float v2 = ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2];
+            if (v2 < (0.2f * kFighterSpeed) * (0.2f * kFighterSpeed)) ++stuck;
+        }
+        state.ResumeTiming();
+    }
+    const double agentMinutes =
+        static_cast<double>(steps) * engine::Time::fixedDeltaTime * static_cast<double>(w.agents.size()) / 60.0;
+    state.counters["bumps_per_agent_min"] = agentMinutes > 0 ? (w.contacts.bumps - bumpsBefore) / agentMinutes : 0;
+    state.counters["stuck_share"] = walking ? static_cast<double>(stuck) / static_cast<double>(walking) : 0;
+}
+BENCHMARK(BM_AvoidancePreset)
+    ->ArgsProduct({{32, 128}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 }  // namespace
