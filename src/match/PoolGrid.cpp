@@ -24,12 +24,17 @@ size_t PoolGrid::Bucket(int cx, int cy) {
 void PoolGrid::Add(SceneObject* pellet) {
     const Vec2 p = pellet->worldPosition();
     // A pellet at no real place is never near anything (its distance compares false).
-    if (Placeable(p)) buckets_[Bucket(CellOf(p.x), CellOf(p.y))].push_back({pellet, nextOrder_});
+    if (Placeable(p)) {
+        const size_t b = Bucket(CellOf(p.x), CellOf(p.y));
+        if (buckets_[b].empty()) used_.push_back(b);
+        buckets_[b].push_back({pellet, nextOrder_});
+    }
     ++nextOrder_;
 }
 
 void PoolGrid::Rebuild(const SceneObject& pool) {
-    for (auto& b : buckets_) b.clear();
+    for (size_t b : used_) buckets_[b].clear();
+    used_.clear();
     nextOrder_ = 0;
     for (size_t i = 0; i < pool.childCount(); ++i) Add(pool.child(i));
 }

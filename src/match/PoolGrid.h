@@ -35,6 +35,7 @@ private:
     static size_t Bucket(int cx, int cy);
 
     std::vector<Entry> buckets_[kBuckets];
+    std::vector<size_t> used_;  // buckets holding entries, each once
     std::vector<Entry> found_;
     const engine::SceneObject* pool_ = nullptr;
     const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
