@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev librecast-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libnotify-dev
 )
 if [ "${WITH_POSTGRES:-0}" = 1 ]; then packages+=(postgresql); fi
 

@@ -99,9 +99,9 @@ std::unique_ptr<Sprite> CloseCircle() {
     return s;
 }
 
-const std::vector<std::string> kTitle{"Monthly leaderboard", "Kuukauden tulostaulu"};
-const std::vector<std::string> kCurrentMonth{"This month", "T\u00e4m\u00e4 kuukausi"};
-const std::vector<std::string> kPreviousMonth{"Last month", "Viime kuukausi"};
+const std::vector<std::string> kTitle{"Monthly leaderboard", "Kuukauden parhaat"};
+const std::vector<std::string> kCurrentMonth{"This month", "Kuluva kuu"};
+const std::vector<std::string> kPreviousMonth{"Last month", "Viime kuu"};
 const std::vector<std::string> kEndsIn{"Ends in", "P\u00e4\u00e4ttyy"};
 const std::vector<std::string> kYou{"YOU", "SIN\u00c4"};
 
@@ -225,7 +225,8 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     {
         auto& count = ScreenStyle::Label(
             ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
-            "Loading..", 44, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right);
+            SettingsManager::Translate({"Loading..", "Ladataan.."}), 44, true, ScreenStyle::kWhite,
+            ScreenStyle::kOutline, engine::HAlign::Right);
         self.playerCountText = &count;
     }
 

@@ -7,13 +7,14 @@
 #include "account/DocumentKeys.h"
 #include "account/PlayerDocument.h"
 #include "account/ServerClock.h"
+#include "account/SettingsManager.h"
 #include "account/Winnings.h"
 #include "platform/db/DocumentDatabase.h"
 
 namespace keys = DocumentKeys;
 
 namespace {
-constexpr const char* kLoadingText = "Loading..";
+const std::vector<std::string> kLoadingText{"Loading..", "Ladataan.."};
 }  // namespace
 
 MonthlyLeaderboard::MonthlyLeaderboard(const AccountServices& services, const PlayerDocument& document,
@@ -42,7 +43,7 @@ void MonthlyLeaderboard::LoadMonthlyLeaderboards(const std::string& dateKey, boo
     ++view.loadsBegun;
     view.current = current;
     view.dateKey = dateKey;
-    view.playerCountText = kLoadingText;
+    view.playerCountText = SettingsManager::Translate(kLoadingText);
     changed.Fire();
     // Switched off: the screen keeps waiting, as it would for a board that never answers.
     if (SettingIsOff(document_.ReadSettings("leaderboardsStatus"))) return;

@@ -13,6 +13,7 @@
 SettingsManager* SettingsManager::instance = nullptr;
 
 namespace {
+using List = std::vector<std::string>;
 constexpr const char* kUnableToLoad = "Unable to load page";
 const std::vector<std::string> kRateText{"Rating the game on Google Play would help us a lot!",
                                          "Arvostelu Google Play:ssä auttaisi meitä paljon!"};
@@ -70,8 +71,8 @@ void SettingsManager::CloseSettingsScreen() {
 void SettingsManager::UpdateSettingsVisuals() {
     view.musicOn = preferences && preferences->GetInt("MusicOn", 0) == 1;
     view.audioOn = preferences && preferences->GetInt("AudioOn", 0) == 1;
-    view.musicText = view.musicOn ? "Music On" : "Music Off";
-    view.audioText = view.audioOn ? "Audio On" : "Audio Off";
+    view.musicText = Translate(view.musicOn ? List{"Music On", "Musiikki päällä"} : List{"Music Off", "Musiikki pois"});
+    view.audioText = Translate(view.audioOn ? List{"Audio On", "Äänet päällä"} : List{"Audio Off", "Äänet pois"});
     view.rateText = Translate(kRateText);
     if (view.loggedInShown) view.loggedInText = Translate(kSyncedText);
     changed.Fire();

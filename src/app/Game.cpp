@@ -11,6 +11,7 @@
 #include "account/IntroScript.h"
 #include "account/LeaderboardScreen.h"
 #include "account/LoginScreen.h"
+#include "account/NotificationsManager.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
 #include "account/SettingsScreen.h"
@@ -40,6 +41,8 @@
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
 #include "platform/device/SdlDevice.h"
+#include "platform/notifications/DesktopNotifications.h"
+#include "platform/notifications/RecordingNotifications.h"
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
@@ -132,6 +135,11 @@ bool Game::Start(std::string& error) {
     if (!OpenDatabase(error)) return false;
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
+    // Headless runs never pop anything up on the desktop.
+    if (options_.headless)
+        notifications_ = std::make_unique<platform::RecordingNotifications>();
+    else
+        notifications_ = std::make_unique<platform::DesktopNotifications>(dataDir_, "Pellet Arena");
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
     if (auto* silent = audio_->silent()) silent->SetRecording(false);  // nobody reads the record here
     if (!OpenRenderer(error)) return false;
@@ -206,6 +214,10 @@ bool Game::CreateManagers(std::string& error) {
 
     settings_ = &root.CreateChild("SettingsManager")
                      .AddBehaviour<SettingsManager>(preferences_.get(), device_.get(), ARENA_PRIVACY_URL);
+    if (options_.language == "en") settings_->SelectEnglish();
+    if (options_.language == "fi") settings_->SelectFinnish();
+    reminders_ =
+        &root.CreateChild("NotificationsManager").AddBehaviour<NotificationsManager>(*notifications_, device_.get());
     root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
     root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
@@ -365,6 +377,19 @@ void Game::LeaveAndCollectLevels() {
     }
 }
 
+void Game::LeaveAndListReminders() {
+    if (!device_ || !reminders_ || !notifications_) return;
+    device_->NotifyFocus(false);
+    const auto now = reminders_->now();
+    remindersSummary_ = nlohmann::ordered_json::array();
+    for (const auto& n : notifications_->List())
+        remindersSummary_.push_back({{"title", n.title},
+                                     {"text", n.text},
+                                     {"inSeconds", std::chrono::duration_cast<std::chrono::seconds>(
+                                                       n.fireTime - now + std::chrono::milliseconds(500))
+                                                       .count()}});
+}
+
 void Game::SettleDatabase() {
     if (!database_) return;
     // A read queued behind everything else answers once the worker is through with it.
@@ -426,6 +451,7 @@ int Game::RunHeadless() {
         }
     }
     LeaveAndCollectLevels();
+    LeaveAndListReminders();
     storedSummary_ = PlayerSummary();
     PrintSummary();
     return 0;
@@ -512,6 +538,8 @@ nlohmann::ordered_json Game::Summary() const {
         out["kings"] = m.kings;
     }
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
+    s["language"] = SettingsManager::selectedLanguage == 1 ? "fi" : "en";
+    if (!remindersSummary_.is_null()) s["reminders"] = remindersSummary_;
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
@@ -560,5 +588,8 @@ void Game::PrintSummary() const {
         for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();
         std::printf("level %d reached, rewards paid on leaving: %s\n", l["level"].get<int>(), rewards.c_str());
     }
+    for (const auto& r : s.value("reminders", nlohmann::ordered_json::array()))
+        std::printf("reminder in %llds: %s / %s\n", static_cast<long long>(r["inSeconds"].get<int64_t>()),
+                    r["title"].get<std::string>().c_str(), r["text"].get<std::string>().c_str());
     if (s.contains("screenshot")) std::printf("screenshot: %s\n", s["screenshot"].get<std::string>().c_str());
 }

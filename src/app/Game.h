@@ -25,6 +25,7 @@ class Preferences;
 }  // namespace engine
 namespace platform {
 class SdlDevice;
+class INotifications;
 class DocumentDatabase;
 class DatabaseAuthService;
 }  // namespace platform
@@ -37,6 +38,7 @@ class IntroScript;
 class LoginScreen;
 class AudioManager;
 class SettingsManager;
+class NotificationsManager;
 class LevelManager;
 namespace engine {
 class PhysicsWorld;
@@ -81,6 +83,8 @@ private:
     void DriveHeadless();
     // Headless: leaves the match and steps through each level-up screen, as a player would.
     void LeaveAndCollectLevels();
+    // Headless: the game loses the focus, as when sent to the background; lists the reminders set.
+    void LeaveAndListReminders();
     bool inMatch() const;
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<platform::SdlDevice> device_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<platform::INotifications> notifications_;
 
     std::unique_ptr<platform::DocumentDatabase> database_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
@@ -120,6 +125,8 @@ private:
     LoginScreen* loginScreen_ = nullptr;
     AudioManager* audioManager_ = nullptr;
     SettingsManager* settings_ = nullptr;
+    NotificationsManager* reminders_ = nullptr;
+    nlohmann::ordered_json remindersSummary_;
     engine::Subscription soundSubscriptions_[2];
     MatchSetup match_;
     bool playPressed_ = false;

@@ -34,9 +34,9 @@ constexpr Color kGrey{0.62f, 0.66f, 0.74f, 1};
 
 const std::vector<std::string> kTitle{"Talents", "Kyvyt"};
 const std::vector<std::string> kUpgrade{"Upgrade", "Päivitä"};
-const std::vector<std::string> kLocked{"All talents maxed", "Kaikki kyvyt maksimissa"};
+const std::vector<std::string> kLocked{"All talents maxed", "Kaikki huipussaan"};
 const std::vector<std::string> kUpgrading{"Upgrading", "Päivitetään"};
-const std::vector<std::string> kUpgradesMade{"Upgrades", "Päivitykset"};
+const std::vector<std::string> kUpgradesMade{"Upgrades", "Tasot"};
 
 // Part of a circle as a stroke, from `from` to `to` radians.
 engine::Shape Arc(float radius, float width, Color color, float from, float to) {

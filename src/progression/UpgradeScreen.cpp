@@ -54,8 +54,10 @@ void UpgradeScreen::ShowUpgrade(const CollectionManager::UpgradeView& view) {
         auto* rect = weaponImage->object().GetBehaviour<ui::RectTransform>();
         if (rect && item.uiSprite) rect->sizeDelta = item.uiSprite->size * CollectionManager::kPicturePixelsPerUnit;
     }
-    if (oldLevelText) oldLevelText->text = "LEVEL " + std::to_string(view.oldLevel + 1);
-    if (newLevelText) newLevelText->text = "LEVEL " + std::to_string(view.newLevel + 1);
+    if (oldLevelText)
+        oldLevelText->text = SettingsManager::Translate({"LEVEL ", "TASO "}) + std::to_string(view.oldLevel + 1);
+    if (newLevelText)
+        newLevelText->text = SettingsManager::Translate({"LEVEL ", "TASO "}) + std::to_string(view.newLevel + 1);
     if (!statsHolder) return;
     UtilitiesManager::DisableAllChildren(*statsHolder);
     const engine::Template row = [this](SceneObject& p) -> SceneObject& {
@@ -100,12 +102,13 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
 
     SceneObject& levels = S::Element(panel, "Levels", {0.5f, 0.5f}, {520, 90}, {-400, -230});
     levels.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeLevels", {520, 90}, 30, S::kPaper, 6, 8));
-    self.oldLevelText = &S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
-                                  "LEVEL 1", 38, true, S::kOutline.WithAlpha(0.55f));
+    self.oldLevelText =
+        &S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
+                  SettingsManager::Translate({"LEVEL 1", "TASO 1"}), 38, true, S::kOutline.WithAlpha(0.55f));
     S::Element(levels, "Arrow", {0.5f, 0.5f}, {80, 64}, {-8, 2}).AddBehaviour<ui::Image>().sprite =
         keep(S::Arrow("upgradeArrow", {80, 64}, S::kSun));
     self.newLevelText = &S::Label(S::Element(levels, "UpgradeScreennewLevelText", {0.5f, 0.5f}, {200, 70}, {136, 2}),
-                                  "LEVEL 2", 42, true, S::kGreen, S::kOutline);
+                                  SettingsManager::Translate({"LEVEL 2", "TASO 2"}), 42, true, S::kGreen, S::kOutline);
 
     // The stat rows, top down.
     const float rowsHeight = kRowsShown * StatElement::kRowHeight + (kRowsShown - 1) * kRowSpacing;

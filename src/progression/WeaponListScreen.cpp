@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/DocumentKeys.h"
+#include "account/SettingsManager.h"
 #include "account/TranslatedText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -20,7 +21,8 @@ using engine::ui::Image;
 namespace {
 constexpr Vec2 kPanel{1760, 960};
 constexpr float kColumn = 420, kRow = 108;
-const char* const kSlotTitles[4] = {"START", "STREAK 2+", "STREAK 5+", "STREAK 8+"};
+const std::vector<std::string> kSlotTitles[4] = {
+    {"START", "ALKU"}, {"STREAK 2+", "PUTKI 2+"}, {"STREAK 5+", "PUTKI 5+"}, {"STREAK 8+", "PUTKI 8+"}};
 }  // namespace
 
 WeaponListScreen& WeaponListScreen::Build(SceneObject& canvasParent) {
@@ -51,9 +53,10 @@ WeaponListScreen& WeaponListScreen::Build(SceneObject& canvasParent) {
                                                              &defs.weapons3};
     for (int slot = 0; slot < 4; ++slot) {
         const float x = -1.5f * kColumn + static_cast<float>(slot) * kColumn;
-        ScreenStyle::Label(
-            ScreenStyle::Element(panel, "Slot" + std::to_string(slot), {0.5f, 1}, {kColumn, 50}, {x, -140}),
-            kSlotTitles[slot], 32, true, ScreenStyle::kOutline);
+        TranslatedText::Set(ScreenStyle::Label(ScreenStyle::Element(panel, "Slot" + std::to_string(slot), {0.5f, 1},
+                                                                    {kColumn, 50}, {x, -140}),
+                                               "", 32, true, ScreenStyle::kOutline),
+                            kSlotTitles[slot]);
         float y = -215;
         for (const auto& item : *lists[slot]) {
             if (y < -kPanel.y + 60) break;
@@ -121,7 +124,9 @@ void WeaponListScreen::Refresh() {
         const int32_t top = cm->GetItemMaxPotentialLevel(r.item);
         const bool club = r.item->tier == CollectionManager::kClubTier;
         const bool unlocked = cm->IsItemUnlocked(r.item);
-        r.level->text = club ? "CLUB" : "LEVEL " + std::to_string(level + 1) + " / " + std::to_string(top + 1);
+        r.level->text = club ? SettingsManager::Translate({"CLUB", "KERHO"})
+                             : SettingsManager::Translate({"LEVEL ", "TASO "}) + std::to_string(level + 1) + " / " +
+                                   std::to_string(top + 1);
         if (!unlocked) {
             r.price->text = "LV " + std::to_string(r.item->unlockLevelRequirement);
             r.button->SetInteractable(false);

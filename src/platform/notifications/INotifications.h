@@ -40,6 +40,8 @@ public:
     virtual void CancelAll() = 0;
     // What is still scheduled, soonest first.
     virtual std::vector<ScheduledNotification> List() const = 0;
+    // Called every frame: shows what fell due by `now` while the game runs in the background.
+    virtual void Poll(std::chrono::system_clock::time_point /*now*/) {}
 };
 
 }  // namespace platform
