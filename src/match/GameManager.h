@@ -12,6 +12,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "match/MatchRecorder.h"
+#include "match/MatchRules.h"
 #include "match/MatchSummary.h"
 #include "progression/DefinitionsManager.h"
 
@@ -218,6 +220,10 @@ public:
 
     // What happened in the current match, for headless runs and tests.
     MatchSummary summary;
+    // Every fighter's figures in the current match, for balance reports.
+    MatchRecorder recorder;
+    // Set before StartGame; the ordinary game by default.
+    MatchRules rules;
 
     // Streak pop animation restarts and kill sounds asked for (the audio and hud may be absent).
     int streakPops = 0;

@@ -81,6 +81,7 @@ void GameManager::SubmitKill(PlayerScript* killer, PlayerScript* target) {
     // A body hidden by leaving or a new match start still reads alive; its pellets credit nobody.
     if (killer && GtPlayerScriptWithId(killer->attachedId) && killer->alive && killer->object().activeSelf()) {
         HandleKillfeed(killer->attachedName, target->attachedName, killer->selectedWeapon);
+        recorder.Kill(*killer, *target);
         killer->ThisPlayerGotKill();
         HandleLobbyLeaderboard(killer->attachedId, "Kill");
 
@@ -189,6 +190,7 @@ void GameManager::HandleLobbyLeaderboard(const std::string& playerId, const std:
 
     for (PlayerScript* b : bodies) b->UpdateKingGraphics();
 
+    recorder.King(kingPlayerScript);
     if (kingPlayerScript && kingPlayerScript->attachedId != lastKingId_)
         summary.kings.push_back(kingPlayerScript->attachedId);
     lastKingId_ = kingPlayerScript ? kingPlayerScript->attachedId : std::string();
