@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -236,14 +235,9 @@ bool Game::CreateManagers(std::string& error) {
 
 bool Game::ApplyMatchRules(std::string& error) {
     GameManager& gm = *match_.gameManager;
-    if (!options_.mapName.empty()) {
-        std::string names;
-        for (const auto& m : content_.maps) names += (names.empty() ? "" : ", ") + m.name;
-        if (std::none_of(content_.maps.begin(), content_.maps.end(),
-                         [&](const MapData& m) { return m.name == options_.mapName; })) {
-            error = "no map named \"" + options_.mapName + "\" (maps: " + names + ")";
-            return false;
-        }
+    if (!options_.mapName.empty() && !content_.HasMap(options_.mapName)) {
+        error = "no map named \"" + options_.mapName + "\" (maps: " + content_.MapNames() + ")";
+        return false;
     }
     gm.rules.mapName = options_.mapName;
     gm.rules.sameGear = options_.sameGear;

@@ -31,11 +31,8 @@ bool Report::Prepare(std::string& error) {
         error = std::string("broken content: ") + e.what();
         return false;
     }
-    if (!options_.mapName.empty() && std::none_of(content.maps.begin(), content.maps.end(),
-                                                  [&](const MapData& m) { return m.name == options_.mapName; })) {
-        std::string names;
-        for (const auto& m : content.maps) names += (names.empty() ? "" : ", ") + m.name;
-        error = "--map: no map named \"" + options_.mapName + "\" (maps: " + names + ")";
+    if (!options_.mapName.empty() && !content.HasMap(options_.mapName)) {
+        error = "--map: no map named \"" + options_.mapName + "\" (maps: " + content.MapNames() + ")";
         return false;
     }
     std::error_code ec;

@@ -20,7 +20,6 @@ constexpr float kMarker = 9;
 const Color kGrid{1, 1, 1, 0.08f};
 const Color kKills{0.35f, 0.85f, 0.45f, 1};
 const Color kDeaths{0.95f, 0.4f, 0.35f, 1};
-const Color kLocal{1.0f, 0.8f, 0.2f, 1};
 const Color kText{0.92f, 0.93f, 0.96f, 1};
 const Color kMuted{0.65f, 0.68f, 0.75f, 1};
 
@@ -67,11 +66,19 @@ Rect ReportPlot::PanelArea(int panel) {
     return {left + static_cast<float>(panel) * (width + gap), top, width, height};
 }
 
+namespace {
+float XFor(const Rect& area, double difficulty) {
+    return area.x + static_cast<float>((difficulty - kXMin) / (kXMax - kXMin)) * area.w;
+}
+}  // namespace
+
+float ReportPlot::LocalColumnX(int panel) { return XFor(PanelArea(panel), kLocalColumn); }
+
 void ReportPlot::DrawPanel(engine::Painter& p, int panel, double yMax) const {
     const Rect area = PanelArea(panel);
     const bool kills = panel == 0;
     const Color colour = kills ? kKills : kDeaths;
-    auto X = [&](double d) { return area.x + static_cast<float>((d - kXMin) / (kXMax - kXMin)) * area.w; };
+    auto X = [&](double d) { return XFor(area, d); };
     auto Y = [&](double v) { return area.y + area.h - static_cast<float>(std::min(v, yMax) / yMax) * area.h; };
 
     // Grid and y ticks.

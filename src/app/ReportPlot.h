@@ -20,6 +20,7 @@ public:
     // Colours a test can look for.
     static constexpr engine::Color kAxis{0.92f, 0.93f, 0.96f, 1};
     static constexpr engine::Color kBackground{0.09f, 0.1f, 0.16f, 1};
+    static constexpr engine::Color kLocal{1.0f, 0.8f, 0.2f, 1};
 
     ReportPlot(const ReportTables& tables, std::string subtitle) : tables_(tables), subtitle_(std::move(subtitle)) {}
 
@@ -30,6 +31,8 @@ public:
 
     // The two panels' plotting areas in canvas pixels (left: kills, right: deaths).
     static engine::Rect PanelArea(int panel);
+    // Where the local player's column stands in a panel (canvas x).
+    static float LocalColumnX(int panel);
 
 private:
     void DrawPanel(engine::Painter& p, int panel, double yMax) const;

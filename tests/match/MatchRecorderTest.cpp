@@ -1,0 +1,137 @@
+// The match recorder's figures against the match they describe, and the study rules (a fixed map,
+// one loadout for every bot, no local player).
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <sstream>
+
+#include "match/MatchFixture.h"
+#include "match/MatchRecorder.h"
+
+namespace {
+
+using matchtest::MatchWorld;
+
+struct PlayedMatch {
+    MatchSummary summary;
+    std::vector<MatchRecorder::Fighter> fighters;
+    nlohmann::ordered_json figures;
+    std::string events;
+    std::vector<const DefinitionsManager::Item*> localGear;
+};
+
+PlayedMatch Play(uint64_t seed, float seconds, const MatchRules& rules = {}) {
+    MatchWorld::Options options;
+    options.seed = seed;
+    options.setup.withAutopilot = true;
+    options.setup.withLook = false;
+    MatchWorld w(options);
+    std::ostringstream events;
+    w.gm->recorder.events = &events;
+    w.gm->rules = rules;
+    w.gm->FindGame();
+    w.RunSeconds(1.05f);
+    w.RunSeconds(seconds);
+    w.gm->LeaveGame();
+    w.RunSeconds(0.5f);  // time after leaving counts for nobody
+    const auto& l = w.gm->localPlayer;
+    return {w.gm->summary,
+            w.gm->recorder.Fighters(),
+            w.gm->recorder.MatchJson(),
+            events.str(),
+            {l.character, l.weapon0, l.weapon1, l.weapon2, l.weapon3}};
+}
+
+TEST(MatchRecorderTest, FiguresAddUpToTheMatch) {
+    const PlayedMatch m = Play(7, 60.0f);
+    ASSERT_EQ(m.fighters.size(), 8u);
+    const double seconds = m.figures["seconds"].get<double>();
+    EXPECT_NEAR(seconds, 60.0, 0.1);
+
+    int kills = 0, deaths = 0, hits = 0, crowns = 0;
+    double reign = 0;
+    for (const auto& f : m.fighters) {
+        SCOPED_TRACE(f.name);
+        kills += f.kills;
+        deaths += f.deaths;
+        hits += f.hits;
+        crowns += f.kings;
+        reign += f.reignSeconds;
+        // Every death names the fighter whose pellet it was.
+        EXPECT_EQ(std::accumulate(f.killedBy.begin(), f.killedBy.end(), 0), f.deaths);
+        EXPECT_EQ(f.deathsWithoutShooter, 0);
+        int shots = 0, weaponKills = 0, weaponHits = 0;
+        double held = 0;
+        for (const auto& w : f.weapons) {
+            shots += w.shots;
+            weaponKills += w.kills;
+            weaponHits += w.hits;
+            held += w.seconds;
+            EXPECT_NE(w.item, nullptr);
+            EXPECT_GT(w.stats.fireRate, 0);
+        }
+        EXPECT_EQ(shots, f.shots);
+        EXPECT_EQ(weaponKills, f.kills);
+        EXPECT_EQ(weaponHits, f.hits);
+        EXPECT_NEAR(held, f.timeAlive, 1e-6);
+        EXPECT_LE(f.timeAlive, seconds + 1e-6);
+        EXPECT_GE(f.lives, f.deaths);
+        EXPECT_LE(f.lives, f.deaths + 1);
+        // The summary counts the same kills and deaths for the same fighter.
+        const MatchSummary::Fighter* s = m.summary.Find(f.id);
+        EXPECT_EQ(s ? s->kills : 0, f.kills);
+        EXPECT_EQ(s ? s->deaths : 0, f.deaths);
+    }
+    EXPECT_GT(kills, 0);
+    EXPECT_EQ(kills, m.summary.kills);
+    EXPECT_EQ(deaths, m.summary.deaths);
+    EXPECT_EQ(hits, deaths) << "every death is a hit by its shooter";
+    EXPECT_EQ(m.figures["uncreditedDeaths"].get<int>(), deaths - kills);
+    EXPECT_EQ(crowns, static_cast<int>(m.summary.kings.size()));
+    EXPECT_NEAR(reign, m.figures["kingSeconds"].get<double>(), 0.002);
+    EXPECT_LE(reign, seconds + 1e-6);
+
+    // The event stream tells the same story, one JSON object a line.
+    std::istringstream lines(m.events);
+    int streamKills = 0, streamDeaths = 0, lineCount = 0;
+    double lastTime = 0;
+    for (std::string line; std::getline(lines, line); ++lineCount) {
+        const auto e = nlohmann::json::parse(line);
+        const double t = e["t"].get<double>();
+        EXPECT_GE(t, lastTime) << line;
+        lastTime = t;
+        streamKills += e["type"] == "kill";
+        streamDeaths += e["type"] == "death";
+    }
+    EXPECT_EQ(streamKills, kills);
+    EXPECT_EQ(streamDeaths, deaths);
+    EXPECT_GT(lineCount, kills + deaths);
+}
+
+TEST(MatchRecorderTest, StudyRulesFixTheMapTheGearAndTheLocalPlayer) {
+    // A map other than the one the seed draws.
+    const std::string drawn = Play(11, 0.5f).figures["map"];
+    MatchRules rules;
+    for (const auto& map : matchtest::Content().maps)
+        if (map.name != drawn) rules.mapName = map.name;
+    ASSERT_FALSE(rules.mapName.empty());
+    rules.sameGear = true;
+    rules.localPlays = false;
+    const PlayedMatch m = Play(11, 20.0f, rules);
+    EXPECT_EQ(m.figures["map"], rules.mapName);
+    for (const auto& f : m.fighters) {
+        SCOPED_TRACE(f.name);
+        if (!f.bot) {
+            EXPECT_EQ(f.lives, 0) << "the local player never enters";
+            continue;
+        }
+        EXPECT_GE(f.lives, 1);
+        EXPECT_EQ(f.character, m.localGear[0]);
+        for (size_t s = 0; s < 4; ++s) {
+            EXPECT_EQ(f.weapons[s].item, m.localGear[s + 1]);
+            EXPECT_EQ(f.weapons[s].level, 0);
+        }
+    }
+}
+
+}  // namespace
