@@ -22,6 +22,7 @@ const Color kKills{0.35f, 0.85f, 0.45f, 1};
 const Color kDeaths{0.95f, 0.4f, 0.35f, 1};
 const Color kText{0.92f, 0.93f, 0.96f, 1};
 const Color kMuted{0.65f, 0.68f, 0.75f, 1};
+const Color kMeanLine{0.97f, 0.97f, 1.0f, 1};
 
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
@@ -29,7 +30,7 @@ Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 double NiceTop(double v) {
     if (v <= 0) return 1;
     const double magnitude = std::pow(10.0, std::floor(std::log10(v)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
         if (m * magnitude >= v * 1.05) return m * magnitude;
     return 10 * magnitude;
 }
@@ -103,7 +104,6 @@ void ReportPlot::DrawPanel(engine::Painter& p, int panel, double yMax) const {
         const auto [x0, x1] = span(b);
         const Color barColour = b.local ? kLocal : colour;
         p.FillRect({x0, Y(mean), x1 - x0, Y(0) - Y(mean)}, WithAlpha(barColour, 0.28f));
-        p.FillRect({x0, Y(mean) - 2, x1 - x0, 4}, barColour);
     }
 
     // One point per fighter and match; the local player's spread across its column so that
@@ -117,14 +117,18 @@ void ReportPlot::DrawPanel(engine::Painter& p, int panel, double yMax) const {
             p.FillRect({x - kMarker, y - kMarker, 2 * kMarker, 2 * kMarker}, WithAlpha(kLocal, 0.55f));
             Outline(p, {x - kMarker, y - kMarker, 2 * kMarker, 2 * kMarker}, 2, kLocal);
         } else {
-            p.FillRect({x - kMarker / 2, y - kMarker / 2, kMarker, kMarker}, WithAlpha(colour, 0.6f));
+            p.FillRect({x - kMarker / 2, y - kMarker / 2, kMarker, kMarker}, WithAlpha(colour, 0.45f));
         }
     }
 
-    // The band means' figures head their columns, clear of the points.
+    // The band means' tops over the points, so a dense cloud cannot hide them, and their figures
+    // heading the columns.
     for (const auto& b : tables_.bands) {
         if (b.fighterMatches == 0) continue;
         const auto [x0, x1] = span(b);
+        const float top = Y(kills ? b.KillsPerMinute() : b.DeathsPerMinute());
+        p.FillRect({x0, top - 4, x1 - x0, 8}, kBackground);
+        p.FillRect({x0, top - 2, x1 - x0, 4}, kMeanLine);
         p.DrawText(Number(kills ? b.KillsPerMinute() : b.DeathsPerMinute(), 2), {x0 - 30, area.y + 6, x1 - x0 + 60, 40},
                    Style(30, b.local ? kLocal : colour, engine::HAlign::Center, engine::VAlign::Middle, true));
     }
@@ -159,20 +163,19 @@ void ReportPlot::Draw(engine::Renderer& renderer) const {
 
     // Legend along the bottom.
     const float y = 1010;
-    float x = 150;
+    float x = 60;
     auto swatch = [&](Color c, bool outlined, const std::string& label) {
         p.FillRect({x, y - 10, 20, 20}, WithAlpha(c, outlined ? 0.55f : 0.6f));
         if (outlined) Outline(p, {x, y - 10, 20, 20}, 2, c);
         p.DrawText(label, {x + 32, y - 20, 520, 40}, Style(28, kText, engine::HAlign::Left));
         x += 32 + p.MeasureText(label, Style(28, kText)).x + 60;
     };
-    swatch(kKills, false, "a bot in one match (kills)");
-    swatch(kDeaths, false, "a bot in one match (deaths)");
+    swatch(kKills, false, "a bot in one match: kills");
+    swatch(kDeaths, false, "a bot in one match: deaths");
     swatch(kLocal, true, "the local player in one match");
     p.FillRect({x, y - 14, 36, 28}, WithAlpha(kMuted, 0.28f));
-    p.FillRect({x, y - 16, 36, 4}, kMuted);
-    p.DrawText("band mean (its figure heads the column)", {x + 48, y - 20, 400, 40},
-               Style(28, kText, engine::HAlign::Left));
+    p.FillRect({x, y - 16, 36, 4}, kMeanLine);
+    p.DrawText("band mean (figure on top)", {x + 48, y - 20, 480, 40}, Style(28, kText, engine::HAlign::Left));
 }
 
 bool ReportPlot::Save(const std::string& path, std::string& error) const {
