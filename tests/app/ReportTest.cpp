@@ -113,6 +113,32 @@ TEST(ReportTest, BadOptionsStopBeforeAnyMatchIsPlayed) {
     EXPECT_FALSE(fs::exists(dir.path / "out" / "report.json"));
 }
 
+TEST(ReportTest, AMatchThatCannotBePlayedFailsTheReportNamingItsSeed) {
+    TempDir dir;
+    struct Case {
+        std::string program;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"/bin/false", "exited with code 1"},
+        {"/bin/true", "its summary is not JSON"},
+        {(dir.path / "missing").string(), "cannot start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ReportOptions o = SmallReport(dir.path / "out", 2);
+        o.seedsText = "4";
+        o.executable = c.program;
+        Report report(o);
+        std::string error;
+        ASSERT_TRUE(report.Prepare(error)) << error;
+        EXPECT_FALSE(report.Run(error));
+        EXPECT_NE(error.find("seed 4: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(dir.path / "out" / "report.json"));
+    }
+}
+
 TEST(ReportTest, SmallReportAddsUpAndReadsTheSameWhateverTheJobs) {
     TempDir dir;
     auto play = [&](int jobs) {
