@@ -12,21 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "app/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("arena-game-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = apptest::TestFolder;
 
 Options HeadlessOptions(const fs::path& data) {
     Options o;

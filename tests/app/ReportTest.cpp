@@ -16,23 +16,14 @@
 #include "app/ReportOptions.h"
 #include "app/ReportPlot.h"
 #include "app/ReportTables.h"
+#include "app/TestFolder.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("arena-report-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = apptest::TestFolder;
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
