@@ -75,6 +75,10 @@ float XFor(const Rect& area, double difficulty) {
 
 float ReportPlot::LocalColumnX(int panel) { return XFor(PanelArea(panel), kLocalColumn); }
 
+bool ReportPlot::HasLocal() const {
+    return std::any_of(tables_.bands.begin(), tables_.bands.end(), [](const auto& b) { return b.local; });
+}
+
 void ReportPlot::DrawPanel(engine::Painter& p, int panel, double yMax) const {
     const Rect area = PanelArea(panel);
     const bool kills = panel == 0;
@@ -141,8 +145,10 @@ void ReportPlot::DrawPanel(engine::Painter& p, int panel, double yMax) const {
         p.FillRect({X(d) - 1.5f, area.y + area.h, 3, 12}, kAxis);
         p.DrawText(Number(d, 2), {X(d) - 60, area.y + area.h + 14, 120, 40}, Style(28, kText));
     }
-    p.FillRect({X(kLocalColumn) - 1.5f, area.y + area.h, 3, 12}, kLocal);
-    p.DrawText("you", {X(kLocalColumn) - 60, area.y + area.h + 14, 120, 40}, Style(28, kLocal));
+    if (HasLocal()) {
+        p.FillRect({X(kLocalColumn) - 1.5f, area.y + area.h, 3, 12}, kLocal);
+        p.DrawText("you", {X(kLocalColumn) - 60, area.y + area.h + 14, 120, 40}, Style(28, kLocal));
+    }
     p.DrawText("bot difficulty", {area.x, area.y + area.h + 56, area.w, 44}, Style(32, kText));
     p.DrawText(kills ? "kills per minute" : "deaths per minute", {area.x - 130, area.y - 64, area.w, 44},
                Style(34, colour, engine::HAlign::Left, engine::VAlign::Middle, true));
@@ -172,7 +178,7 @@ void ReportPlot::Draw(engine::Renderer& renderer) const {
     };
     swatch(kKills, false, "a bot in one match: kills");
     swatch(kDeaths, false, "a bot in one match: deaths");
-    swatch(kLocal, true, "the local player in one match");
+    if (HasLocal()) swatch(kLocal, true, "the local player in one match");
     p.FillRect({x, y - 14, 36, 28}, WithAlpha(kMuted, 0.28f));
     p.FillRect({x, y - 16, 36, 4}, kMeanLine);
     p.DrawText("band mean (figure on top)", {x + 48, y - 20, 480, 40}, Style(28, kText, engine::HAlign::Left));

@@ -36,6 +36,7 @@ public:
 
 private:
     void DrawPanel(engine::Painter& p, int panel, double yMax) const;
+    bool HasLocal() const;  // the local player played in the report's matches
 
     const ReportTables& tables_;
     std::string subtitle_;
