@@ -56,6 +56,7 @@ ReportTables ReportTables::Build(const std::vector<json>& matches) {
     local.local = true;
     local.low = local.high = 0;
     std::vector<Band> bots;
+    std::vector<std::vector<int64_t>> matrix(kBandEdges.size(), std::vector<int64_t>(kBandEdges.size(), 0));
     for (size_t b = 0; b + 1 < kBandEdges.size(); ++b) {
         Band band;
         band.low = kBandEdges[b];
@@ -77,7 +78,23 @@ ReportTables ReportTables::Build(const std::vector<json>& matches) {
         t.streaksReached[1] += Get<int64_t>(reached, "5");
         t.streaksReached[2] += Get<int64_t>(reached, "8");
 
-        for (const json& f : m.value("fighters", json::array())) {
+        // Band slots of this match's fighters by roster index: 0 the local player, then the bot bands.
+        const json fighters = m.value("fighters", json::array());
+        std::vector<int> slotOf;
+        for (const json& f : fighters) {
+            const size_t index = Get<size_t>(f, "index");
+            if (slotOf.size() <= index) slotOf.resize(index + 1, -1);
+            slotOf[index] = f.value("bot", true) ? 1 + BotBand(Get<float>(f, "difficulty")) : 0;
+        }
+        for (const json& f : fighters) {
+            const int victim = slotOf[Get<size_t>(f, "index")];
+            const auto by = f.value("killedBy", std::vector<int64_t>{});
+            for (size_t shooter = 0; shooter < by.size() && shooter < slotOf.size(); ++shooter)
+                if (slotOf[shooter] >= 0)
+                    matrix[static_cast<size_t>(slotOf[shooter])][static_cast<size_t>(victim)] += by[shooter];
+        }
+
+        for (const json& f : fighters) {
             const bool bot = f.value("bot", true);
             const float d = Get<float>(f, "difficulty");
             Add(bot ? bots[static_cast<size_t>(BotBand(d))] : local, f, minutes);
@@ -100,8 +117,11 @@ ReportTables ReportTables::Build(const std::vector<json>& matches) {
             }
         }
     }
-    if (local.fighterMatches > 0) t.bands.push_back(local);
+    const size_t first = local.fighterMatches > 0 ? 0 : 1;  // the local slot only when it played
+    if (first == 0) t.bands.push_back(local);
     t.bands.insert(t.bands.end(), bots.begin(), bots.end());
+    for (size_t r = first; r < matrix.size(); ++r)
+        t.killMatrix.emplace_back(matrix[r].begin() + static_cast<std::ptrdiff_t>(first), matrix[r].end());
     std::sort(t.weapons.begin(), t.weapons.end(),
               [](const Weapon& a, const Weapon& b) { return a.slot != b.slot ? a.slot < b.slot : a.item < b.item; });
     return t;

@@ -44,6 +44,8 @@ struct ReportTables {
     std::vector<Band> bands;      // the local player first (when it played), then the bot bands
     std::vector<Weapon> weapons;  // by slot, then item id
     std::vector<Point> points;
+    // [shooter band][victim band], bands in the order of `bands`: deaths by whose pellet.
+    std::vector<std::vector<int64_t>> killMatrix;
     int32_t matches = 0;
     double minutes = 0;  // all matches' time
     int64_t kills = 0, deaths = 0, uncreditedDeaths = 0;

@@ -91,6 +91,8 @@ json ReportWriter::Json() const {
                          {"dodgesPerMinute", Round4(b.DodgesPerMinute())},
                          {"aliveShare", Round4(b.AliveShare())},
                          {"meanBestStreak", Round4(b.MeanBestStreak())}});
+    out["killMatrix"] = {{"bands", json::array()}, {"deaths", t.killMatrix}};
+    for (const auto& b : t.bands) out["killMatrix"]["bands"].push_back(b.label);
     json& weapons = out["weapons"] = json::array();
     for (const auto& w : t.weapons)
         weapons.push_back({{"slot", w.slot},
@@ -165,6 +167,18 @@ std::string ReportWriter::Markdown() const {
           << Fixed(b.DeathsPerMinute(), 2) << " | " << KillsPerDeath(b.kills, b.deaths) << " | " << Percent(b.HitRate())
           << " | " << Fixed(b.DodgesPerMinute(), 1) << " | " << Percent(b.AliveShare()) << " | "
           << Fixed(b.MeanBestStreak(), 2) << " |\n";
+
+    s << "\n## Who kills whom\n\nDeaths per match, by the band of the shooter (rows) and of the victim (columns).\n\n";
+    s << "| shooter \\ victim |";
+    for (const auto& b : t.bands) s << " " << b.label << " |";
+    s << "\n|---|";
+    for (size_t i = 0; i < t.bands.size(); ++i) s << "---:|";
+    s << "\n";
+    for (size_t r = 0; r < t.killMatrix.size(); ++r) {
+        s << "| " << t.bands[r].label << " |";
+        for (int64_t n : t.killMatrix[r]) s << " " << Fixed(static_cast<double>(n) * perMatch, 2) << " |";
+        s << "\n";
+    }
 
     s << "\n## By streak weapon\n\n"
          "Slot 0 is held from the start of a life, slot 1 from the 2nd kill, slot 2 from the 5th, "

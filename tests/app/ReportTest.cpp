@@ -189,6 +189,10 @@ TEST(ReportTest, SmallReportAddsUpAndReadsTheSameWhateverTheJobs) {
         bandKills += b["kills"].get<int64_t>();
     }
     EXPECT_EQ(bandRows, fighterRows);
+    int64_t matrixDeaths = 0;
+    for (const json& row : report["killMatrix"]["deaths"])
+        for (const json& n : row) matrixDeaths += n.get<int64_t>();
+    EXPECT_EQ(matrixDeaths, deaths) << "who kills whom covers every death";
     EXPECT_EQ(bandKills, kills);
 
     const std::string csv = ReadAll(one / "report.csv");
