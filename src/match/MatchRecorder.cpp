@@ -280,15 +280,24 @@ void MatchRecorder::AddTo(json& match) const {
     if (fighters_.empty()) return;
     json& list = match["fighters"];
     if (!list.is_array()) list = json::array();
+    // Two bots can draw the same five-digit id; each record then takes an entry of its own, and
+    // its own kills and deaths replace the ones the summary added up under the shared id.
+    std::vector<bool> taken(list.size(), false);
     for (const Fighter& f : Fighters()) {
         json* entry = nullptr;
-        for (json& e : list)
-            if (e.value("id", std::string()) == f.id) entry = &e;
+        for (size_t i = 0; i < list.size() && !entry; ++i)
+            if (!taken[i] && list[i].value("id", std::string()) == f.id) {
+                taken[i] = true;
+                entry = &list[i];
+            }
         if (!entry) {
             if (f.lives == 0) continue;  // never entered the arena
-            list.push_back({{"name", f.name}, {"id", f.id}, {"bot", f.bot}, {"kills", f.kills}, {"deaths", f.deaths}});
+            list.push_back({{"name", f.name}, {"id", f.id}, {"bot", f.bot}});
+            taken.push_back(true);
             entry = &list.back();
         }
+        (*entry)["kills"] = f.kills;
+        (*entry)["deaths"] = f.deaths;
         const json record = ToJson(f);
         for (auto it = record.begin(); it != record.end(); ++it) (*entry)[it.key()] = it.value();
     }

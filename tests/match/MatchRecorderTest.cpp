@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <set>
 #include <sstream>
 
 #include "match/MatchFixture.h"
@@ -132,6 +133,45 @@ TEST(MatchRecorderTest, StudyRulesFixTheMapTheGearAndTheLocalPlayer) {
             EXPECT_EQ(f.weapons[s].level, 0);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchRecorderTest, BotsDrawingTheSameIdKeepARecordEach) {
+    MatchWorld::Options options;
+    options.seed = 5;
+    options.setup.withLook = false;
+    MatchWorld w(options);
+    w.gm->StartGame();
+    // Bot 1 draws bot 0's id; recording starts over with the roster as it now stands.
+    const std::string shared = w.gm->players[0]->id;
+    w.gm->players[1]->id = shared;
+    for (PlayerScript* b : w.gm->Bodies())
+        if (b->attachedPlayer == w.gm->players[1]) b->attachedId = shared;
+    w.gm->recorder.Begin(*w.gm);
+    for (PlayerScript* b : w.gm->Bodies())
+        if (b->object().activeSelf()) w.gm->recorder.Spawn(*b);
+    w.RunSeconds(60.0f);
+    w.gm->LeaveGame();
+
+    nlohmann::ordered_json match;
+    auto& list = match["fighters"] = nlohmann::ordered_json::array();
+    for (const auto& f : w.gm->summary.fighters)
+        list.push_back({{"name", f.name}, {"id", f.id}, {"bot", f.bot}, {"kills", f.kills}, {"deaths", f.deaths}});
+    w.gm->recorder.AddTo(match);
+
+    int withShared = 0, kills = 0;
+    std::set<int> indices;
+    for (const auto& f : match["fighters"]) {
+        withShared += f["id"] == shared;
+        kills += f["kills"].get<int>();
+        if (f.contains("index")) indices.insert(f["index"].get<int>());
+    }
+    EXPECT_EQ(withShared, 2);
+    EXPECT_TRUE(indices.count(0) && indices.count(1));
+    EXPECT_EQ(kills, w.gm->recorder.kills());
 }
 
 }  // namespace
