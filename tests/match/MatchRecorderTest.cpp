@@ -46,7 +46,7 @@ PlayedMatch Play(uint64_t seed, float seconds, const MatchRules& rules = {}) {
 TEST(MatchRecorderTest, FiguresAddUpToTheMatch) {
     const PlayedMatch m = Play(7, 60.0f);
     ASSERT_EQ(m.fighters.size(), 8u);
-    const double seconds = m.figures["seconds"].get<double>();
+    const double seconds = m.figures["seconds"].get<double>();  // to the millisecond
     EXPECT_NEAR(seconds, 60.0, 0.1);
 
     int kills = 0, deaths = 0, hits = 0, crowns = 0;
@@ -75,7 +75,7 @@ TEST(MatchRecorderTest, FiguresAddUpToTheMatch) {
         EXPECT_EQ(weaponKills, f.kills);
         EXPECT_EQ(weaponHits, f.hits);
         EXPECT_NEAR(held, f.timeAlive, 1e-6);
-        EXPECT_LE(f.timeAlive, seconds + 1e-6);
+        EXPECT_LE(f.timeAlive, seconds + 0.001);
         EXPECT_GE(f.lives, f.deaths);
         EXPECT_LE(f.lives, f.deaths + 1);
         // The summary counts the same kills and deaths for the same fighter.
@@ -90,7 +90,7 @@ TEST(MatchRecorderTest, FiguresAddUpToTheMatch) {
     EXPECT_EQ(m.figures["uncreditedDeaths"].get<int>(), deaths - kills);
     EXPECT_EQ(crowns, static_cast<int>(m.summary.kings.size()));
     EXPECT_NEAR(reign, m.figures["kingSeconds"].get<double>(), 0.002);
-    EXPECT_LE(reign, seconds + 1e-6);
+    EXPECT_LE(reign, seconds + 0.001);
 
     // The event stream tells the same story, one JSON object a line.
     std::istringstream lines(m.events);
