@@ -1,7 +1,5 @@
 #include "app/Game.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/EventPump.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
@@ -41,12 +40,12 @@
 #include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpScreen.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
 #include "progression/TopBarLevel.h"
 #include "progression/UpgradeScreen.h"
 #include "progression/WeaponListScreen.h"
-#include "ui/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
 namespace fs = std::filesystem;
@@ -381,17 +380,12 @@ int Game::RunWindow() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool shotTaken = false;
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
+    engine::EventPump pump(input);
+    engine::Subscription focus = pump.events.Subscribe([this](const SDL_Event& ev) { device_->HandleEvent(ev); });
     auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
-        input.NewFrame();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit_ = true;
-            device_->HandleEvent(ev);
-            input.HandleSdlEvent(ev, toCanvas);
-        }
+        if (!pump.Pump(toCanvas)) quit_ = true;
         if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

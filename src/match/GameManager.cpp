@@ -16,7 +16,7 @@
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 using engine::Random;
 using engine::SceneObject;

@@ -10,7 +10,7 @@
 #include "match/PlayerScript.h"
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelUpScreen.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 LevelManager* LevelManager::instance = nullptr;
 
