@@ -15,11 +15,11 @@ import sys
 
 # Top to bottom: each folder may include itself and the folders listed for it, nothing else.
 LAYERS = [
-    ("app", ["match", "progression", "account", "economy", "ui", "content", "platform", "engine"]),
-    ("match", ["progression", "account", "economy", "ui", "content", "platform", "engine"]),
-    ("progression", ["account", "economy", "ui", "content", "platform", "engine"]),
-    ("account", ["economy", "ui", "content", "platform", "engine"]),
-    ("economy", ["ui", "content", "platform", "engine"]),
+    ("app", ["match", "progression", "economy", "account", "ui", "content", "platform", "engine"]),
+    ("match", ["progression", "economy", "account", "ui", "content", "platform", "engine"]),
+    ("progression", ["economy", "account", "ui", "content", "platform", "engine"]),
+    ("economy", ["account", "ui", "content", "platform", "engine"]),
+    ("account", ["ui", "content", "platform", "engine"]),
     ("ui", ["content", "platform", "engine"]),
     ("content", ["engine"]),
     ("platform", ["engine"]),
@@ -29,7 +29,7 @@ LAYERS = [
 # The one permitted upward edge: the game's sound and its text and tier helpers live with the match
 # but serve every game folder. Their headers see only the engine, so no match type comes along.
 SHARED_FROM_MATCH = ["match/AudioManager.h", "match/UtilitiesManager.h"]
-SHARED_WITH = ["progression", "account", "economy", "ui"]
+SHARED_WITH = ["progression", "economy", "account", "ui"]
 
 # Only these folders talk to the libraries underneath.
 THIRD_PARTY_FOLDERS = ["engine", "platform"]
