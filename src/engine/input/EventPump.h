@@ -24,11 +24,15 @@ public:
     // Starts the input frame, then drains every waiting event. False once the window was asked to
     // close. `screenToCanvas` maps window pixels to canvas pixels (the renderer knows the scale).
     bool Pump(const std::function<Vec2(Vec2)>& screenToCanvas);
+    // The last Pump drained a key, text, pointer, touch or gamepad event (window and focus
+    // events are not the player's).
+    bool sawPlayerInput() const { return sawPlayerInput_; }
 
     Event<const SDL_Event&> events;
 
 private:
     Input& input_;
+    bool sawPlayerInput_ = false;
 };
 
 }  // namespace engine

@@ -37,12 +37,20 @@ TEST(EventPumpTest, DrainsTheQueueIntoListenersAndInput) {
     EXPECT_FALSE(pump.Pump({}));
     EXPECT_EQ(heard, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_QUIT, SDL_KEYDOWN}));
     EXPECT_TRUE(input.GetKeyDown(Key::W));
+    EXPECT_TRUE(pump.sawPlayerInput());
 
     // The next pump starts a new input frame: the key is still held but no longer new.
     EXPECT_TRUE(pump.Pump({}));
     EXPECT_EQ(heard.size(), 3u);
     EXPECT_TRUE(input.GetKey(Key::W));
     EXPECT_FALSE(input.GetKeyDown(Key::W));
+    EXPECT_FALSE(pump.sawPlayerInput());
+
+    // A window event is not the player's.
+    Push(focus);
+    EXPECT_TRUE(pump.Pump({}));
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_FALSE(pump.sawPlayerInput());
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
