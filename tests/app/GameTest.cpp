@@ -106,14 +106,14 @@ TEST(GameTest, BrokenContentStopsStartUpNamingFileAndEntry) {
 
 TEST(GameTest, SoundThatRendersSilenceStopsTheGameOnceMade) {
     TempDir dir;
-    fs::copy(ARENA_CONTENT_DIR, dir.path / "content", fs::copy_options::recursive);
-    auto file = dir.path / "content" / "sounds.json";
+    fs::copy(ARENA_CONTENT_DIR, dir.path() / "content", fs::copy_options::recursive);
+    auto file = dir.path() / "content" / "sounds.json";
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(std::ifstream(file));
     for (auto& layer : doc["clips"]["clickSound"]["layers"]) layer["volume"] = 0;
     std::ofstream(file) << doc.dump(2);
 
-    auto options = HeadlessOptions(dir.path / "data");
-    options.contentDir = (dir.path / "content").string();
+    auto options = HeadlessOptions(dir.path() / "data");
+    options.contentDir = (dir.path() / "content").string();
     options.seconds = 60;
     Game game(options);
     std::string error;
