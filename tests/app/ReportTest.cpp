@@ -16,14 +16,14 @@
 #include "app/ReportOptions.h"
 #include "app/ReportPlot.h"
 #include "app/ReportTables.h"
-#include "app/TestFolder.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 namespace {
 
-using TempDir = apptest::TestFolder;
+using testsupport::TempDir;
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -87,21 +87,21 @@ TEST(ReportTest, BadOptionsStopBeforeAnyMatchIsPlayed) {
         {[](ReportOptions& o) { o.seconds = 0; }, "--seconds"},
         {[](ReportOptions& o) { o.local = "robot"; }, "--local"},
         {[&](ReportOptions& o) {
-             std::ofstream(dir.path / "file") << "x";
-             o.outDir = (dir.path / "file").string();
+             std::ofstream(dir.path() / "file") << "x";
+             o.outDir = (dir.path() / "file").string();
          },
          "--out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        ReportOptions o = SmallReport(dir.path / "out", 1);
+        ReportOptions o = SmallReport(dir.path() / "out", 1);
         c.change(o);
         Report report(o);
         std::string error;
         EXPECT_FALSE(report.Prepare(error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    EXPECT_FALSE(fs::exists(dir.path / "out" / "report.json"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "report.json"));
 }
 
 TEST(ReportTest, AMatchThatCannotBePlayedFailsTheReportNamingItsSeed) {
@@ -113,11 +113,11 @@ TEST(ReportTest, AMatchThatCannotBePlayedFailsTheReportNamingItsSeed) {
     const std::vector<Case> cases = {
         {"/bin/false", "exited with code 1"},
         {"/bin/true", "its summary is not JSON"},
-        {(dir.path / "missing").string(), "cannot start"},
+        {(dir.path() / "missing").string(), "cannot start"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        ReportOptions o = SmallReport(dir.path / "out", 2);
+        ReportOptions o = SmallReport(dir.path() / "out", 2);
         o.seedsText = "4";
         o.executable = c.program;
         Report report(o);
@@ -126,14 +126,14 @@ TEST(ReportTest, AMatchThatCannotBePlayedFailsTheReportNamingItsSeed) {
         EXPECT_FALSE(report.Run(error));
         EXPECT_NE(error.find("seed 4: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        EXPECT_FALSE(fs::exists(dir.path / "out" / "report.json"));
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "report.json"));
     }
 }
 
 TEST(ReportTest, SmallReportAddsUpAndReadsTheSameWhateverTheJobs) {
     TempDir dir;
     auto play = [&](int jobs) {
-        const fs::path out = dir.path / ("jobs" + std::to_string(jobs));
+        const fs::path out = dir.path() / ("jobs" + std::to_string(jobs));
         Report report(SmallReport(out, jobs));
         std::string error;
         EXPECT_TRUE(report.Prepare(error)) << error;
@@ -210,7 +210,7 @@ TEST(ReportTest, PlotShowsLabelledAxesBandsAndTheLocalPlayer) {
     match["fighters"].push_back({{"index", 1}, {"bot", true}, {"difficulty", 0.1}, {"kills", 0}, {"deaths", 4}});
     match["fighters"].push_back({{"index", 7}, {"bot", false}, {"difficulty", 0.0}, {"kills", 2}, {"deaths", 2}});
     const ReportTables tables = ReportTables::Build({match});
-    const std::string path = (dir.path / "plot.png").string();
+    const std::string path = (dir.path() / "plot.png").string();
     std::string error;
     ASSERT_TRUE(ReportPlot(tables, "a test report").Save(path, error)) << error;
 
