@@ -1,10 +1,9 @@
 #include "app/Game.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "account/CloudManager.h"
@@ -24,6 +23,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/EventPump.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
@@ -47,12 +47,12 @@
 #include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpScreen.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
 #include "progression/TopBarLevel.h"
 #include "progression/UpgradeScreen.h"
 #include "progression/WeaponListScreen.h"
-#include "ui/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
 namespace fs = std::filesystem;
@@ -62,26 +62,6 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kDefaultHeadlessSeconds = 6.0f;  // past the intro and login screens
 const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
 
-bool IsPlayerInput(Uint32 type) {
-    switch (type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-        case SDL_CONTROLLERAXISMOTION:
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 Game::Game(Options options) : options_(std::move(options)) {}
@@ -254,6 +234,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.fighters = options_.fighters;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
+    if (!ApplyMatchRules(error)) return false;
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
 
     // The menu's screens, then the start-up screens over everything: intro over login.
@@ -281,6 +262,26 @@ bool Game::CreateManagers(std::string& error) {
     intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
+    return true;
+}
+
+bool Game::ApplyMatchRules(std::string& error) {
+    GameManager& gm = *match_.gameManager;
+    if (!options_.mapName.empty() && !content_.HasMap(options_.mapName)) {
+        error = "no map named \"" + options_.mapName + "\" (maps: " + content_.MapNames() + ")";
+        return false;
+    }
+    gm.rules.mapName = options_.mapName;
+    gm.rules.sameGear = options_.sameGear;
+    gm.rules.localPlays = options_.localPlays;
+    if (!options_.eventsFile.empty()) {
+        events_ = std::make_unique<std::ofstream>(options_.eventsFile, std::ios::trunc);
+        if (!*events_) {
+            error = "cannot write the event stream " + options_.eventsFile;
+            return false;
+        }
+        gm.recorder.events = events_.get();
+    }
     return true;
 }
 
@@ -439,9 +440,17 @@ nlohmann::ordered_json Game::PlayerSummary() {
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
-    float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
-    const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
-    for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    if (options_.matchSeconds > 0) {
+        // Start-up and the search screen come first; a match that never starts ends the run anyway.
+        const float limit = options_.matchSeconds + 120.0f;
+        const MatchRecorder& recorder = match_.gameManager->recorder;
+        while (!quit_ && gameTime_ < limit && !(recorder.recording() && recorder.seconds() >= options_.matchSeconds))
+            Frame(kHeadlessFrame);
+    } else {
+        float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
+        const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
+        for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    }
     if (exitCode_ != 0) return exitCode_;
     if (!options_.screenshot.empty()) {
         std::string error;
@@ -462,18 +471,13 @@ int Game::RunWindow() {
     auto last = clock::now();
     auto lastInput = last;
     bool shotTaken = false;
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
+    engine::EventPump pump(input);
+    engine::Subscription focus = pump.events.Subscribe([this](const SDL_Event& ev) { device_->HandleEvent(ev); });
     auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
-        input.NewFrame();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit_ = true;
-            if (IsPlayerInput(ev.type)) lastInput = clock::now();
-            device_->HandleEvent(ev);
-            input.HandleSdlEvent(ev, toCanvas);
-        }
+        if (!pump.Pump(toCanvas)) quit_ = true;
+        if (pump.sawPlayerInput()) lastInput = clock::now();
         if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
@@ -536,6 +540,7 @@ nlohmann::ordered_json Game::Summary() const {
         out["bestStreak"] = m.bestStreak;
         out["bestLocalStreak"] = m.bestLocalStreak;
         out["kings"] = m.kings;
+        match_.gameManager->recorder.AddTo(out);
     }
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
     s["language"] = SettingsManager::selectedLanguage == 1 ? "fi" : "en";
