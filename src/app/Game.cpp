@@ -247,6 +247,7 @@ bool Game::CreateManagers(std::string& error) {
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
     SettingsScreen::Build(screens, *settings_);
+    if (options_.openSettings) settings_->OpenSettingsScreen();
     if (match_.ui) {
         SettingsManager* settings = settings_;
         match_.ui->onSettings = [settings] { settings->OpenSettingsScreen(); };

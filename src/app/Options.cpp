@@ -20,6 +20,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::Range(8, 1024));
     app.add_option("--language", out.language, "Language of the game: en or fi (default: the device's)")
         ->check(CLI::IsMember({"en", "fi"}));
+    app.add_flag("--open-settings", out.openSettings, "Open the settings screen at the start");
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));

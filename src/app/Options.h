@@ -16,8 +16,9 @@ struct Options {
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
-    std::string language;  // "en" or "fi"; empty keeps the stored choice (first launch: the device's)
-    int fighters = 8;  // more makes one generated arena of that size (stress runs)
+    bool openSettings = false;  // the settings screen open from the start (screenshots)
+    std::string language;       // "en" or "fi"; empty keeps the stored choice (first launch: the device's)
+    int fighters = 8;           // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 
     // The match's rules (headless studies; the ordinary game by default).
