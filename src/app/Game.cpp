@@ -13,9 +13,17 @@
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
+#include "app/EconomyDriver.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
+#include "economy/AdConsentScreen.h"
+#include "economy/AdsManager.h"
+#include "economy/EconomyMenu.h"
+#include "economy/OfferScreen.h"
+#include "economy/SpinnerManager.h"
+#include "economy/SpinnerScreen.h"
 #include "economy/StoreManager.h"
+#include "economy/StoreScreen.h"
 #include "economy/TimersManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundLibrary.h"
@@ -32,6 +40,8 @@
 #include "match/MatchInput.h"
 #include "match/MatchUi.h"
 #include "match/UtilitiesManager.h"
+#include "platform/adverts/HouseAdvertDisplay.h"
+#include "platform/adverts/HouseAdverts.h"
 #include "platform/auth/DatabaseAuthService.h"
 #include "platform/db/OfflineSafeDatabase.h"
 #include "platform/db/PostgresDatabase.h"
@@ -65,6 +75,7 @@ Game::~Game() {
     auto& root = scene_.root();
     for (size_t i = 0; i < root.childCount(); ++i) root.child(i)->Destroy();
     scene_.CollectGarbage();
+    adverts_.reset();
     auth_.reset();
     database_.reset();
 }
@@ -104,6 +115,8 @@ bool Game::Start(std::string& error) {
     }
 
     if (!OpenDatabase(error)) return false;
+    adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
+    economy_ = std::make_unique<EconomyDriver>(options_.screen);
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
@@ -178,7 +191,10 @@ bool Game::CreateManagers(std::string& error) {
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     levels_ = &levels;
     root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
-    root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    store_ = &root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    store_->LoadCatalogue(content_.storeProducts, lookup);
+    spinners_ = &root.CreateChild("SpinnerManager").AddBehaviour<SpinnerManager>();
+    ads_ = &root.CreateChild("AdsManager").AddBehaviour<AdsManager>(adverts_.get());
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ =
@@ -215,6 +231,24 @@ bool Game::CreateManagers(std::string& error) {
     LeaderboardScreen::Build(screens, *cloud_);
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
+    spinners_->UpdateSpinner();
+    StoreScreen::Build(screens, *store_, spinners_);
+    SpinnerScreen::Build(screens, *spinners_);
+    OfferScreen::Build(screens, *store_);
+    if (match_.ui && match_.ui->menuUi) {
+        EconomyMenu::Icons icons{sprites_.Get(content_.icons.coinsSingle), sprites_.Get(content_.icons.diamondSingle),
+                                 sprites_.Get(content_.icons.diamondsSprite0), nullptr,
+                                 audioManager_->GetClip("currencyAddSound")};
+        EconomyMenu::Build(screens, *match_.ui->menuUi, *collection_, *store_, *spinners_, icons);
+    }
+    auto& consent = AdConsentScreen::Build(screens, *store_);
+    auto& adShowing = AdShowingScreen::Build(screens, *ads_);
+    if (match_.gameManager) {
+        // The match's countdown holds while either is shown.
+        match_.gameManager->rewardedAdInfoScreen = &consent.object();
+        match_.gameManager->adShowingScreen = &adShowing.object();
+    }
+    platform::HouseAdvertDisplay::Build(screens, *adverts_);
     if (match_.ui) {
         CloudManager* cloud = cloud_;
         match_.ui->onTalents = [&talents] { talents.OpenTalentsScreen(); };
@@ -240,8 +274,11 @@ void Game::DriveHeadless() {
     // Play is pressed at the same moment of every run, so a seed gives the same match whatever the
     // start-up had to do (a new player is asked for a name, a returning one is not).
     constexpr float kPlayAt = 6.0f;
-    if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
-    if (cloud_ && cloud_->loginScreenShown) return;
+    const bool menuReady = cloud_ && !cloud_->loginScreenShown && gameTime_ >= kPlayAt;
+    if (economy_) economy_->Frame(menuReady, inMatch());
+    if (playPressed_ || !match_.gameManager || !menuReady) return;
+    // The menu's errands (a spin, a purchase) are finished first; a screen asked for stays up.
+    if (economy_ && (economy_->busy() || economy_->showingScreen())) return;
     playPressed_ = true;
     match_.gameManager->FindGame();
 }
@@ -251,7 +288,10 @@ void Game::Frame(float dt) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
         if (database_) database_->WaitForRequests();
+        if (adverts_) adverts_->WaitForRequests();
         DriveHeadless();
+    } else if (economy_ && economy_->showingScreen()) {
+        economy_->Frame(cloud_ && !cloud_->loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }
     loop_.RunFrame(dt);
     if (frontScreen_) frontScreen_->object().SetActive(!inMatch());
@@ -450,10 +490,32 @@ nlohmann::ordered_json Game::Summary() const {
         out["kings"] = m.kings;
     }
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
+    s["economy"] = EconomySummary();
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
     return s;
+}
+
+nlohmann::ordered_json Game::EconomySummary() const {
+    nlohmann::ordered_json e;
+    auto& purchases = e["purchases"] = nlohmann::ordered_json::array();
+    if (store_)
+        for (const auto& c : store_->credits)
+            purchases.push_back({{"product", c.productId}, {"price", c.price}, {"credited", c.credited}});
+    auto& spins = e["spins"] = nlohmann::ordered_json::array();
+    if (spinners_)
+        for (const auto& sp : spinners_->spins)
+            spins.push_back({{"section", sp.section}, {"reward", sp.rewardType}, {"amount", sp.rewardAmount}});
+    auto& adverts = e["adverts"] = nlohmann::ordered_json::array();
+    if (ads_)
+        for (const auto& a : ads_->adverts)
+            adverts.push_back({{"product", a.productId}, {"result", a.result}, {"credited", a.credited}});
+    e["offerScreensOpened"] = store_ ? store_->cantAffordCount : 0;
+    nlohmann::ordered_json timers =
+        cloud_ ? cloud_->Read(std::string(TimersManager::kTimersKey)) : nlohmann::ordered_json();
+    e["timers"] = timers.is_null() ? nlohmann::ordered_json::object() : timers;
+    return e;
 }
 
 void Game::PrintSummary() const {
@@ -493,6 +555,22 @@ void Game::PrintSummary() const {
                         p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
                         p["leaderboardEntry"].dump().c_str());
     }
+    const auto& e = s["economy"];
+    for (const auto& p : e["purchases"]) {
+        std::string lines;
+        for (const auto& l : p["credited"]) lines += (lines.empty() ? "" : ", ") + l.get<std::string>();
+        std::printf("purchase: %s for %s, credited %s\n", p["product"].get<std::string>().c_str(),
+                    p["price"].get<std::string>().c_str(), lines.empty() ? "nothing" : lines.c_str());
+    }
+    for (const auto& sp : e["spins"])
+        std::printf("spin: section %d, %d %s\n", sp["section"].get<int>(), sp["amount"].get<int>(),
+                    sp["reward"].get<std::string>().c_str());
+    for (const auto& a : e["adverts"])
+        std::printf("advert for %s: %s%s\n", a["product"].get<std::string>().c_str(),
+                    a["result"].get<std::string>().c_str(),
+                    a["credited"].get<bool>() ? ", credited" : ", nothing credited");
+    std::printf("offer screens opened: %d\n", e["offerScreensOpened"].get<int>());
+    std::printf("Timers: %s\n", e["timers"].dump().c_str());
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;
         for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();

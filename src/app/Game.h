@@ -22,7 +22,12 @@ class AudioSystem;
 class SoundLibrary;
 class Preferences;
 }  // namespace engine
+class EconomyDriver;
+class StoreManager;
+class SpinnerManager;
+class AdsManager;
 namespace platform {
+class HouseAdverts;
 class SdlDevice;
 class DocumentDatabase;
 class DatabaseAuthService;
@@ -61,6 +66,8 @@ public:
     // save go out).
     nlohmann::ordered_json PlayerSummary();
     nlohmann::ordered_json Summary() const;
+    // Purchases, spins, adverts and the stored "Timers" entry.
+    nlohmann::ordered_json EconomySummary() const;
     void PrintSummary() const;
 
     engine::Scene& scene() { return scene_; }
@@ -94,6 +101,8 @@ private:
 
     std::unique_ptr<platform::DocumentDatabase> database_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
+    std::unique_ptr<platform::HouseAdverts> adverts_;
+    std::unique_ptr<EconomyDriver> economy_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     nlohmann::ordered_json storedSummary_;
     nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();
@@ -113,6 +122,9 @@ private:
     IntroScript* intro_ = nullptr;
     LoginScreen* loginScreen_ = nullptr;
     AudioManager* audioManager_ = nullptr;
+    StoreManager* store_ = nullptr;
+    SpinnerManager* spinners_ = nullptr;
+    AdsManager* ads_ = nullptr;
     MatchSetup match_;
     bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;

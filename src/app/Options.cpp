@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/EconomyDriver.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
     app.add_option("--name", out.name, "Player name to give when a new player is asked for one");
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
+    app.add_option(
+           "--screen", out.screen,
+           std::string("Open this screen once the menu is up instead of playing: ") + EconomyDriver::ScreenNames())
+        ->check([](const std::string& name) {
+            return EconomyDriver::KnownScreen(name) ? std::string() : "unknown screen " + name;
+        });
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
     try {
