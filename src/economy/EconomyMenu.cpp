@@ -1,5 +1,7 @@
 #include "economy/EconomyMenu.h"
 
+#include <cmath>
+
 #include "account/SettingsManager.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
@@ -21,7 +23,7 @@ namespace ui = engine::ui;
 using S = ScreenStyle;
 
 namespace {
-constexpr Vec2 kCounter{330, 96};
+constexpr Vec2 kCounter{300, 96};
 const std::vector<std::string> kStore{"STORE", "KAUPPA"};
 const std::vector<std::string> kWheel{"WHEEL", "PYÖRÄ"};
 const std::vector<std::string> kFree{"FREE", "ILMAINEN"};
@@ -38,6 +40,35 @@ std::unique_ptr<Sprite> PlusBadge() {
         bar.fill = S::kWhite;
         s->shapes.push_back(bar);
     }
+    return s;
+}
+
+// A small prize wheel for the wheel shortcut.
+std::unique_ptr<Sprite> WheelIcon() {
+    auto s = std::make_unique<Sprite>();
+    s->name = "wheelShortcutIcon";
+    s->size = {120, 120};
+    s->shapes.push_back(S::Circle({0, 0}, 54, S::kOutline));
+    const engine::Color colours[] = {S::kCoral, S::kSun, S::kSky, S::kGreen};
+    for (int i = 0; i < 8; ++i) {
+        engine::Shape wedge;
+        wedge.kind = engine::Shape::Kind::Polygon;
+        wedge.points.push_back({0, 0});
+        for (int k = 0; k <= 6; ++k) {
+            const float a = (static_cast<float>(i) * 45 + static_cast<float>(k) * 7.5f) * 3.14159265f / 180;
+            wedge.points.push_back({std::cos(a) * 47, std::sin(a) * 47});
+        }
+        wedge.fill = colours[i % 4];
+        s->shapes.push_back(wedge);
+    }
+    s->shapes.push_back(S::Circle({0, 0}, 12, S::kWhite, 4));
+    engine::Shape pin;
+    pin.kind = engine::Shape::Kind::Polygon;
+    pin.points = {{-12, 62}, {12, 62}, {0, 40}};
+    pin.fill = S::kWhite;
+    pin.outline = S::kOutline;
+    pin.outlineWidth = 4;
+    s->shapes.push_back(pin);
     return s;
 }
 
@@ -94,13 +125,17 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
         return &slot;
     };
     self.gems = counter("SpecialCurrencySlot", -30, icons.gem, StoreManager::purchaseType::SpecialCurrency);
-    self.coins = counter("CurrencySlot", -30 - kCounter.x - 30, icons.coin, StoreManager::purchaseType::Currency);
+    self.coins = counter("CurrencySlot", -30 - kCounter.x - 20, icons.coin, StoreManager::purchaseType::Currency);
 
     // Store and wheel shortcuts down the left edge, under the level display.
+    SceneObject& shortcutsRoot =
+        S::BeginScreen(parent, "EconomyShortcuts", kShortcutsSortOrder, "EconomyShortcutsCanvas");
+    self.shortcuts = &shortcutsRoot;
     SpinnerManager* sp = &spinners;
+    const Sprite* wheelIcon = icons.wheel ? icons.wheel : keep(WheelIcon());
     auto shortcut = [&](const char* name, float y, const Sprite* icon, const std::string& caption,
                         engine::Color color) -> SceneObject& {
-        SceneObject& o = S::Element(bar, name, {0, 0.5f}, {200, 200}, {40, y}, {0, 0.5f});
+        SceneObject& o = S::Element(shortcutsRoot, name, {0, 0.5f}, {200, 200}, {40, y}, {0, 0.5f});
         auto& disc = o.AddBehaviour<ui::Image>();
         disc.sprite = keep(S::Disc(std::string("shortcut") + name, 170, color, 7, 10));
         auto& pic = S::Element(o, "Icon", {0.5f, 0.5f}, {110, 110}, {-4, 14}).AddBehaviour<ui::Image>();
@@ -115,7 +150,7 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
     };
     self.storeButton = &shortcut("StoreButton", 160, icons.store, SettingsManager::Translate(kStore), S::kOrange);
     self.storeButton->GetBehaviour<ui::Button>()->onClick.AddListener([st] { st->OpenStore(); });
-    self.wheelButton = &shortcut("WheelButton", -70, icons.wheel, SettingsManager::Translate(kWheel), S::kCoral);
+    self.wheelButton = &shortcut("WheelButton", -70, wheelIcon, SettingsManager::Translate(kWheel), S::kCoral);
     self.wheelButton->GetBehaviour<ui::Button>()->onClick.AddListener([sp] { sp->OpenSpinnerScreen(false); });
     SceneObject& badge = S::Element(*self.wheelButton, "FreeBadge", {1, 1}, {150, 56}, {40, 0}, {1, 1});
     badge.AddBehaviour<ui::Image>().sprite = keep(S::Panel("freeSpinBadge", {150, 56}, 24, S::kGreen, 5, 5));
@@ -155,4 +190,5 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
 void EconomyMenu::Update(float) {
     const bool shown = menu_->activeInHierarchy();
     if (bar->activeSelf() != shown) bar->SetActive(shown);
+    if (shortcuts->activeSelf() != shown) shortcuts->SetActive(shown);
 }

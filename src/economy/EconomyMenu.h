@@ -20,7 +20,8 @@ struct AudioClip;
 
 class EconomyMenu : public engine::Behaviour {
 public:
-    static constexpr int kSortOrder = 37;  // over the store and the wheel, under the consent screen
+    static constexpr int kSortOrder = 37;           // counters: over the store and the wheel, under the consent
+    static constexpr int kShortcutsSortOrder = 12;  // shortcuts: just over the menu, under every screen
 
     struct Icons {
         const engine::Sprite* coin = nullptr;
@@ -40,7 +41,8 @@ public:
 
     CurrencySlot* coins = nullptr;
     CurrencySlot* gems = nullptr;
-    engine::SceneObject* bar = nullptr;  // counters and shortcuts
+    engine::SceneObject* bar = nullptr;        // the counters
+    engine::SceneObject* shortcuts = nullptr;  // the store and wheel buttons
     engine::SceneObject* storeButton = nullptr;
     engine::SceneObject* wheelButton = nullptr;    // the wheel shortcut
     engine::SceneObject* freeSpinBadge = nullptr;  // on it while a free spin is ready

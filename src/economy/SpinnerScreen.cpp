@@ -27,7 +27,10 @@ const std::vector<std::string> kNextSpin{"Next spin in", "Seuraava pyöritys"};
 const std::vector<std::string> kYouWon{"You won", "Voitit"};
 const std::vector<std::string> kFree{"FREE", "ILMAINEN"};
 const std::vector<std::string> kWatch{"Watch an ad", "Katso mainos"};
-constexpr Vec2 kPanel{1500, 920};
+const std::vector<std::string> kGoodLuck{"Good luck!", "Onnea!"};
+const std::vector<std::string> kRules{"One free spin every day, three more every hour with a video",
+                                      "Yksi ilmainen pyöritys päivässä, kolme lisää tunnissa videolla"};
+constexpr Vec2 kPanel{1500, 800};
 
 std::unique_ptr<Sprite> Cross() {
     auto s = S::Disc("wheelClose", 110, S::kCoral, 7, 8);
@@ -55,24 +58,29 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
         return self.sprites_.back().get();
     };
     screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.75f);
-    SceneObject& panel = S::Element(screen, "Panel", {0.5f, 0.5f}, kPanel, {0, -20});
+    SceneObject& panel = S::Element(screen, "Panel", {0.5f, 0.5f}, kPanel, {0, -90});
     panel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelPanel", kPanel, 48, S::kPaper, 8, 16));
-    SceneObject& ribbon = S::Element(panel, "Ribbon", {0.5f, 1}, {640, 130}, {0, 62}, {0.5f, 1});
+    SceneObject& ribbon = S::Element(panel, "Ribbon", {1, 1}, {600, 130}, {-140, 62}, {1, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelRibbon", {640, 130}, 36, S::kOrange, 8, 12));
     S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), SettingsManager::Translate(kTitle), 76, true, S::kWhite,
              S::kOutline);
 
     // The wheel, over a burst of rays.
-    auto& rays = S::Element(panel, "Rays", {0, 0.5f}, {980, 980}, {470, -10}).AddBehaviour<ui::Image>();
-    rays.sprite = keep(S::Rays("wheelRays", 980, S::kSun.WithAlpha(0.28f)));
+    auto& rays = S::Element(panel, "Rays", {0, 0.5f}, {900, 900}, {440, -30}).AddBehaviour<ui::Image>();
+    rays.sprite = keep(S::Rays("wheelRays", 900, S::kSun.WithAlpha(0.28f)));
     rays.raycastTarget = false;
-    SceneObject& wheelObj = S::Element(panel, "Wheel", {0, 0.5f}, {800, 800}, {470, -10});
+    SceneObject& wheelObj = S::Element(panel, "Wheel", {0, 0.5f}, {680, 680}, {440, -30});
     self.wheel = &wheelObj.AddBehaviour<WheelGraphic>(true);
     self.wheel->Build(SpinnerScript::kSections);
 
     // Right column: the prize banner, the spin button or the countdown.
-    SceneObject& side = S::Element(panel, "Side", {1, 0.5f}, {560, 760}, {-330, -20});
-    SceneObject& banner = S::Element(side, "PrizeBanner", {0.5f, 1}, {520, 200}, {0, -20}, {0.5f, 1});
+    SceneObject& side = S::Element(panel, "Side", {1, 0.5f}, {560, 700}, {-360, -20});
+    self.jackpotText = &S::Label(S::Element(side, "Jackpot", {0.5f, 1}, {620, 80}, {0, -10}, {0.5f, 1}), "", 54, true,
+                                 S::kSun, S::kOutline);
+    S::Label(S::Element(side, "Rules", {0.5f, 1}, {620, 100}, {0, -92}, {0.5f, 1}), SettingsManager::Translate(kRules),
+             32, false, S::kOutline.WithAlpha(0.8f))
+        .style.wrap = true;
+    SceneObject& banner = S::Element(side, "PrizeBanner", {0.5f, 1}, {520, 200}, {0, -210}, {0.5f, 1});
     banner.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelPrize", {520, 200}, 40, S::kWhite, 7, 10));
     S::Label(S::Element(banner, "Caption", {0.5f, 1}, {480, 60}, {-4, -16}, {0.5f, 1}),
              SettingsManager::Translate(kYouWon), 40, true, S::kOutline);
@@ -81,7 +89,10 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     banner.SetActive(false);
     self.prizeBanner = &banner;
 
-    SceneObject& spin = S::Element(side, "SpinButton", {0.5f, 0}, {500, 250}, {0, 60}, {0.5f, 0});
+    self.goodLuck = &S::Label(S::Element(side, "GoodLuck", {0.5f, 0}, {560, 120}, {0, 80}, {0.5f, 0}),
+                              SettingsManager::Translate(kGoodLuck), 70, true, S::kCoral, S::kOutline)
+                         .object();
+    SceneObject& spin = S::Element(side, "SpinButton", {0.5f, 0}, {500, 250}, {0, 20}, {0.5f, 0});
     auto& spinImage = spin.AddBehaviour<ui::Image>();
     spinImage.sprite = keep(S::Panel("wheelSpinButton", {500, 250}, 56, S::kGreen, 8, 14));
     S::Label(S::Element(spin, "Caption", {0.5f, 1}, {460, 110}, {-6, -24}, {0.5f, 1}),
@@ -106,7 +117,7 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     self.spinButton = &spin;
     self.spinButtonButton = &spinButton;
 
-    SceneObject& cooldown = S::Element(side, "OnCooldown", {0.5f, 0}, {500, 250}, {0, 60}, {0.5f, 0});
+    SceneObject& cooldown = S::Element(side, "OnCooldown", {0.5f, 0}, {500, 250}, {0, 20}, {0.5f, 0});
     cooldown.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("wheelCooldown", {500, 250}, 56, engine::Color{0.62f, 0.66f, 0.74f, 1}, 8, 14));
     S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {460, 70}, {-6, -34}, {0.5f, 1}),
@@ -141,7 +152,9 @@ void SpinnerScreen::Redraw() {
     spinButton->SetActive(v.spinButton.available && v.exitEnabled);
     onCooldown->SetActive(!v.spinButton.available && v.exitEnabled);
     priceSlot->UpdateSlot(v.spinButton.price);
+    goodLuck->SetActive(!v.exitEnabled);
     exitButton->SetInteractable(v.exitEnabled);
+    jackpotText->text = v.jackpotText;
     if (TimersManager::instance) timerText->text = TimersManager::instance->view().spinnerScreenSpinnerTimerText;
     if (v.landings != landingsSeen_) {
         landingsSeen_ = v.landings;

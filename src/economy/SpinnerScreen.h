@@ -37,6 +37,8 @@ public:
     engine::ui::Button* exitButton = nullptr;
     engine::SceneObject* prizeBanner = nullptr;
     engine::ui::Text* prizeText = nullptr;
+    engine::ui::Text* jackpotText = nullptr;
+    engine::SceneObject* goodLuck = nullptr;  // instead of the button while the wheel turns
     PriceSlot* priceSlot = nullptr;
 
 private:

@@ -123,7 +123,7 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
         auto& icon = S::Element(slot, "Picture", {0.5f, 0.5f}, {70, 70}, {-2, 24}).AddBehaviour<ui::Image>();
         icon.preserveAspect = true;
         icon.raycastTarget = false;
-        S::Label(S::Element(slot, "Amount", {0.5f, 0.5f}, {120, 44}, {0, -46}), "", 30, true, S::kOutline);
+        S::Label(S::Element(slot, "Amount", {0.5f, 0.5f}, {120, 44}, {0, -46}), "", 26, true, S::kOutline);
     }
     self.multipleItems = &multiple;
 
@@ -143,7 +143,7 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
     self.savingsText =
         &S::Label(S::Stretched(savings, "SavingsText", 6, 4, 10, 10), "", 28, true, S::kWhite, S::kOutline);
     self.savingsHolder = &savings;
-    SceneObject& value = S::Element(card, "ExtraValue", {0, 1}, {110, 110}, {-24, 26}, {0, 1});
+    SceneObject& value = S::Element(card, "ExtraValue", {0, 1}, {96, 96}, {-36, 50}, {0, 1});
     auto& badge = value.AddBehaviour<ui::Image>();
     badge.sprite = look.badge;
     badge.color = S::kSun;
@@ -206,7 +206,7 @@ void StoreElement::Show(const StoreManager::CardView& card) {
     } else {
         for (size_t i = 0; i < multipleItems->childCount(); ++i) multipleItems->child(i)->SetActive(false);
         const size_t n = card.lines.size();
-        const float step = n >= 3 ? 92.0f : 120.0f;
+        const float step = n >= 3 ? 90.0f : 120.0f;
         for (size_t i = 0; i < n && i < 3; ++i) {
             const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step;
             SceneObject* slot = multipleItems->child(2 * i);

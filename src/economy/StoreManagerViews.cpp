@@ -103,8 +103,12 @@ StoreManager::CardView StoreManager::BuildCard(const Product& product) const {
         c.amountText = "x " + UtilitiesManager::HandleBigNumbers(product.items[0].itemAmount, true);
     } else {
         for (size_t i = 0; i < product.items.size(); ++i) {
-            CardView::Line line{product.items[i].productSprite,
-                                "x" + UtilitiesManager::HandleBigNumbers(product.items[i].itemAmount, false)};
+            // A line without a picture of its own shows its currency's icon.
+            const engine::Sprite* sprite = product.items[i].productSprite;
+            if (!sprite && UtilitiesManager::instance)
+                sprite =
+                    UtilitiesManager::instance->ReturnSprite(product.items[i].itemType, product.items[i].itemAmount);
+            CardView::Line line{sprite, "x" + UtilitiesManager::HandleBigNumbers(product.items[i].itemAmount, false)};
             if (i >= 3) {
                 std::fprintf(stderr, "Too many product items\n");
                 c.lines[0] = line;  // a fourth line overwrites the first slot

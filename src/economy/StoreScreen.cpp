@@ -83,11 +83,11 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     StoreManager* st = &store;
 
     // Title bar.
-    SceneObject& header = S::Element(screen, "Header", {0.5f, 1}, {560, 120}, {0, -14}, {0.5f, 1});
+    SceneObject& header = S::Element(screen, "Header", {0, 1}, {460, 120}, {170, -14}, {0, 1});
     header.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeHeader", {560, 120}, 36, S::kOrange, 8, 12));
     S::Label(S::Stretched(header, "Title", 0, 0, 12, 12), SettingsManager::Translate(kTitle), 72, true, S::kWhite,
              S::kOutline);
-    SceneObject& close = S::Element(screen, "CloseButton", {1, 1}, {110, 110}, {-30, -20}, {1, 1});
+    SceneObject& close = S::Element(screen, "CloseButton", {0, 1}, {110, 110}, {36, -20}, {0, 1});
     auto& closeImage = close.AddBehaviour<ui::Image>();
     closeImage.sprite = keep(Cross());
     auto& closeButton = close.AddBehaviour<ui::Button>();
@@ -95,7 +95,7 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     closeButton.onClick.AddListener([st] { st->CloseStore(); });
 
     // The wheel panel on the left.
-    SceneObject& wheelPanel = S::Element(screen, "WheelPanel", {0, 0.5f}, kWheelPanel, {60, -60}, {0, 0.5f});
+    SceneObject& wheelPanel = S::Element(screen, "WheelPanel", {0, 0.5f}, kWheelPanel, {90, -70}, {0, 0.5f});
     wheelPanel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeWheelPanel", kWheelPanel, 44, S::kPaper, 8, 14));
     SceneObject& ribbon = S::Element(wheelPanel, "Ribbon", {0.5f, 1}, {420, 96}, {0, 40}, {0.5f, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeWheelRibbon", {420, 96}, 30, S::kCoral, 7, 10));

@@ -111,15 +111,15 @@ void WheelGraphic::OnPaint(engine::Painter& p, const engine::Rect& rect, Color t
         // Reward picture toward the rim, amount toward the hub, both along the section's middle.
         const Vec2 dir{-std::sin(rot * kDeg), -std::cos(rot * kDeg)};
         if (s.rewardImage) {
-            const float size = radius * 0.26f;
-            const Vec2 at = c + dir * (radius * 0.72f);
+            const float size = radius * 0.24f;
+            const Vec2 at = c + dir * (radius * 0.52f);
             p.DrawSprite(*s.rewardImage, {at.x - size / 2, at.y - size / 2, size, size}, tint, rot);
         }
         engine::TextStyle amount;
-        amount.fontSize = std::max(14.0f, radius * 0.15f);
+        amount.fontSize = std::max(12.0f, radius * 0.115f);
         amount.bold = true;
         amount.outline = S::kOutline;
-        const Vec2 at = c + dir * (radius * 0.45f);
+        const Vec2 at = c + dir * (radius * 0.8f);
         p.DrawText(s.rewardAmountText,
                    {at.x - radius * 0.3f, at.y - amount.fontSize, radius * 0.6f, amount.fontSize * 2}, amount);
     }
@@ -135,6 +135,6 @@ void WheelGraphic::OnPaint(engine::Painter& p, const engine::Rect& rect, Color t
     p.DrawSpriteAt(*hub_, c, {px * 0.9f, px * 0.9f}, tint);
     if (withPointer_) {
         const float pointer = model ? model->pointerAngle : 0;
-        p.DrawSpriteAt(*pointer_, {c.x, c.y - radius * 1.06f}, {px * 1.4f, px * 1.4f}, tint, pointer);
+        p.DrawSpriteAt(*pointer_, {c.x, c.y - radius * 1.1f}, {px * 0.95f, px * 0.95f}, tint, pointer);
     }
 }
