@@ -1,5 +1,6 @@
 #include "app/EconomyDriver.h"
 
+#include "account/DocumentKeys.h"
 #include "economy/AdsManager.h"
 #include "economy/SpinnerManager.h"
 #include "economy/StoreManager.h"
@@ -33,7 +34,7 @@ bool EconomyDriver::busy() const {
     if (!screen_.empty() || !store || !wallet) return false;
     const StoreManager::Product* pack = store->GetProductWithId("Coins0");
     return !triedUpgrade_ || Allowance("FreeSpinner") > 0 ||
-           (!boughtPack_ && pack && wallet->RequestAmount("SpecialCurrency") >= pack->purchaseCost);
+           (!boughtPack_ && pack && wallet->RequestAmount(DocumentKeys::kSpecialCurrency) >= pack->purchaseCost);
 }
 
 bool EconomyDriver::Underway() const {
@@ -69,8 +70,9 @@ void EconomyDriver::OpenScreen() {
     if (screen_ == "spin" && spinners) spinners->OpenSpinnerScreen(true);
     if (screen_ == "consent" || screen_ == "advert") store->BuyProduct(store->GetProductWithId("CoinAd"));
     if (screen_ == "advert") store->RewardedAdInfoAgree();
-    if (screen_ == "offer" && wallet) wallet->ModifyAmount("Currency", -1380 - wallet->RequestAmount("Currency"));
-    if (screen_ == "topbar" && wallet) wallet->ModifyAmount("Currency", 500);
+    if (screen_ == "offer" && wallet)
+        wallet->ModifyAmount(DocumentKeys::kCurrency, -1380 - wallet->RequestAmount(DocumentKeys::kCurrency));
+    if (screen_ == "topbar" && wallet) wallet->ModifyAmount(DocumentKeys::kCurrency, 500);
 }
 
 void EconomyDriver::Menu() {
@@ -92,7 +94,7 @@ void EconomyDriver::Menu() {
     if (!triedUpgrade_) {
         triedUpgrade_ = true;
         const auto* weapon = wallet->GetSelectedItemWithType(DefinitionsManager::itemType::Weapon0, 0);
-        if (weapon && wallet->GetUpgradePrice(weapon) > wallet->RequestAmount("Currency")) {
+        if (weapon && wallet->GetUpgradePrice(weapon) > wallet->RequestAmount(DocumentKeys::kCurrency)) {
             wallet->UpgradeItem(weapon);
             return;
         }
@@ -103,7 +105,7 @@ void EconomyDriver::Menu() {
         return;
     }
     const StoreManager::Product* pack = store->GetProductWithId("Coins0");
-    if (!boughtPack_ && pack && wallet->RequestAmount("SpecialCurrency") >= pack->purchaseCost) {
+    if (!boughtPack_ && pack && wallet->RequestAmount(DocumentKeys::kSpecialCurrency) >= pack->purchaseCost) {
         boughtPack_ = true;
         store->OpenStore();
         store->BuyProduct(pack);

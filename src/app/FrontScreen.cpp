@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/DocumentKeys.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteLibrary.h"
 #include "match/MapView.h"

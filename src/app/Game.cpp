@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/IntroScript.h"
 #include "account/LeaderboardScreen.h"
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
+#include "app/AccountHooks.h"
 #include "app/EconomyDriver.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
@@ -199,6 +201,7 @@ bool Game::CreateManagers(std::string& error) {
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
+    ConnectAccountHooks(*cloud_);
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
     if (!audioManager_->missingClips.empty()) {
@@ -274,7 +277,7 @@ void Game::DriveHeadless() {
     // Play is pressed at the same moment of every run, so a seed gives the same match whatever the
     // start-up had to do (a new player is asked for a name, a returning one is not).
     constexpr float kPlayAt = 6.0f;
-    const bool menuReady = cloud_ && !cloud_->loginScreenShown && gameTime_ >= kPlayAt;
+    const bool menuReady = cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= kPlayAt;
     if (economy_) economy_->Frame(menuReady, inMatch());
     if (playPressed_ || !match_.gameManager || !menuReady) return;
     // The menu's errands (a spin, a purchase) are finished first; a screen asked for stays up.
@@ -291,7 +294,7 @@ void Game::Frame(float dt) {
         if (adverts_) adverts_->WaitForRequests();
         DriveHeadless();
     } else if (economy_ && economy_->showingScreen()) {
-        economy_->Frame(cloud_ && !cloud_->loginScreenShown && gameTime_ >= 6.0f, inMatch());
+        economy_->Frame(cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }
     loop_.RunFrame(dt);
     if (frontScreen_) frontScreen_->object().SetActive(!inMatch());
@@ -380,9 +383,9 @@ nlohmann::ordered_json Game::PlayerSummary() {
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
-    out["coins"] = cloud_->ReadAmount("Currency");
-    out["gems"] = cloud_->ReadAmount("SpecialCurrency");
-    out["experience"] = cloud_->ReadAmount("Experience");
+    out["coins"] = cloud_->ReadAmount(DocumentKeys::kCurrency);
+    out["gems"] = cloud_->ReadAmount(DocumentKeys::kSpecialCurrency);
+    out["experience"] = cloud_->ReadAmount(DocumentKeys::kExperience);
     out["level"] = levels_ ? levels_->GetPlayerLevel() : 0;
     const std::string month = cloud_->GetServerDateKey(true);
     out["month"] = month;
@@ -512,8 +515,7 @@ nlohmann::ordered_json Game::EconomySummary() const {
         for (const auto& a : ads_->adverts)
             adverts.push_back({{"product", a.productId}, {"result", a.result}, {"credited", a.credited}});
     e["offerScreensOpened"] = store_ ? store_->cantAffordCount : 0;
-    nlohmann::ordered_json timers =
-        cloud_ ? cloud_->Read(std::string(TimersManager::kTimersKey)) : nlohmann::ordered_json();
+    nlohmann::ordered_json timers = cloud_ ? cloud_->Read(DocumentKeys::kTimers) : nlohmann::ordered_json();
     e["timers"] = timers.is_null() ? nlohmann::ordered_json::object() : timers;
     return e;
 }

@@ -1,5 +1,6 @@
 #include "economy/AdConsentScreen.h"
 
+#include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
 #include "economy/AdsManager.h"
 #include "economy/StoreManager.h"
@@ -37,7 +38,7 @@ std::string RewardLine(const StoreManager& store, const std::string& id) {
             piece = "3x your run's rewards";
         else if (item.itemType == "AdSpinner" || item.itemType == "FreeSpinner")
             piece = "a spin of the prize wheel";
-        else if (item.itemType == "Experience")
+        else if (item.itemType == DocumentKeys::kExperience)
             piece = UtilitiesManager::HandleBigNumbers(item.itemAmount, true) + " XP";
         else
             piece = UtilitiesManager::HandleBigNumbers(item.itemAmount, true) + " " +

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
@@ -178,8 +179,8 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
     wallet.defaultSource = &source;
     wallet.addAnimTemplate = MakeFlyingIcon;
     // Counters show the balances as they stand now; later changes glide.
-    self.coins->ReceiveInfo(wallet.RequestAmount("Currency"), true, false);
-    self.gems->ReceiveInfo(wallet.RequestAmount("SpecialCurrency"), true, false);
+    self.coins->ReceiveInfo(wallet.RequestAmount(DocumentKeys::kCurrency), true, false);
+    self.gems->ReceiveInfo(wallet.RequestAmount(DocumentKeys::kSpecialCurrency), true, false);
 
     self.spinnerSub_ = spinners.viewChanged.Subscribe(
         [&self] { self.freeSpinBadge->SetActive(self.spinners_->view().sideButtonShown); });

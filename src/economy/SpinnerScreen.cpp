@@ -1,5 +1,6 @@
 #include "economy/SpinnerScreen.h"
 
+#include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
 #include "economy/PriceSlot.h"
 #include "economy/SpinnerManager.h"
@@ -161,8 +162,9 @@ void SpinnerScreen::Redraw() {
         if (v.winningSection >= 0 && static_cast<size_t>(v.winningSection) < wheel->sections.size()) {
             wheel->sections[static_cast<size_t>(v.winningSection)]->PlayWinAnim();
             const auto& r = v.rewards[static_cast<size_t>(v.winningSection)];
-            prizeText->text = UtilitiesManager::HandleBigNumbers(r.rewardAmount, true) + " " +
-                              (r.rewardType == "Experience" ? "XP" : UtilitiesManager::GetTextSymbol(r.rewardType));
+            prizeText->text =
+                UtilitiesManager::HandleBigNumbers(r.rewardAmount, true) + " " +
+                (r.rewardType == DocumentKeys::kExperience ? "XP" : UtilitiesManager::GetTextSymbol(r.rewardType));
             prizeBanner->SetActive(true);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "economy/AdsManager.h"
 #include "economy/SpinnerManager.h"
 #include "economy/TimersManager.h"
@@ -105,7 +106,8 @@ bool StoreManager::BuyProduct(const Product* product) {
 std::string StoreManager::CreditLine(const ProductItem& item) {
     const std::string& type = item.itemType;
     // Energy is a wallet balance like coins and gems: an energy pack pays it.
-    if (type == "Currency" || type == "SpecialCurrency" || type == "Experience" || type == "Energy") {
+    if (type == DocumentKeys::kCurrency || type == DocumentKeys::kSpecialCurrency ||
+        type == DocumentKeys::kExperience || type == DocumentKeys::kEnergy) {
         if (auto* wallet = CollectionManager::instance) wallet->ModifyAmount(type, item.itemAmount);
         return std::to_string(item.itemAmount) + " " + type;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
 #include "economy/SpinnerManager.h"
 #include "economy/StoreManager.h"
@@ -22,9 +23,9 @@ std::string Translated(const std::vector<std::string>& texts) { return SettingsM
 const std::vector<std::string>* OfferTitle(const std::string& currency) {
     static const std::vector<std::string> gems{"Gems", "Timantit"}, coins{"Coins", "Kolikot"},
         energy{"Energy", "Energia"};
-    if (currency == "SpecialCurrency") return &gems;
-    if (currency == "Currency") return &coins;
-    if (currency == "Energy") return &energy;
+    if (currency == DocumentKeys::kSpecialCurrency) return &gems;
+    if (currency == DocumentKeys::kCurrency) return &coins;
+    if (currency == DocumentKeys::kEnergy) return &energy;
     return nullptr;
 }
 
@@ -39,9 +40,9 @@ const std::vector<std::string>* StoreManager::OfferProducts(const std::string& c
     static const std::vector<std::string> coins{"Coins0", "Coins2", "Coins3", "Coins5"};
     static const std::vector<std::string> energy{"Energy0", "Energy1", "Energy2", "Energy3"};
     static const std::vector<std::string> none;
-    if (currency == "Currency") return &coins;
-    if (currency == "Energy") return &energy;
-    if (currency == "SpecialCurrency") return &none;
+    if (currency == DocumentKeys::kCurrency) return &coins;
+    if (currency == DocumentKeys::kEnergy) return &energy;
+    if (currency == DocumentKeys::kSpecialCurrency) return &none;
     return nullptr;
 }
 

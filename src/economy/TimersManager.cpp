@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/DocumentValues.h"
 #include "economy/SpinnerManager.h"
 #include "economy/StoreManager.h"
@@ -48,7 +49,7 @@ int64_t TimersManager::GetCurrentTime() const {
 
 int64_t TimersManager::GetMiscTimerInfo(const std::string& timerType, const std::string& infoType) const {
     if (!CloudManager::instance) return 0;
-    const Value timers = CloudManager::instance->Read(std::string(kTimersKey));
+    const Value timers = CloudManager::instance->Read(DocumentKeys::kTimers);
     const Value* entry = FindField(timers, timerType);
     if (!entry) return 0;
     const Value* field = FindField(*entry, infoType);
@@ -65,12 +66,12 @@ void TimersManager::SetMiscTimerInfo(const std::string& timerType, const std::st
         return;
     }
     if (!CloudManager::instance) return;
-    Value timers = ValueAsMap(CloudManager::instance->Read(std::string(kTimersKey)));
+    Value timers = ValueAsMap(CloudManager::instance->Read(DocumentKeys::kTimers));
     // A type stored as something other than a map (never written by us) starts over as a map.
     Value entry = ValueAsMap(timers.contains(timerType) ? timers[timerType] : Value());
     entry[infoType] = newState;
     timers[timerType] = std::move(entry);
-    CloudManager::instance->Write(std::string(kTimersKey), std::move(timers));
+    CloudManager::instance->Write(DocumentKeys::kTimers, std::move(timers));
     SetCachedTicks();
 }
 

@@ -19,7 +19,6 @@ class TimersManager : public engine::Behaviour {
 public:
     static TimersManager* instance;
     static constexpr size_t kTypeCount = 4;
-    static constexpr std::string_view kTimersKey = "Timers";
 
     // The clock is the device's unless a test hands its own (it must outlive the manager).
     explicit TimersManager(const engine::WallClock* clock = nullptr);
