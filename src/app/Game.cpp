@@ -292,7 +292,7 @@ void Game::Frame(float dt) {
         // run plays the same however fast the machine is.
         if (database_) database_->WaitForRequests();
         if (adverts_) adverts_->WaitForRequests();
-        DriveHeadless();
+        if (options_.autopilot) DriveHeadless();
     } else if (economy_ && economy_->showingScreen()) {
         economy_->Frame(cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }

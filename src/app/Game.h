@@ -71,6 +71,8 @@ public:
     void PrintSummary() const;
 
     engine::Scene& scene() { return scene_; }
+    platform::HouseAdverts* adverts() { return adverts_.get(); }
+    engine::AudioSystem* audio() { return audio_.get(); }
     const GameContent& content() const { return content_; }
     float gameTime() const { return gameTime_; }
 

@@ -14,7 +14,8 @@ struct Options {
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
-    std::string screen;  // an economy screen to open once the menu is up (for screenshots)
+    bool autopilot = true;  // headless: the player's hands (Play, the economy's errands); tests turn it off
+    std::string screen;     // an economy screen to open once the menu is up (for screenshots)
     int width = 1280, height = 720;
 };
 

@@ -113,6 +113,13 @@ int32_t SpinnerManager::SectionForTier(int32_t tier, int drawIndex) const {
     return -1;
 }
 
+int32_t SpinnerManager::DrawSection(int32_t& tier) const {
+    tier = TierForDraw(engine::Random::Range(0.0f, 1000.0f));
+    int count = 0;
+    for (const auto& r : spinnerRewards) count += r.rewardTier == tier;
+    return SectionForTier(tier, engine::Random::Range(0, count));
+}
+
 void SpinnerManager::SpinSpinner(bool) {
     if (spinnerRewards.empty() || !spinnerScreenSpinner) UpdateSpinner();
     spinningInProgress = true;
@@ -122,10 +129,8 @@ void SpinnerManager::SpinSpinner(bool) {
     view_.exitEnabled = false;
     view_.spinButton.available = false;
 
-    const int32_t tier = TierForDraw(engine::Random::Range(0.0f, 1000.0f));
-    int count = 0;
-    for (const auto& r : spinnerRewards) count += r.rewardTier == tier;
-    const int32_t index = SectionForTier(tier, engine::Random::Range(0, count));
+    int32_t tier = 0;
+    const int32_t index = DrawSection(tier);
     winningRewardInt = spinnerRewards[static_cast<size_t>(index)].rewardAmount;
     winningRewardType = spinnerRewards[static_cast<size_t>(index)].rewardType;
     view_.winningSection = index;

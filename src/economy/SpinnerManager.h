@@ -55,6 +55,8 @@ public:
     // The tier for a draw r in [0, 1000], then the section among that tier's sections.
     static int32_t TierForDraw(float r);
     int32_t SectionForTier(int32_t tier, int drawIndex) const;
+    // One draw from the game's generator: a tier, then a section of it.
+    int32_t DrawSection(int32_t& tier) const;
 
     const View& view() const { return view_; }
     engine::Event<> viewChanged;

@@ -28,6 +28,8 @@ TimersManager::~TimersManager() {
     if (instance == this) instance = nullptr;
 }
 
+void TimersManager::SetClock(const engine::WallClock* clock) { clock_ = clock ? clock : &engine::WallClock::System(); }
+
 void TimersManager::Start() { StartSequence(TickLoop()); }
 
 engine::Sequence TimersManager::TickLoop() {

@@ -25,6 +25,8 @@ public:
     ~TimersManager() override;
 
     void Start() override;
+    // Another clock from now on (it must outlive the manager); null goes back to the device's.
+    void SetClock(const engine::WallClock* clock);
 
     // Local clock now plus testSeconds, in ticks.
     int64_t GetCurrentTime() const;
