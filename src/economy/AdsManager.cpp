@@ -35,6 +35,8 @@ void AdsManager::SetShowing(bool on) {
 void AdsManager::Failed(const std::string& what, const std::string& message) {
     std::fprintf(stderr, "%s%s\n", what == "failed to load" ? "Failed to load: " : "Show failure: ", message.c_str());
     adverts.push_back({currentlyWatchingRewardedAdForProductId, what, false});
+    // Nothing stays pending: a late callback of the failed advert can credit nothing.
+    currentlyWatchingRewardedAdForProductId.clear();
     SetShowing(false);
 }
 
