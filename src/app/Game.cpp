@@ -192,7 +192,14 @@ bool Game::CreateManagers(std::string& error) {
     root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     levels_ = &levels;
-    root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
+    std::string clockText = options_.clock;
+    if (clockText.empty() && options_.headless && options_.seed) clockText = Options::kSeededClock;
+    if (!clockText.empty()) {
+        clock_ = std::make_unique<GameTimeClock>();
+        clock_->start = ParseLocalTime(clockText).value_or(0);
+        clock_->gameTime = &gameTime_;
+    }
+    root.CreateChild("TimersManager").AddBehaviour<TimersManager>(clock_.get());
     store_ = &root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
     store_->LoadCatalogue(content_.storeProducts, lookup);
     spinners_ = &root.CreateChild("SpinnerManager").AddBehaviour<SpinnerManager>();

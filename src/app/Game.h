@@ -11,6 +11,7 @@
 #include "content/GameContent.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WallClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/WorldRenderer.h"
@@ -105,6 +106,15 @@ private:
     std::unique_ptr<platform::DatabaseAuthService> auth_;
     std::unique_ptr<platform::HouseAdverts> adverts_;
     std::unique_ptr<EconomyDriver> economy_;
+    // The wall clock when one was set (--clock, or a seeded headless run): it runs with game time.
+    struct GameTimeClock final : engine::WallClock {
+        int64_t start = 0;
+        const float* gameTime = nullptr;
+        int64_t NowTicks() const override {
+            return start + static_cast<int64_t>(static_cast<double>(*gameTime) * engine::kTicksPerSecond);
+        }
+    };
+    std::unique_ptr<GameTimeClock> clock_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     nlohmann::ordered_json storedSummary_;
     nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();
