@@ -121,6 +121,6 @@ void EconomyDriver::Match() {
         store->RewardedAdInfoAgree();
         return;
     }
-    const engine::SceneObject* triple = gm->gameOverTripleRewardsButton;
+    const engine::SceneObject* triple = gm->hud.gameOverTripleRewardsButton;
     if (triple && triple->activeInHierarchy() && !Underway()) gm->TripleRewards();
 }

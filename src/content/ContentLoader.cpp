@@ -1,7 +1,8 @@
 #include "content/ContentLoader.h"
 
-#include "content/ContentContext.h"
+#include "content/ContentEntry.h"
 #include "content/StoreCatalogueLoader.h"
+#include "content/TypeNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,20 @@
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-using namespace content_detail;
-
 namespace {
+
+template <size_t N>
+bool Contains(const std::array<std::string_view, N>& names, std::string_view s) {
+    return std::find(names.begin(), names.end(), s) != names.end();
+}
+
+std::string Fixed(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+using Ctx = ContentEntry;
 
 class Loader {
 public:
@@ -85,7 +97,7 @@ private:
             const json& sprites = ctx.Get(doc, "sprites");
             ctx.RequireObject(sprites, "sprites");
             for (auto it = sprites.begin(); it != sprites.end(); ++it) {
-                const Ctx sc = ctx.At("sprites " + Quote(it.key()));
+                const Ctx sc = ctx.At("sprites " + Ctx::Quote(it.key()));
                 if (it.key().empty()) sc.Fail("", "sprite name must not be empty");
                 if (auto prev = owner.find(it.key()); prev != owner.end())
                     sc.Fail("", "duplicate sprite name, already in " + prev->second);
@@ -129,7 +141,7 @@ private:
                 points(2);
                 if (c.ToFloat(c.Get(sh, "width"), "width") <= 0) c.Fail("width", "must be positive");
             } else {
-                c.Fail("type", "unknown shape type " + Quote(type));
+                c.Fail("type", "unknown shape type " + Ctx::Quote(type));
             }
             c.OnlyKeys(sh, {"type", "center", "radius", "radii", "size", "corner", "rotation", "points", "width",
                             "fill", "outline", "outlineWidth", "tint"});
@@ -146,7 +158,7 @@ private:
         return name;
     }
     void RequireSprite(const std::string& name, std::string_view key, const Ctx& ctx) const {
-        if (!content_.spriteNames.count(name)) ctx.Fail(key, "unknown sprite " + Quote(name));
+        if (!content_.spriteNames.count(name)) ctx.Fail(key, "unknown sprite " + Ctx::Quote(name));
     }
 
     // ---- sounds: only the clip names, when the file exists.
@@ -245,8 +257,8 @@ private:
             d.desc = c.StrOr(t, "desc", "");
             d.talentImage = SpriteName(t, "talentImage", c);
             d.talentStat = c.Str(t, "talentStat");
-            if (!Contains(ContentLoader::kStatTypeNames, d.talentStat))
-                c.Fail("talentStat", "unknown stat type " + Quote(d.talentStat));
+            if (!Contains(TypeNames::kStatTypes, d.talentStat))
+                c.Fail("talentStat", "unknown stat type " + Ctx::Quote(d.talentStat));
             d.statsPerTalentLevel = c.Int(t, "statsPerTalentLevel");
             d.maxTalentLevel = c.Int(t, "maxTalentLevel");
             if (d.maxTalentLevel < 1)
@@ -298,13 +310,14 @@ private:
         ItemData d;
         d.itemId = c.NonEmptyStr(it, "itemId");
         if (auto prev = ids_.find(d.itemId); prev != ids_.end())
-            c.Fail("itemId", "duplicate item id " + Quote(d.itemId) + " (first in " + prev->second + ")");
+            c.Fail("itemId", "duplicate item id " + Ctx::Quote(d.itemId) + " (first in " + prev->second + ")");
         ids_[d.itemId] = c.file + " " + c.entry;
         d.itemType = c.Str(it, "itemType");
-        if (!Contains(ContentLoader::kItemTypeNames, d.itemType))
-            c.Fail("itemType", "unknown item type " + Quote(d.itemType));
+        if (!Contains(TypeNames::kItemTypes, d.itemType))
+            c.Fail("itemType", "unknown item type " + Ctx::Quote(d.itemType));
         if (!expectedType.empty() && d.itemType != expectedType)
-            c.Fail("itemType", "item of type " + Quote(d.itemType) + " in the list of " + Quote(expectedType));
+            c.Fail("itemType",
+                   "item of type " + Ctx::Quote(d.itemType) + " in the list of " + Ctx::Quote(expectedType));
         d.tier = c.Int(it, "tier");
         if (d.tier < 0 || d.tier > ContentLoader::kHighestTier)
             c.Fail("tier",
@@ -313,7 +326,7 @@ private:
             c.Fail("tier", "no entry for tier " + std::to_string(d.tier) + " in " + Label("tiers.json"));
         d.purchaseType = c.StrOr(it, "purchaseType", "FREE");
         if (!Contains(ContentLoader::kPurchaseTypes, d.purchaseType))
-            c.Fail("purchaseType", "unknown purchase type " + Quote(d.purchaseType));
+            c.Fail("purchaseType", "unknown purchase type " + Ctx::Quote(d.purchaseType));
         d.purchaseCost = c.IntOr(it, "purchaseCost", 0);
         d.name = c.NonEmptyStr(it, "name");
         d.description = c.StrOr(it, "description", "");
@@ -324,8 +337,8 @@ private:
             sc.OnlyKeys(stats[s], {"statType", "statLevel"});
             StatData st;
             st.statType = sc.Str(stats[s], "statType");
-            if (!Contains(ContentLoader::kStatTypeNames, st.statType))
-                sc.Fail("statType", "unknown stat type " + Quote(st.statType));
+            if (!Contains(TypeNames::kStatTypes, st.statType))
+                sc.Fail("statType", "unknown stat type " + Ctx::Quote(st.statType));
             st.statLevel = sc.Int(stats[s], "statLevel");
             d.stats.push_back(st);
         }
@@ -359,10 +372,10 @@ private:
             d.gunSound = c.NonEmptyStr(it, "gunSound");
             if (content_.soundsChecked && !content_.soundNames.count(d.gunSound))
                 c.Fail("gunSound",
-                       "unknown sound clip " + Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
+                       "unknown sound clip " + Ctx::Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
             d.gunHoldAnim = c.Str(it, "gunHoldAnim");
             if (!Contains(ContentLoader::kHoldPoses, d.gunHoldAnim))
-                c.Fail("gunHoldAnim", "unknown hold pose " + Quote(d.gunHoldAnim));
+                c.Fail("gunHoldAnim", "unknown hold pose " + Ctx::Quote(d.gunHoldAnim));
             d.gunTopSprite = SpriteName(it, "gunTopSprite", c);
         }
         return d;
@@ -400,7 +413,7 @@ private:
         for (std::string_view id : ContentLoader::kFixedCharacterIds)
             if (std::none_of(content_.characters.begin(), content_.characters.end(),
                              [&](const ItemData& d) { return d.itemId == id; }))
-                ctx.Fail("characters", "the character " + Quote(id) + " is missing");
+                ctx.Fail("characters", "the character " + Ctx::Quote(id) + " is missing");
         // The first character is every player's starting character, available with a best streak of 0.
         const ItemData& first = content_.characters.front();
         if (first.tier == ContentLoader::kHighestTier || first.unlockLevelRequirement != 0)
@@ -416,7 +429,7 @@ private:
         for (int slot = 0; slot < 4; ++slot) {
             const std::string key = "weapons" + std::to_string(slot);
             auto& list = content_.weapons[slot];
-            list = ReadItemList(doc, ctx, key, ContentLoader::kItemTypeNames[slot + 1], false);
+            list = ReadItemList(doc, ctx, key, TypeNames::kItemTypes[slot + 1], false);
             // Bots and new players need a weapon of each slot from level 1 that is not a club item.
             auto starter = [](const ItemData& d) {
                 return d.tier != ContentLoader::kHighestTier && d.unlockLevelRequirement <= 1;
@@ -496,7 +509,7 @@ private:
             MapData d;
             d.name = c.NonEmptyStr(m, "name");
             for (const auto& other : content_.maps)
-                if (other.name == d.name) c.Fail("name", "duplicate map name " + Quote(d.name));
+                if (other.name == d.name) c.Fail("name", "duplicate map name " + Ctx::Quote(d.name));
             const json& floor = c.Get(m, "floor");
             const Ctx fc = c.At(".floor");
             fc.RequireObject(floor);

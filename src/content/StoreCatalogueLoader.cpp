@@ -1,12 +1,22 @@
 #include "content/StoreCatalogueLoader.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 
 #include "content/ContentLoader.h"
 
-using namespace content_detail;
+using json = nlohmann::json;
+using Ctx = ContentEntry;
 
 namespace {
+
+std::string Quote(std::string_view s) { return ContentEntry::Quote(s); }
+
+template <size_t N>
+bool Contains(const std::array<std::string_view, N>& names, std::string_view s) {
+    return std::find(names.begin(), names.end(), s) != names.end();
+}
 
 void CheckSprite(const Ctx& c, const std::set<std::string>& names, std::string_view key, const std::string& name) {
     if (!name.empty() && !names.count(name)) c.Fail(key, "unknown sprite " + Quote(name));

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentContext.h"
+#include <nlohmann/json.hpp>
+
+#include "content/ContentEntry.h"
 #include "content/GameContent.h"
 
-std::vector<StoreProductData> LoadStoreCatalogue(const content_detail::Ctx& ctx, const nlohmann::json& doc,
+std::vector<StoreProductData> LoadStoreCatalogue(const ContentEntry& ctx, const nlohmann::json& doc,
                                                  const std::set<std::string>& spriteNames);

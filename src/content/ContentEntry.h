@@ -1,10 +1,10 @@
 #pragma once
-// Reading helpers shared by the content loaders: where a value sits (file and entry) and typed
-// reads that stop start-up with a message naming both when the value is not what the game needs.
+// Reading one authored content file: where a value sits (the file as shown to the user and the path
+// of the entry inside it) and typed readers that throw ContentError naming that place.
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,30 +13,15 @@
 #include "content/ContentError.h"
 #include "engine/core/Math.h"
 
-namespace content_detail {
-
-using json = nlohmann::json;
-
-template <size_t N>
-bool Contains(const std::array<std::string_view, N>& names, std::string_view s) {
-    return std::find(names.begin(), names.end(), s) != names.end();
-}
-
-inline std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-inline std::string Fixed(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
 // Where a value sits: the file as shown to the user and the path of the entry inside it.
-struct Ctx {
+struct ContentEntry {
+    static std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
     std::string file;
     std::string entry;
 
-    Ctx At(const std::string& sub) const { return {file, entry.empty() ? sub : entry + sub}; }
-    Ctx Index(const std::string& list, size_t i) const {
+    ContentEntry At(const std::string& sub) const { return {file, entry.empty() ? sub : entry + sub}; }
+    ContentEntry Index(const std::string& list, size_t i) const {
         return At((entry.empty() ? "" : ".") + list + "[" + std::to_string(i) + "]");
     }
 
@@ -46,24 +31,24 @@ struct Ctx {
         throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") + message);
     }
 
-    const json& Get(const json& obj, std::string_view key) const {
+    const nlohmann::json& Get(const nlohmann::json& obj, std::string_view key) const {
         auto it = obj.find(std::string(key));
         if (it == obj.end()) Fail(key, "missing");
         return *it;
     }
-    const json* Find(const json& obj, std::string_view key) const {
+    const nlohmann::json* Find(const nlohmann::json& obj, std::string_view key) const {
         auto it = obj.find(std::string(key));
         return it == obj.end() ? nullptr : &*it;
     }
-    void RequireObject(const json& v, std::string_view key = {}) const {
+    void RequireObject(const nlohmann::json& v, std::string_view key = {}) const {
         if (!v.is_object()) Fail(key, "expected an object");
     }
-    void OnlyKeys(const json& obj, std::initializer_list<std::string_view> allowed) const {
+    void OnlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> allowed) const {
         for (auto it = obj.begin(); it != obj.end(); ++it)
             if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) Fail(it.key(), "unknown field");
     }
 
-    int32_t ToInt(const json& v, std::string_view key) const {
+    int32_t ToInt(const nlohmann::json& v, std::string_view key) const {
         if (!v.is_number_integer()) Fail(key, "expected a whole number");
         const int64_t n = v.get<int64_t>();
         if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
@@ -72,59 +57,59 @@ struct Ctx {
             Fail(key, "number out of range");
         return static_cast<int32_t>(n);
     }
-    int32_t Int(const json& obj, std::string_view key) const { return ToInt(Get(obj, key), key); }
-    int32_t IntOr(const json& obj, std::string_view key, int32_t fallback) const {
-        const json* v = Find(obj, key);
+    int32_t Int(const nlohmann::json& obj, std::string_view key) const { return ToInt(Get(obj, key), key); }
+    int32_t IntOr(const nlohmann::json& obj, std::string_view key, int32_t fallback) const {
+        const nlohmann::json* v = Find(obj, key);
         return v ? ToInt(*v, key) : fallback;
     }
-    float ToFloat(const json& v, std::string_view key) const {
+    float ToFloat(const nlohmann::json& v, std::string_view key) const {
         if (!v.is_number()) Fail(key, "expected a number");
         const double d = v.get<double>();
         if (!std::isfinite(d)) Fail(key, "expected a finite number");
         return static_cast<float>(d);
     }
-    float FloatOr(const json& obj, std::string_view key, float fallback) const {
-        const json* v = Find(obj, key);
+    float FloatOr(const nlohmann::json& obj, std::string_view key, float fallback) const {
+        const nlohmann::json* v = Find(obj, key);
         return v ? ToFloat(*v, key) : fallback;
     }
-    std::string ToStr(const json& v, std::string_view key) const {
+    std::string ToStr(const nlohmann::json& v, std::string_view key) const {
         if (!v.is_string()) Fail(key, "expected a text");
         return v.get<std::string>();
     }
-    std::string Str(const json& obj, std::string_view key) const { return ToStr(Get(obj, key), key); }
-    std::string NonEmptyStr(const json& obj, std::string_view key) const {
+    std::string Str(const nlohmann::json& obj, std::string_view key) const { return ToStr(Get(obj, key), key); }
+    std::string NonEmptyStr(const nlohmann::json& obj, std::string_view key) const {
         std::string s = Str(obj, key);
         if (s.empty()) Fail(key, "must not be empty");
         return s;
     }
-    std::string StrOr(const json& obj, std::string_view key, std::string fallback) const {
-        const json* v = Find(obj, key);
+    std::string StrOr(const nlohmann::json& obj, std::string_view key, std::string fallback) const {
+        const nlohmann::json* v = Find(obj, key);
         return v ? ToStr(*v, key) : fallback;
     }
-    bool BoolOr(const json& obj, std::string_view key, bool fallback) const {
-        const json* v = Find(obj, key);
+    bool BoolOr(const nlohmann::json& obj, std::string_view key, bool fallback) const {
+        const nlohmann::json* v = Find(obj, key);
         if (!v) return fallback;
         if (!v->is_boolean()) Fail(key, "expected true or false");
         return v->get<bool>();
     }
-    const json& Array(const json& obj, std::string_view key) const {
-        const json& v = Get(obj, key);
+    const nlohmann::json& Array(const nlohmann::json& obj, std::string_view key) const {
+        const nlohmann::json& v = Get(obj, key);
         if (!v.is_array()) Fail(key, "expected a list");
         return v;
     }
-    const json& NonEmptyArray(const json& obj, std::string_view key) const {
-        const json& v = Array(obj, key);
+    const nlohmann::json& NonEmptyArray(const nlohmann::json& obj, std::string_view key) const {
+        const nlohmann::json& v = Array(obj, key);
         if (v.empty()) Fail(key, "list is empty");
         return v;
     }
-    engine::Vec2 ToVec2(const json& v, std::string_view key) const {
+    engine::Vec2 ToVec2(const nlohmann::json& v, std::string_view key) const {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(key, "expected [x, y]");
         return {ToFloat(v[0], key), ToFloat(v[1], key)};
     }
-    engine::Vec2 Vec2(const json& obj, std::string_view key) const { return ToVec2(Get(obj, key), key); }
+    engine::Vec2 Vec2(const nlohmann::json& obj, std::string_view key) const { return ToVec2(Get(obj, key), key); }
 
     // "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] with components 0..1.
-    engine::Color ToColor(const json& v, std::string_view key) const {
+    engine::Color ToColor(const nlohmann::json& v, std::string_view key) const {
         if (v.is_string()) {
             const std::string s = v.get<std::string>();
             const bool hexLength = s.size() == 7 || s.size() == 9;
@@ -145,11 +130,9 @@ struct Ctx {
         }
         Fail(key, "expected a colour");
     }
-    engine::Color Color(const json& obj, std::string_view key) const { return ToColor(Get(obj, key), key); }
-    engine::Color ColorOr(const json& obj, std::string_view key, engine::Color fallback) const {
-        const json* v = Find(obj, key);
+    engine::Color Color(const nlohmann::json& obj, std::string_view key) const { return ToColor(Get(obj, key), key); }
+    engine::Color ColorOr(const nlohmann::json& obj, std::string_view key, engine::Color fallback) const {
+        const nlohmann::json* v = Find(obj, key);
         return v ? ToColor(*v, key) : fallback;
     }
 };
-
-}  // namespace content_detail
