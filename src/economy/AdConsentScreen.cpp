@@ -3,6 +3,7 @@
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
 #include "economy/AdsManager.h"
+#include "economy/EconomyLook.h"
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
@@ -104,11 +105,8 @@ AdConsentScreen& AdConsentScreen::Build(SceneObject& parent, StoreManager& store
     self.agreeButton->onClick.AddListener([st] { st->RewardedAdInfoAgree(); });
 
     engine::Animator* anim = pop.anim;
-    self.sub_ = store.consentChanged.Subscribe([&self, anim] {
-        const bool wasShown = self.object().activeSelf();
-        self.Redraw();
-        if (!wasShown && self.object().activeSelf()) anim->Play("ConsentPop");
-    });
+    self.sub_ = store.consentChanged.Subscribe(
+        [&self, anim] { EconomyLook::RedrawPoppingIn(self.object(), anim, "ConsentPop", [&self] { self.Redraw(); }); });
     self.Redraw();
     return self;
 }

@@ -6,6 +6,7 @@
 #include "account/SettingsManager.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
+#include "economy/EconomyLook.h"
 #include "economy/SpinnerManager.h"
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
@@ -27,22 +28,6 @@ namespace {
 constexpr Vec2 kCounter{300, 96};
 const std::vector<std::string> kStore{"STORE", "KAUPPA"};
 const std::vector<std::string> kWheel{"WHEEL", "PYÖRÄ"};
-const std::vector<std::string> kFree{"FREE", "ILMAINEN"};
-
-std::unique_ptr<Sprite> PlusBadge() {
-    auto s = S::Disc("counterPlus", 64, S::kGreen, 5, 4);
-    for (float rot : {0.0f, 90.0f}) {
-        engine::Shape bar;
-        bar.kind = engine::Shape::Kind::Rect;
-        bar.center = {-2, 2};
-        bar.size = {30, 9};
-        bar.corner = 4;
-        bar.rotation = rot;
-        bar.fill = S::kWhite;
-        s->shapes.push_back(bar);
-    }
-    return s;
-}
 
 // A small prize wheel for the wheel shortcut.
 std::unique_ptr<Sprite> WheelIcon() {
@@ -101,7 +86,7 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
     SceneObject& bar = S::Stretched(root, "Bar");
     self.bar = &bar;
     const Sprite* pill = keep(S::Panel("counterPill", kCounter, 44, S::kOutline.WithAlpha(0.72f), 5, 6));
-    const Sprite* plus = keep(PlusBadge());
+    const Sprite* plus = keep(EconomyLook::PlusSprite("counterPlus", 64));
     StoreManager* st = &store;
 
     auto counter = [&](const char* name, float x, const Sprite* icon, StoreManager::purchaseType type) {
@@ -155,8 +140,8 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
     self.wheelButton->GetBehaviour<ui::Button>()->onClick.AddListener([sp] { sp->OpenSpinnerScreen(false); });
     SceneObject& badge = S::Element(*self.wheelButton, "FreeBadge", {1, 1}, {150, 56}, {40, 0}, {1, 1});
     badge.AddBehaviour<ui::Image>().sprite = keep(S::Panel("freeSpinBadge", {150, 56}, 24, S::kGreen, 5, 5));
-    S::Label(S::Stretched(badge, "Text", 0, 0, 6, 6), SettingsManager::Translate(kFree), 30, true, S::kWhite,
-             S::kOutline);
+    S::Label(S::Stretched(badge, "Text", 0, 0, 6, 6), SettingsManager::Translate(EconomyLook::kFree), 30, true,
+             S::kWhite, S::kOutline);
     auto& pulse = badge.AddBehaviour<engine::Animator>();
     engine::AnimationClip clip;
     clip.name = "Pulse";

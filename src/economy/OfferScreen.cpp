@@ -1,6 +1,7 @@
 #include "economy/OfferScreen.h"
 
 #include "account/SettingsManager.h"
+#include "economy/EconomyLook.h"
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
@@ -33,31 +34,13 @@ OfferScreen& OfferScreen::Build(SceneObject& parent, StoreManager& store) {
     self.offerScreenContentHolder = &S::Element(*pop.panel, "Content", {0.5f, 0.5f}, {kCardStep * 4, 440}, {-4, -20});
     self.emptyText = &S::Label(S::Element(*pop.panel, "Empty", {0.5f, 0.5f}, {1200, 120}, {-4, -10}),
                                SettingsManager::Translate(kNothing), 44, true, S::kOutline);
-    self.sprites_.push_back(S::Disc("offerClose", 110, S::kCoral, 7, 8));
-    Sprite* cross = self.sprites_.back().get();
-    for (float rot : {45.0f, -45.0f}) {
-        engine::Shape bar;
-        bar.kind = engine::Shape::Kind::Rect;
-        bar.center = {-4, 4};
-        bar.size = {54, 14};
-        bar.corner = 7;
-        bar.rotation = rot;
-        bar.fill = S::kWhite;
-        cross->shapes.push_back(bar);
-    }
-    SceneObject& close = S::Element(*pop.panel, "CloseButton", {1, 1}, {110, 110}, {36, 36}, {1, 1});
-    auto& image = close.AddBehaviour<ui::Image>();
-    image.sprite = cross;
-    auto& button = close.AddBehaviour<ui::Button>();
-    button.targetGraphic = &image;
+    self.sprites_.push_back(EconomyLook::CloseSprite("offerClose"));
     StoreManager* st = &store;
-    button.onClick.AddListener([st] { st->CloseOfferScreen(); });
+    EconomyLook::CloseButton(*pop.panel, self.sprites_.back().get(), {1, 1}, {36, 36},
+                             [st] { st->CloseOfferScreen(); });
     engine::Animator* anim = pop.anim;
-    self.sub_ = store.offerChanged.Subscribe([&self, anim] {
-        const bool wasShown = self.object().activeSelf();
-        self.Redraw();
-        if (!wasShown && self.object().activeSelf()) anim->Play("OfferPop");
-    });
+    self.sub_ = store.offerChanged.Subscribe(
+        [&self, anim] { EconomyLook::RedrawPoppingIn(self.object(), anim, "OfferPop", [&self] { self.Redraw(); }); });
     self.Redraw();
     return self;
 }

@@ -2,6 +2,7 @@
 
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
+#include "economy/EconomyLook.h"
 #include "economy/PriceSlot.h"
 #include "economy/SpinnerManager.h"
 #include "economy/SpinnerScript.h"
@@ -22,31 +23,13 @@ namespace ui = engine::ui;
 using S = ScreenStyle;
 
 namespace {
-const std::vector<std::string> kTitle{"Prize Wheel", "Onnenpyörä"};
 const std::vector<std::string> kSpin{"SPIN", "PYÖRITÄ"};
-const std::vector<std::string> kNextSpin{"Next spin in", "Seuraava pyöritys"};
 const std::vector<std::string> kYouWon{"You won", "Voitit"};
-const std::vector<std::string> kFree{"FREE", "ILMAINEN"};
-const std::vector<std::string> kWatch{"Watch an ad", "Katso mainos"};
 const std::vector<std::string> kGoodLuck{"Good luck!", "Onnea!"};
 const std::vector<std::string> kRules{"One free spin every day, three more every hour with a video",
                                       "Yksi ilmainen pyöritys päivässä, kolme lisää tunnissa videolla"};
 constexpr Vec2 kPanel{1500, 800};
 
-std::unique_ptr<Sprite> Cross() {
-    auto s = S::Disc("wheelClose", 110, S::kCoral, 7, 8);
-    for (float rot : {45.0f, -45.0f}) {
-        engine::Shape bar;
-        bar.kind = engine::Shape::Kind::Rect;
-        bar.center = {-4, 4};
-        bar.size = {54, 14};
-        bar.corner = 7;
-        bar.rotation = rot;
-        bar.fill = S::kWhite;
-        s->shapes.push_back(bar);
-    }
-    return s;
-}
 }  // namespace
 
 SpinnerScreen::SpinnerScreen(SpinnerManager& manager) : manager_(&manager) {}
@@ -63,8 +46,8 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     panel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelPanel", kPanel, 48, S::kPaper, 8, 16));
     SceneObject& ribbon = S::Element(panel, "Ribbon", {1, 1}, {600, 130}, {-140, 62}, {1, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelRibbon", {640, 130}, 36, S::kOrange, 8, 12));
-    S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), SettingsManager::Translate(kTitle), 76, true, S::kWhite,
-             S::kOutline);
+    S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), SettingsManager::Translate(EconomyLook::kPrizeWheel), 76,
+             true, S::kWhite, S::kOutline);
 
     // The wheel, over a burst of rays.
     auto& rays = S::Element(panel, "Rays", {0, 0.5f}, {900, 900}, {440, -30}).AddBehaviour<ui::Image>();
@@ -108,8 +91,8 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
         S::Label(S::Stretched(part, "Text"), caption, 40, true, S::kSun, S::kOutline);
         return part;
     };
-    slot.free = &pricePart("Free", SettingsManager::Translate(kFree));
-    slot.ad = &pricePart("Ad", SettingsManager::Translate(kWatch));
+    slot.free = &pricePart("Free", SettingsManager::Translate(EconomyLook::kFree));
+    slot.ad = &pricePart("Ad", SettingsManager::Translate(EconomyLook::kWatchAnAd));
     self.priceSlot = &slot;
     auto& spinButton = spin.AddBehaviour<ui::Button>();
     spinButton.targetGraphic = &spinImage;
@@ -122,18 +105,15 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     cooldown.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("wheelCooldown", {500, 250}, 56, engine::Color{0.62f, 0.66f, 0.74f, 1}, 8, 14));
     S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {460, 70}, {-6, -34}, {0.5f, 1}),
-             SettingsManager::Translate(kNextSpin), 44, true, S::kWhite, S::kOutline);
+             SettingsManager::Translate(EconomyLook::kNextSpin), 44, true, S::kWhite, S::kOutline);
     self.timerText = &S::Label(S::Element(cooldown, "Timer", {0.5f, 0}, {460, 100}, {-6, 44}, {0.5f, 0}), "", 70, true,
                                S::kWhite, S::kOutline);
     self.onCooldown = &cooldown;
 
-    SceneObject& exit = S::Element(panel, "ExitButton", {1, 1}, {110, 110}, {30, 30}, {1, 1});
-    auto& exitImage = exit.AddBehaviour<ui::Image>();
-    exitImage.sprite = keep(Cross());
-    auto& exitButton = exit.AddBehaviour<ui::Button>();
-    exitButton.targetGraphic = &exitImage;
-    exitButton.onClick.AddListener([m] { m->CloseSpinnerScreen(); });
-    self.exitButton = &exitButton;
+    self.exitButton =
+        EconomyLook::CloseButton(panel, keep(EconomyLook::CloseSprite("wheelClose")), {1, 1}, {30, 30}, [m] {
+            m->CloseSpinnerScreen();
+        }).GetBehaviour<ui::Button>();
 
     self.wheel->model = nullptr;
     self.spinnerSub_ = manager.viewChanged.Subscribe([&self] { self.Redraw(); });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "account/SettingsManager.h"
+#include "economy/EconomyLook.h"
 #include "economy/PriceSlot.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr Color kGrey{0.62f, 0.66f, 0.74f, 1};
 constexpr Vec2 kPriceSize{250, 86};
 const std::vector<std::string> kWatch{"Watch", "Katso"};
-const std::vector<std::string> kFree{"FREE", "ILMAINEN"};
 
 std::unique_ptr<Sprite> PlayIcon() {
     auto s = std::make_unique<Sprite>();
@@ -167,8 +167,8 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
     SceneObject& price = S::Element(card, "Price", {0.5f, 0}, kPriceSize, {-4, 24}, {0.5f, 0});
     auto& slot = price.AddBehaviour<PriceSlot>();
     SceneObject& freePart = PricePart(price, "Free", look.pricePill, S::kGreen);
-    S::Label(S::Stretched(freePart, "FreeText", 0, 0, 8, 8), SettingsManager::Translate(kFree), 40, true, S::kWhite,
-             S::kOutline);
+    S::Label(S::Stretched(freePart, "FreeText", 0, 0, 8, 8), SettingsManager::Translate(EconomyLook::kFree), 40, true,
+             S::kWhite, S::kOutline);
     SceneObject& adPart = PricePart(price, "Ad", look.pricePill, S::kSky);
     auto& play = S::Element(adPart, "Play", {0, 0.5f}, {60, 60}, {20, 4}, {0, 0.5f}).AddBehaviour<ui::Image>();
     play.sprite = look.play;

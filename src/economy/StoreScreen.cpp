@@ -1,6 +1,7 @@
 #include "economy/StoreScreen.h"
 
 #include "account/SettingsManager.h"
+#include "economy/EconomyLook.h"
 #include "economy/PriceSlot.h"
 #include "economy/SpinnerManager.h"
 #include "economy/SpinnerScript.h"
@@ -24,28 +25,9 @@ using S = ScreenStyle;
 namespace {
 const std::vector<std::string> kTitle{"Store", "Kauppa"};
 const std::vector<std::string> kCoins{"Coins", "Kolikot"};
-const std::vector<std::string> kWheel{"Prize Wheel", "Onnenpyörä"};
 const std::vector<std::string> kSpinNow{"Spin now", "Pyöritä nyt"};
-const std::vector<std::string> kFree{"FREE", "ILMAINEN"};
-const std::vector<std::string> kWatch{"Watch an ad", "Katso mainos"};
-const std::vector<std::string> kNextSpin{"Next spin in", "Seuraava pyöritys"};
 constexpr Vec2 kWheelPanel{500, 900};
 constexpr Vec2 kCardStep{330, 440};
-
-std::unique_ptr<Sprite> Cross() {
-    auto s = S::Disc("storeClose", 110, S::kCoral, 7, 8);
-    for (float rot : {45.0f, -45.0f}) {
-        engine::Shape bar;
-        bar.kind = engine::Shape::Kind::Rect;
-        bar.center = {-4, 4};
-        bar.size = {54, 14};
-        bar.corner = 7;
-        bar.rotation = rot;
-        bar.fill = S::kWhite;
-        s->shapes.push_back(bar);
-    }
-    return s;
-}
 
 std::unique_ptr<Sprite> Backdrop() {
     // Diagonal stripes over the sky colour.
@@ -87,20 +69,16 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     header.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeHeader", {560, 120}, 36, S::kOrange, 8, 12));
     S::Label(S::Stretched(header, "Title", 0, 0, 12, 12), SettingsManager::Translate(kTitle), 72, true, S::kWhite,
              S::kOutline);
-    SceneObject& close = S::Element(screen, "CloseButton", {0, 1}, {110, 110}, {36, -20}, {0, 1});
-    auto& closeImage = close.AddBehaviour<ui::Image>();
-    closeImage.sprite = keep(Cross());
-    auto& closeButton = close.AddBehaviour<ui::Button>();
-    closeButton.targetGraphic = &closeImage;
-    closeButton.onClick.AddListener([st] { st->CloseStore(); });
+    EconomyLook::CloseButton(screen, keep(EconomyLook::CloseSprite("storeClose")), {0, 1}, {36, -20},
+                             [st] { st->CloseStore(); });
 
     // The wheel panel on the left.
     SceneObject& wheelPanel = S::Element(screen, "WheelPanel", {0, 0.5f}, kWheelPanel, {90, -70}, {0, 0.5f});
     wheelPanel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeWheelPanel", kWheelPanel, 44, S::kPaper, 8, 14));
     SceneObject& ribbon = S::Element(wheelPanel, "Ribbon", {0.5f, 1}, {420, 96}, {0, 40}, {0.5f, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeWheelRibbon", {420, 96}, 30, S::kCoral, 7, 10));
-    S::Label(S::Stretched(ribbon, "Title", 0, 0, 10, 10), SettingsManager::Translate(kWheel), 50, true, S::kWhite,
-             S::kOutline);
+    S::Label(S::Stretched(ribbon, "Title", 0, 0, 10, 10), SettingsManager::Translate(EconomyLook::kPrizeWheel), 50,
+             true, S::kWhite, S::kOutline);
     SceneObject& wheelObj = S::Element(wheelPanel, "StoreWheel", {0.5f, 1}, {420, 420}, {-6, -90}, {0.5f, 1});
     self.storeWheel = &wheelObj.AddBehaviour<WheelGraphic>(false);
     self.storeWheel->Build(SpinnerScript::kSections);
@@ -123,8 +101,8 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
         S::Label(S::Stretched(p, "Text"), caption, 36, true, S::kSun, S::kOutline);
         return &p;
     };
-    slot.free = part("Free", SettingsManager::Translate(kFree));
-    slot.ad = part("Ad", SettingsManager::Translate(kWatch));
+    slot.free = part("Free", SettingsManager::Translate(EconomyLook::kFree));
+    slot.ad = part("Ad", SettingsManager::Translate(EconomyLook::kWatchAnAd));
     auto& offerButton = offer.AddBehaviour<ui::Button>();
     offerButton.targetGraphic = &offerImage;
     offerButton.onClick.AddListener([sp] {
@@ -137,7 +115,7 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     cooldown.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("storeSpinCooldown", {420, 200}, 48, engine::Color{0.62f, 0.66f, 0.74f, 1}, 8, 12));
     S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {400, 70}, {-6, -24}, {0.5f, 1}),
-             SettingsManager::Translate(kNextSpin), 40, true, S::kWhite, S::kOutline);
+             SettingsManager::Translate(EconomyLook::kNextSpin), 40, true, S::kWhite, S::kOutline);
     self.storeSpinnerTimerText = &S::Label(S::Element(cooldown, "Timer", {0.5f, 0}, {400, 90}, {-6, 34}, {0.5f, 0}), "",
                                            60, true, S::kWhite, S::kOutline);
     self.storeSpinnerCooldownHolder = &cooldown;
