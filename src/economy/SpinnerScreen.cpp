@@ -133,7 +133,8 @@ void SpinnerScreen::Redraw() {
     spinButton->SetActive(v.spinButton.available && v.exitEnabled);
     onCooldown->SetActive(!v.spinButton.available && v.exitEnabled);
     priceSlot->UpdateSlot(v.spinButton.price);
-    goodLuck->SetActive(!v.exitEnabled);
+    const bool turning = manager_->spinnerScreenSpinner && manager_->spinnerScreenSpinner->spinning;
+    goodLuck->SetActive(!v.exitEnabled && turning);
     exitButton->SetInteractable(v.exitEnabled);
     jackpotText->text = v.jackpotText;
     if (TimersManager::instance) timerText->text = TimersManager::instance->view().spinnerScreenSpinnerTimerText;

@@ -143,13 +143,13 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
     self.savingsText =
         &S::Label(S::Stretched(savings, "SavingsText", 6, 4, 10, 10), "", 28, true, S::kWhite, S::kOutline);
     self.savingsHolder = &savings;
-    SceneObject& value = S::Element(card, "ExtraValue", {0, 1}, {96, 96}, {-36, 50}, {0, 1});
+    // The value pill sits just over the price.
+    SceneObject& value = S::Element(card, "ExtraValue", {0.5f, 0}, {170, 44}, {-4, 116}, {0.5f, 0});
     auto& badge = value.AddBehaviour<ui::Image>();
-    badge.sprite = look.badge;
+    badge.sprite = look.ribbon;
     badge.color = S::kSun;
     badge.raycastTarget = false;
-    self.extraValueText = &S::Label(S::Stretched(value, "ExtraValueText", 10, 14, 16, 22), "", 26, true, S::kOutline);
-    self.extraValueText->style.wrap = true;
+    self.extraValueText = &S::Label(S::Stretched(value, "ExtraValueText", 4, 2, 10, 8), "", 26, true, S::kOutline);
     self.extraValueHolder = &value;
 
     SceneObject& info = S::Element(card, "ExtraInfo", {0.5f, 0}, {240, 40}, {-4, 100}, {0.5f, 0});
