@@ -103,3 +103,30 @@ TEST_F(Economy, OneFreeSpinThenThreeAdvertSpinsThenTheCountdown) {
     EXPECT_FALSE(store().consentView().shown);
     EXPECT_FALSE(spinners().spinningInProgress);
 }
+
+TEST_F(Economy, AnAdvertTriplesTheRunFromTheGameOverPanelWhileTheCountdownHolds) {
+    GameManager& gm = *GameManager::instance;
+    gm.StartGame();
+    Frames(2);
+    // A run of two kills ends: 40 coins and 50 experience paid.
+    gm.yourKillstreak = 2;
+    gm.coinsCollectedThisGame = 40;
+    gm.xpCollectedThisGame = 50;
+    const int32_t coins = Balance(DocumentKeys::kCurrency), xp = Balance(DocumentKeys::kExperience);
+    gm.OnDeath(nullptr);
+    Seconds(2.1f);
+    ASSERT_TRUE(gm.hud.gameOverTripleRewardsButton->activeInHierarchy());
+    gm.TripleRewards();
+    ASSERT_TRUE(store().consentView().shown);
+    const float countdown = gm.respawningIn;
+    Seconds(1);
+    EXPECT_FLOAT_EQ(gm.respawningIn, countdown);  // held by the consent screen
+    store().RewardedAdInfoAgree();
+    Seconds(2);
+    EXPECT_FLOAT_EQ(gm.respawningIn, countdown);  // and by the advert
+    ASSERT_TRUE(RunUntil([&] { return !ads().IsShowing(); }, 10));
+    EXPECT_EQ(Balance(DocumentKeys::kCurrency) - coins, 3 * 40);
+    EXPECT_EQ(Balance(DocumentKeys::kExperience) - xp, 3 * 50);
+    EXPECT_FALSE(gm.hud.gameOverTripleRewardsButton->activeInHierarchy());
+    EXPECT_NEAR(gm.respawningIn, 5.0f, 0.05f);  // restarted once credited
+}
