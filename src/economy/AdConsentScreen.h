@@ -21,7 +21,7 @@ class Text;
 
 class AdConsentScreen : public engine::Behaviour {
 public:
-    static constexpr int kSortOrder = 38;
+    static constexpr int kSortOrder = 46;  // over the offer screen, whose cards may ask for an advert
 
     static AdConsentScreen& Build(engine::SceneObject& parent, StoreManager& store);
     explicit AdConsentScreen(StoreManager& store) : store_(&store) {}
@@ -39,7 +39,7 @@ private:
 
 class AdShowingScreen : public engine::Behaviour {
 public:
-    static constexpr int kSortOrder = 39;
+    static constexpr int kSortOrder = 47;
 
     static AdShowingScreen& Build(engine::SceneObject& parent, AdsManager& ads);
     explicit AdShowingScreen(AdsManager& ads) : ads_(&ads) {}

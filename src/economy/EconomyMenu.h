@@ -20,7 +20,7 @@ struct AudioClip;
 
 class EconomyMenu : public engine::Behaviour {
 public:
-    static constexpr int kSortOrder = 37;           // counters: over the store and the wheel, under the consent
+    static constexpr int kSortOrder = 37;           // counters: over the store and the wheel, under the offers
     static constexpr int kShortcutsSortOrder = 12;  // shortcuts: just over the menu, under every screen
 
     struct Icons {

@@ -19,7 +19,7 @@ class Text;
 
 class OfferScreen : public engine::Behaviour {
 public:
-    static constexpr int kSortOrder = 36;
+    static constexpr int kSortOrder = 43;  // over the weapon list, upgrade and level-up screens a refusal can come from
 
     static OfferScreen& Build(engine::SceneObject& parent, StoreManager& store);
     explicit OfferScreen(StoreManager& store);
