@@ -109,7 +109,10 @@ void TimersManager::HandleTimer(const std::string& type, const std::string& acti
     if (type == "DiamondAd" || type == "CoinAd") SetMiscTimerInfo(type, "Amount", 2);
     if (spinner) {
         if (auto* store = StoreManager::instance; store && store->IsStoreOpen()) store->UpdateStore();
-        if (auto* spinners = SpinnerManager::instance) spinners->UpdateSpinnerScreen();
+        if (auto* spinners = SpinnerManager::instance) {
+            spinners->UpdateSpinnerScreen();
+            spinners->UpdateSpinnerSideButton();  // the menu's wheel badge is one of the badges
+        }
     }
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
 }
