@@ -2,6 +2,7 @@
 // wheel, and the timers' one-second tick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -80,8 +81,9 @@ BENCHMARK(BM_TimerTick);
 // A tick in which all four timers have expired and are refilled and stored.
 void BM_TimerTickRefillingAll(benchmark::State& state) {
     Shared();
-    engine::ManualWallClock clock(engine::ToTicks({2026, 6, 1, 12, 0, 0}));
     TimersManager& t = *TimersManager::instance;
+    // From wherever the last run left the stored boundaries, an hour and a second on each time.
+    engine::ManualWallClock clock(std::max(t.GetCurrentTime(), t.GetCachedTicks("FreeSpinner")));
     t.SetClock(&clock);
     for (auto _ : state) {
         clock.AdvanceSeconds(3601);
