@@ -37,6 +37,7 @@
 #include "engine/render/SdlPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
@@ -238,7 +239,13 @@ bool Game::CreateManagers(std::string& error) {
     auto& weaponList = WeaponListScreen::Build(screens);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
-    LeaderboardScreen::Build(screens, *cloud_);
+    auto& leaderboard = LeaderboardScreen::Build(screens, *cloud_);
+    // The month's countdown is one of the timers' labels.
+    if (TimersManager::instance && leaderboard.timeLeftText) {
+        engine::ui::Text* label = leaderboard.timeLeftText;
+        leaderboardTimerSub_ = TimersManager::instance->viewChanged.Subscribe(
+            [label] { label->text = TimersManager::instance->view().leaderboardTimeLeftText; });
+    }
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
     spinners_->UpdateSpinner();

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "content/GameContent.h"
+#include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/WallClock.h"
@@ -115,6 +116,7 @@ private:
         }
     };
     std::unique_ptr<GameTimeClock> clock_;
+    engine::Subscription leaderboardTimerSub_;  // the leaderboard's month countdown
     std::unique_ptr<engine::PhysicsWorld> physics_;
     nlohmann::ordered_json storedSummary_;
     nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();
