@@ -305,9 +305,10 @@ void Game::Frame(float dt) {
     if (options_.headless) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
+        // The autopilot presses first: what it asks of the services is answered in this frame too.
+        if (options_.autopilot) DriveHeadless();
         if (database_) database_->WaitForRequests();
         if (adverts_) adverts_->WaitForRequests();
-        if (options_.autopilot) DriveHeadless();
     } else if (economy_ && economy_->showingScreen()) {
         economy_->Frame(cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }
