@@ -33,7 +33,7 @@ void AdsManager::SetShowing(bool on) {
 }
 
 void AdsManager::Failed(const std::string& what, const std::string& message) {
-    std::fprintf(stderr, "%s%s\n", what == "failed to load" ? "Failed to load: " : "Show failure: ", message.c_str());
+    std::fprintf(stderr, "%s%s\n", what == kFailedToLoad ? "Failed to load: " : "Show failure: ", message.c_str());
     adverts.push_back({currentlyWatchingRewardedAdForProductId, what, false});
     // Nothing stays pending: a late callback of the failed advert can credit nothing.
     currentlyWatchingRewardedAdForProductId.clear();
@@ -46,7 +46,7 @@ void AdsManager::ShowRewardedAd(const std::string& productId) {
     currentlyWatchingRewardedAdForProductId = productId;
     SetShowing(true);
     if (!adverts_) {
-        Failed("failed to load", "no advertising service");
+        Failed(kFailedToLoad, "no advertising service");
         return;
     }
     // The manager may be gone when a late callback arrives (a test throws its game away).
@@ -57,7 +57,7 @@ void AdsManager::ShowRewardedAd(const std::string& productId) {
         if (!alive()) return;
         platform::IAdverts::ShowListener show;
         show.onShowFailure = [self, alive](const std::string&, const std::string&, const std::string& message) {
-            if (alive()) self->Failed("failed to show", message);
+            if (alive()) self->Failed(kFailedToShow, message);
         };
         show.onShowComplete = [self, alive](const std::string& shown, platform::ShowCompletionState state) {
             if (!alive()) return;
@@ -69,7 +69,7 @@ void AdsManager::ShowRewardedAd(const std::string& productId) {
         self->adverts_->Show(placement, std::move(show));
     };
     load.onFailedToLoad = [self, alive](const std::string&, const std::string&, const std::string& message) {
-        if (alive()) self->Failed("failed to load", message);
+        if (alive()) self->Failed(kFailedToLoad, message);
     };
     adverts_->Load(rewardedVideoId, std::move(load));
 }

@@ -30,6 +30,8 @@ public:
     const View& view() const { return view_; }
     engine::Event<> viewChanged;
 
+    static constexpr const char* kFailedToLoad = "failed to load";
+    static constexpr const char* kFailedToShow = "failed to show";
     // What each advert came to, for the run's summary.
     struct Record {
         std::string productId;

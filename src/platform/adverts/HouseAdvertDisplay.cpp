@@ -69,7 +69,7 @@ protected:
         // Sky to dusk, in bands.
         for (int i = 0; i < 12; ++i) {
             const float k = static_cast<float>(i) / 11;
-            p.FillRect({r.x, r.y + r.h * k / 1.0f * 11 / 12, r.w, r.h / 12 + 1},
+            p.FillRect({r.x, r.y + r.h * static_cast<float>(i) / 12, r.w, r.h / 12 + 1},
                        Color{0.09f + 0.1f * k, 0.11f + 0.05f * k, 0.25f - 0.08f * k, 1});
         }
         // The arena: a floor with a grid, four fighters circling and trading pellets.
