@@ -16,10 +16,12 @@
 #include "account/SettingsManager.h"
 #include "app/AccountHooks.h"
 #include "app/EconomyDriver.h"
+#include "app/EconomyReport.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/AdConsentScreen.h"
 #include "economy/AdsManager.h"
+#include "economy/CurrencySlot.h"
 #include "economy/EconomyMenu.h"
 #include "economy/OfferScreen.h"
 #include "economy/SpinnerManager.h"
@@ -310,6 +312,14 @@ bool Game::CreateManagers(std::string& error) {
     return true;
 }
 
+bool Game::economyMoving() const {
+    // A spinning wheel, a playing advert and counters on their way are animation, not an idle menu.
+    const auto* wallet = CollectionManager::instance;
+    const bool counting = wallet && ((wallet->currencySlot && wallet->currencySlot->updatingAmount2) ||
+                                     (wallet->specialCurrencySlot && wallet->specialCurrencySlot->updatingAmount2));
+    return (spinners_ && spinners_->spinningInProgress) || (ads_ && ads_->IsShowing()) || counting;
+}
+
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
     return GameManager::gameOn ||
@@ -513,7 +523,7 @@ int Game::RunWindow() {
         // one that does not (no vsync, a virtual display) would otherwise take a whole core. A
         // menu left alone shows only the front screen's slow idle turn: 20 are plenty for that,
         // until the player touches anything.
-        const bool menuIdle = !inMatch() && clock::now() - lastInput > std::chrono::seconds(2);
+        const bool menuIdle = !inMatch() && !economyMoving() && clock::now() - lastInput > std::chrono::seconds(2);
         const auto frameTime = std::chrono::microseconds(menuIdle ? 50000 : 16667);
         auto spent = clock::now() - now;
         if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
@@ -557,31 +567,11 @@ nlohmann::ordered_json Game::Summary() const {
         out["kings"] = m.kings;
     }
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
-    s["economy"] = EconomySummary();
+    s["economy"] = EconomyReport::Summary(store_, spinners_, ads_);
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
     return s;
-}
-
-nlohmann::ordered_json Game::EconomySummary() const {
-    nlohmann::ordered_json e;
-    auto& purchases = e["purchases"] = nlohmann::ordered_json::array();
-    if (store_)
-        for (const auto& c : store_->credits)
-            purchases.push_back({{"product", c.productId}, {"price", c.price}, {"credited", c.credited}});
-    auto& spins = e["spins"] = nlohmann::ordered_json::array();
-    if (spinners_)
-        for (const auto& sp : spinners_->spins)
-            spins.push_back({{"section", sp.section}, {"reward", sp.rewardType}, {"amount", sp.rewardAmount}});
-    auto& adverts = e["adverts"] = nlohmann::ordered_json::array();
-    if (ads_)
-        for (const auto& a : ads_->adverts)
-            adverts.push_back({{"product", a.productId}, {"result", a.result}, {"credited", a.credited}});
-    e["offerScreensOpened"] = store_ ? store_->cantAffordCount : 0;
-    nlohmann::ordered_json timers = cloud_ ? cloud_->Read(DocumentKeys::kTimers) : nlohmann::ordered_json();
-    e["timers"] = timers.is_null() ? nlohmann::ordered_json::object() : timers;
-    return e;
 }
 
 void Game::PrintSummary() const {
@@ -621,22 +611,7 @@ void Game::PrintSummary() const {
                         p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
                         p["leaderboardEntry"].dump().c_str());
     }
-    const auto& e = s["economy"];
-    for (const auto& p : e["purchases"]) {
-        std::string lines;
-        for (const auto& l : p["credited"]) lines += (lines.empty() ? "" : ", ") + l.get<std::string>();
-        std::printf("purchase: %s for %s, credited %s\n", p["product"].get<std::string>().c_str(),
-                    p["price"].get<std::string>().c_str(), lines.empty() ? "nothing" : lines.c_str());
-    }
-    for (const auto& sp : e["spins"])
-        std::printf("spin: section %d, %d %s\n", sp["section"].get<int>(), sp["amount"].get<int>(),
-                    sp["reward"].get<std::string>().c_str());
-    for (const auto& a : e["adverts"])
-        std::printf("advert for %s: %s%s\n", a["product"].get<std::string>().c_str(),
-                    a["result"].get<std::string>().c_str(),
-                    a["credited"].get<bool>() ? ", credited" : ", nothing credited");
-    std::printf("offer screens opened: %d\n", e["offerScreensOpened"].get<int>());
-    std::printf("Timers: %s\n", e["timers"].dump().c_str());
+    EconomyReport::Print(s["economy"]);
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;
         for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();

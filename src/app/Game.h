@@ -70,8 +70,6 @@ public:
     // save go out).
     nlohmann::ordered_json PlayerSummary();
     nlohmann::ordered_json Summary() const;
-    // Purchases, spins, adverts and the stored "Timers" entry.
-    nlohmann::ordered_json EconomySummary() const;
     void PrintSummary() const;
 
     engine::Scene& scene() { return scene_; }
@@ -91,6 +89,7 @@ private:
     // Headless: leaves the match and steps through each level-up screen, as a player would.
     void LeaveAndCollectLevels();
     bool inMatch() const;
+    bool economyMoving() const;
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
     void Draw();
