@@ -21,6 +21,7 @@ struct Options {
     static constexpr const char* kSeededClock = "2026-06-01T12:00:00";
     bool autopilot = true;  // headless: the player's hands (Play, the economy's errands); tests turn it off
     std::string screen;     // an economy screen to open once the menu is up (for screenshots)
+    int fighters = 8;  // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 };
 

@@ -53,6 +53,7 @@ protected:
         std::string error;
         ASSERT_TRUE(game->Start(error)) << error;
         TimersManager::instance->SetClock(&clock);
+        if (auto* silent = game->audio()->silent()) silent->SetRecording(true);  // the tests count sounds
         ASSERT_TRUE(RunUntil([] { return TimersManager::instance->ticksRun > 0; }, 30)) << "never loaded";
     }
 
