@@ -272,6 +272,9 @@ bool Game::CreateManagers(std::string& error) {
     }
     auto& consent = AdConsentScreen::Build(screens, *store_);
     auto& adShowing = AdShowingScreen::Build(screens, *ads_);
+    tripleRewardsSub_ = store_->tripleRewardsCredited.Subscribe([] {
+        if (GameManager::instance) GameManager::instance->HandleTripleRewards();
+    });
     if (match_.gameManager) {
         // The match's countdown holds while either is shown.
         match_.gameManager->rewardedAdInfoScreen = &consent.object();

@@ -120,6 +120,7 @@ private:
     };
     std::unique_ptr<GameTimeClock> clock_;
     engine::Subscription leaderboardTimerSub_;  // the leaderboard's month countdown
+    engine::Subscription tripleRewardsSub_;     // the store's credited tripling, paid by the match
     std::unique_ptr<engine::PhysicsWorld> physics_;
     nlohmann::ordered_json storedSummary_;
     nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();

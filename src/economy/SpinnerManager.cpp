@@ -10,7 +10,7 @@
 #include "engine/core/Sequence.h"
 #include "match/AudioManager.h"
 #include "progression/CollectionManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 SpinnerManager* SpinnerManager::instance = nullptr;
 

@@ -8,7 +8,6 @@
 #include "economy/SpinnerManager.h"
 #include "economy/TimersManager.h"
 #include "match/AudioManager.h"
-#include "match/GameManager.h"
 #include "progression/CollectionManager.h"
 
 StoreManager* StoreManager::instance = nullptr;
@@ -116,7 +115,7 @@ std::string StoreManager::CreditLine(const ProductItem& item) {
         return "spin";
     }
     if (type == "TripleRewards") {
-        if (auto* gm = GameManager::instance) gm->HandleTripleRewards();
+        tripleRewardsCredited.Fire();
         return "tripled rewards";
     }
     std::fprintf(stderr, "Crediting unexpected product item type: %s\n", type.c_str());

@@ -149,6 +149,8 @@ public:
     engine::Event<> storeChanged;
     engine::Event<> offerChanged;
     engine::Event<> consentChanged;
+    // A "TripleRewards" line was credited: the match pays the run twice more.
+    engine::Event<> tripleRewardsCredited;
 
     std::vector<Product> products;
     std::vector<CreditRecord> credits;

@@ -11,7 +11,7 @@
 #include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 namespace {
 const std::vector<std::string> kSave{"save", "säästä"};

@@ -12,7 +12,7 @@
 #include "economy/StoreManager.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/WallClock.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 TimersManager* TimersManager::instance = nullptr;
 
