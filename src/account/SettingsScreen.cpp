@@ -67,7 +67,7 @@ SettingsScreen& SettingsScreen::Build(SceneObject& canvasParent, SettingsManager
     SettingsManager* s = &settings;
 
     screen.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.6f);
-    const Vec2 panelSize{1400, 940};
+    const Vec2 panelSize{1400, 830};
     SceneObject& panel = ScreenStyle::Element(screen, "Panel", {0.5f, 0.5f}, panelSize);
     panel.AddBehaviour<ui::Image>().sprite =
         keep(ScreenStyle::Panel("settingsPanel", panelSize, 44, ScreenStyle::kWhite, 8, 16));

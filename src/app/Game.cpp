@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/IntroScript.h"
 #include "account/LeaderboardScreen.h"
 #include "account/LoginScreen.h"
@@ -15,9 +16,19 @@
 #include "account/SettingsManager.h"
 #include "account/SettingsScreen.h"
 #include "app/AccountHooks.h"
+#include "app/EconomyDriver.h"
+#include "app/EconomyReport.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
+#include "economy/AdConsentScreen.h"
+#include "economy/AdsManager.h"
+#include "economy/CurrencySlot.h"
+#include "economy/EconomyMenu.h"
+#include "economy/OfferScreen.h"
+#include "economy/SpinnerManager.h"
+#include "economy/SpinnerScreen.h"
 #include "economy/StoreManager.h"
+#include "economy/StoreScreen.h"
 #include "economy/TimersManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -31,11 +42,14 @@
 #include "engine/render/SdlPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
 #include "match/MatchUi.h"
 #include "match/UtilitiesManager.h"
+#include "platform/adverts/HouseAdvertDisplay.h"
+#include "platform/adverts/HouseAdverts.h"
 #include "platform/auth/DatabaseAuthService.h"
 #include "platform/db/OfflineSafeDatabase.h"
 #include "platform/db/PostgresDatabase.h"
@@ -55,7 +69,7 @@
 #include "progression/WeaponListScreen.h"
 #include "ui/PopUpManager.h"
 
-namespace fs = std::filesystem;
+    namespace fs = std::filesystem;
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -72,6 +86,7 @@ Game::~Game() {
     auto& root = scene_.root();
     for (size_t i = 0; i < root.childCount(); ++i) root.child(i)->Destroy();
     scene_.CollectGarbage();
+    adverts_.reset();
     auth_.reset();
     database_.reset();
 }
@@ -113,6 +128,8 @@ bool Game::Start(std::string& error) {
     }
 
     if (!OpenDatabase(error)) return false;
+    adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
+    economy_ = std::make_unique<EconomyDriver>(options_.screen);
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     // Headless runs never pop anything up on the desktop.
@@ -198,12 +215,26 @@ bool Game::CreateManagers(std::string& error) {
     if (options_.language == "fi") settings_->SelectFinnish();
     reminders_ =
         &root.CreateChild("NotificationsManager").AddBehaviour<NotificationsManager>(*notifications_, device_.get());
+    reminders_->freeSpinSecondsLeft = []() -> std::optional<int64_t> {
+        if (!TimersManager::instance) return std::nullopt;
+        return TimersManager::instance->GetTimeLeft("FreeSpinner");
+    };
     root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
     root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     levels_ = &levels;
-    root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
-    root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    std::string clockText = options_.clock;
+    if (clockText.empty() && options_.headless && options_.seed) clockText = Options::kSeededClock;
+    if (!clockText.empty()) {
+        clock_ = std::make_unique<GameTimeClock>();
+        clock_->start = ParseLocalTime(clockText).value_or(0);
+        clock_->gameTime = &gameTime_;
+    }
+    root.CreateChild("TimersManager").AddBehaviour<TimersManager>(clock_.get());
+    store_ = &root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    store_->LoadCatalogue(content_.storeProducts, lookup);
+    spinners_ = &root.CreateChild("SpinnerManager").AddBehaviour<SpinnerManager>();
+    ads_ = &root.CreateChild("AdsManager").AddBehaviour<AdsManager>(adverts_.get());
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ =
@@ -243,11 +274,38 @@ bool Game::CreateManagers(std::string& error) {
     auto& weaponList = WeaponListScreen::Build(screens);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
-    LeaderboardScreen::Build(screens, *cloud_);
+    auto& leaderboard = LeaderboardScreen::Build(screens, *cloud_);
+    // The month's countdown is one of the timers' labels.
+    if (TimersManager::instance && leaderboard.timeLeftText) {
+        engine::ui::Text* label = leaderboard.timeLeftText;
+        leaderboardTimerSub_ = TimersManager::instance->viewChanged.Subscribe(
+            [label] { label->text = TimersManager::instance->view().leaderboardTimeLeftText; });
+    }
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
     SettingsScreen::Build(screens, *settings_);
     if (options_.openSettings) settings_->OpenSettingsScreen();
+    spinners_->UpdateSpinner();
+    StoreScreen::Build(screens, *store_, spinners_);
+    SpinnerScreen::Build(screens, *spinners_);
+    OfferScreen::Build(screens, *store_);
+    if (match_.ui && match_.ui->hud.menuUi) {
+        EconomyMenu::Icons icons{sprites_.Get(content_.icons.coinsSingle), sprites_.Get(content_.icons.diamondSingle),
+                                 sprites_.Get(content_.icons.diamondsSprite0), nullptr,
+                                 audioManager_->GetClip("currencyAddSound")};
+        EconomyMenu::Build(screens, *match_.ui->hud.menuUi, *collection_, *store_, *spinners_, icons);
+    }
+    auto& consent = AdConsentScreen::Build(screens, *store_);
+    auto& adShowing = AdShowingScreen::Build(screens, *ads_);
+    tripleRewardsSub_ = store_->tripleRewardsCredited.Subscribe([] {
+        if (GameManager::instance) GameManager::instance->HandleTripleRewards();
+    });
+    if (match_.gameManager) {
+        // The match's countdown holds while either is shown.
+        match_.gameManager->rewardedAdInfoScreen = &consent.object();
+        match_.gameManager->adShowingScreen = &adShowing.object();
+    }
+    platform::HouseAdvertDisplay::Build(screens, *adverts_);
     if (match_.ui) {
         SettingsManager* settings = settings_;
         match_.ui->onSettings = [settings] { settings->OpenSettingsScreen(); };
@@ -286,6 +344,14 @@ bool Game::ApplyMatchRules(std::string& error) {
     return true;
 }
 
+bool Game::economyMoving() const {
+    // A spinning wheel, a playing advert and counters on their way are animation, not an idle menu.
+    const auto* wallet = CollectionManager::instance;
+    const bool counting = wallet && ((wallet->currencySlot && wallet->currencySlot->updatingAmount2) ||
+                                     (wallet->specialCurrencySlot && wallet->specialCurrencySlot->updatingAmount2));
+    return (spinners_ && spinners_->spinningInProgress) || (ads_ && ads_->IsShowing()) || counting;
+}
+
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
     return GameManager::gameOn ||
@@ -296,8 +362,11 @@ void Game::DriveHeadless() {
     // Play is pressed at the same moment of every run, so a seed gives the same match whatever the
     // start-up had to do (a new player is asked for a name, a returning one is not).
     constexpr float kPlayAt = 6.0f;
-    if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
-    if (cloud_ && cloud_->signIn.view.loginScreenShown) return;
+    const bool menuReady = cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= kPlayAt;
+    if (economy_) economy_->Frame(menuReady, inMatch());
+    if (playPressed_ || !match_.gameManager || !menuReady) return;
+    // The menu's errands (a spin, a purchase) are finished first; a screen asked for stays up.
+    if (economy_ && (economy_->busy() || economy_->showingScreen())) return;
     playPressed_ = true;
     match_.gameManager->FindGame();
 }
@@ -317,8 +386,12 @@ void Game::Frame(float dt) {
     if (options_.headless) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
+        // The autopilot presses first: what it asks of the services is answered in this frame too.
+        if (options_.autopilot) DriveHeadless();
         if (database_) database_->WaitForRequests();
-        DriveHeadless();
+        if (adverts_) adverts_->WaitForRequests();
+    } else if (economy_ && economy_->showingScreen()) {
+        economy_->Frame(cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }
     loop_.RunFrame(dt);
     if (frontScreen_) frontScreen_->object().SetActive(!inMatch());
@@ -499,7 +572,7 @@ int Game::RunWindow() {
         // one that does not (no vsync, a virtual display) would otherwise take a whole core. A
         // menu left alone shows only the front screen's slow idle turn: 20 are plenty for that,
         // until the player touches anything.
-        const bool menuIdle = !inMatch() && clock::now() - lastInput > std::chrono::seconds(2);
+        const bool menuIdle = !inMatch() && !economyMoving() && clock::now() - lastInput > std::chrono::seconds(2);
         const auto frameTime = std::chrono::microseconds(menuIdle ? 50000 : 16667);
         auto spent = clock::now() - now;
         if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
@@ -546,6 +619,7 @@ nlohmann::ordered_json Game::Summary() const {
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
     s["language"] = SettingsManager::selectedLanguage == 1 ? "fi" : "en";
     if (!remindersSummary_.is_null()) s["reminders"] = remindersSummary_;
+    s["economy"] = EconomyReport::Summary(store_, spinners_, ads_);
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
@@ -589,6 +663,7 @@ void Game::PrintSummary() const {
                         p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
                         p["leaderboardEntry"].dump().c_str());
     }
+    EconomyReport::Print(s["economy"]);
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;
         for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();

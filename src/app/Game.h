@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WallClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/WorldRenderer.h"
@@ -24,7 +25,12 @@ class AudioSystem;
 class SoundLibrary;
 class Preferences;
 }  // namespace engine
+class EconomyDriver;
+class StoreManager;
+class SpinnerManager;
+class AdsManager;
 namespace platform {
+class HouseAdverts;
 class SdlDevice;
 class INotifications;
 class DocumentDatabase;
@@ -71,6 +77,8 @@ public:
     void PrintSummary() const;
 
     engine::Scene& scene() { return scene_; }
+    platform::HouseAdverts* adverts() { return adverts_.get(); }
+    engine::AudioSystem* audio() { return audio_.get(); }
     const GameContent& content() const { return content_; }
     float gameTime() const { return gameTime_; }
 
@@ -89,6 +97,7 @@ private:
     // Headless: the game loses the focus, as when sent to the background; lists the reminders set.
     void LeaveAndListReminders();
     bool inMatch() const;
+    bool economyMoving() const;
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
     void Draw();
@@ -108,6 +117,19 @@ private:
 
     std::unique_ptr<platform::DocumentDatabase> database_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
+    std::unique_ptr<platform::HouseAdverts> adverts_;
+    std::unique_ptr<EconomyDriver> economy_;
+    // The wall clock when one was set (--clock, or a seeded headless run): it runs with game time.
+    struct GameTimeClock final : engine::WallClock {
+        int64_t start = 0;
+        const float* gameTime = nullptr;
+        int64_t NowTicks() const override {
+            return start + static_cast<int64_t>(static_cast<double>(*gameTime) * engine::kTicksPerSecond);
+        }
+    };
+    std::unique_ptr<GameTimeClock> clock_;
+    engine::Subscription leaderboardTimerSub_;  // the leaderboard's month countdown
+    engine::Subscription tripleRewardsSub_;     // the store's credited tripling, paid by the match
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<std::ofstream> events_;
     nlohmann::ordered_json storedSummary_;
@@ -132,6 +154,9 @@ private:
     NotificationsManager* reminders_ = nullptr;
     nlohmann::ordered_json remindersSummary_;
     engine::Subscription soundSubscriptions_[2];
+    StoreManager* store_ = nullptr;
+    SpinnerManager* spinners_ = nullptr;
+    AdsManager* ads_ = nullptr;
     MatchSetup match_;
     bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;
