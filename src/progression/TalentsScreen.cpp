@@ -7,7 +7,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -165,23 +164,15 @@ engine::Animator& FadingAnimator(SceneObject& o) {
     return anim;
 }
 
-bool InsideCanvas(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->GetBehaviour<ui::Canvas>()) return true;
-    return false;
-}
-
 }  // namespace
 
-TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {}
+TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
+    viewSubscription_ = manager.viewChanged.Subscribe([this] { ApplyView(); });
+    teaseSubscription_ = manager.teaseStepped.Subscribe([this](const TalentsManager::TeaseStep& s) { ShowStep(s); });
+}
 
 TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& manager) {
-    SceneObject* parent = &canvasParent;
-    if (!InsideCanvas(canvasParent)) {
-        parent = &canvasParent.CreateChild("TalentsCanvas");
-        parent->AddBehaviour<ui::Canvas>().sortOrder = kSortOrder;
-    }
-    SceneObject& screen = S::Stretched(*parent, "TalentsScreen");
+    SceneObject& screen = S::BeginScreen(canvasParent, "TalentsScreen", kSortOrder, "TalentsCanvas");
     TalentsScreen& self = screen.AddBehaviour<TalentsScreen>(manager);
     auto keep = [&self](std::unique_ptr<Sprite> s) -> const Sprite* {
         self.sprites_.push_back(std::move(s));
@@ -333,7 +324,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     SceneObject& price = S::Element(upgrade, "Price", {0.5f, 0}, {300, 52}, {-6, 24}, {0.5f, 0});
     price.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("talentsPricePill", {300, 52}, 26, S::kOutline.WithAlpha(0.3f), 0));
-    manager.upgradePriceSlot = &S::Label(S::Stretched(price, "PriceText"), "", 40, true, S::kSun, S::kOutline);
+    self.upgradePriceText = &S::Label(S::Stretched(price, "PriceText"), "", 40, true, S::kSun, S::kOutline);
     auto& upgradeButton = upgrade.AddBehaviour<ui::Button>();
     upgradeButton.targetGraphic = &upgradeImage;
     upgradeButton.onClick.AddListener([m] { m->UpgradeTalent(); });
@@ -361,36 +352,63 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     closeButton.onClick.AddListener([m] { m->CloseTalentsScreen(); });
     self.closeButton = &closeButton;
 
-    manager.talentsHolder = &holder;
-    manager.upgradeButton = &upgrade;
-    manager.upgradeLocked = &locked;
-    manager.upgrading = &busy;
-    manager.talentsScreen = &screen;
+    self.upgradeButton = &upgrade;
+    self.upgradeLocked = &locked;
+    self.upgrading = &busy;
+    manager.SetSlotCount(static_cast<int32_t>(self.slots.size()));
     manager.UpdateTalentsScreen(true);
-    self.Refresh();
-    screen.SetActive(false);
     return self;
 }
 
-void TalentsScreen::Refresh() {
-    if (TalentsManager::instance != manager_) return;
-    const auto* defs = DefinitionsManager::instance;
+void TalentsScreen::ApplyCaptions() {
     titleText->text = SettingsManager::Translate(kTitle);
     upgradeCaption->text = SettingsManager::Translate(kUpgrade);
     lockedCaption->text = SettingsManager::Translate(kLocked);
     upgradingCaption->text = SettingsManager::Translate(kUpgrading);
-    const int32_t made = manager_->GetPreviousUpgradesCount();
-    progressText->text = SettingsManager::Translate(kUpgradesMade) + " " + std::to_string(made) + "/" +
-                         std::to_string(manager_->GetTotalUpgradesCount());
-    for (size_t i = 0; i < decor_.size() && defs && i < defs->talents.size(); ++i) {
-        const auto& talent = defs->talents[i];
-        const bool hasLevel = slots[i]->levelAmountText && !slots[i]->levelAmountText->text.empty();
-        decor_[i].levelBadge->SetActive(hasLevel);
-        // Locked until enough upgrades are made; the level already earned shows through.
-        const bool locked = talent.talentCountRequirement > made && !hasLevel;
-        decor_[i].lock->SetActive(locked);
-        decor_[i].lockText->text = std::to_string(made) + "/" + std::to_string(talent.talentCountRequirement);
-    }
+    const auto& view = manager_->view;
+    progressText->text = SettingsManager::Translate(kUpgradesMade) + " " + std::to_string(view.upgradesMade) + "/" +
+                         std::to_string(view.upgradesTotal);
 }
 
-void TalentsScreen::Update(float /*dt*/) { Refresh(); }
+void TalentsScreen::ApplyView() {
+    const TalentsManager::View& view = manager_->view;
+    object().SetActive(view.open);
+    upgradeButton->SetActive(view.upgrade == TalentsManager::UpgradeState::Button);
+    upgradeLocked->SetActive(view.upgrade == TalentsManager::UpgradeState::Locked);
+    upgrading->SetActive(view.upgrade == TalentsManager::UpgradeState::Upgrading);
+    upgradePriceText->text = view.price;
+    for (size_t i = 0; i < slots.size() && i < view.slots.size(); ++i) {
+        TalentElement& slot = *slots[i];
+        const TalentsManager::SlotView& v = view.slots[i];
+        slot.itemImage->sprite = v.image;
+        slot.itemImage->SetEnabled(true);
+        slot.infoName->text = v.infoName;
+        slot.infoDesc->text = v.infoDesc;
+        slot.levelAmountText->text = v.levelAmount;
+        slot.levelText->text = v.levelLabel;
+        slot.SetTargetFill(v.fill, view.force);
+        if (view.hideEffects) slot.upgradeEffect->SetActive(false);
+        if (view.hideInfos) slot.infoHolder->SetActive(false);
+        const bool hasLevel = !v.levelAmount.empty();
+        decor_[i].levelBadge->SetActive(hasLevel);
+        // Locked until enough upgrades are made; the level already earned shows through.
+        decor_[i].lock->SetActive(v.countRequirement > view.upgradesMade && !hasLevel);
+        decor_[i].lockText->text = std::to_string(view.upgradesMade) + "/" + std::to_string(v.countRequirement);
+    }
+    ApplyCaptions();
+}
+
+void TalentsScreen::ShowStep(const TalentsManager::TeaseStep& step) {
+    if (step.talentIndex < 0 || static_cast<size_t>(step.talentIndex) >= slots.size()) return;
+    TalentElement& slot = *slots[static_cast<size_t>(step.talentIndex)];
+    slot.starAnimations->Stop();
+    if (!step.landed) {
+        slot.starAnimations->Play(TalentsManager::kTeaseClip);
+        return;
+    }
+    slot.starAnimations->Play(TalentsManager::kUpgradeClip);
+    slot.PlayUpgradeEffect();
+    if (step.showInfo) slot.infoHolder->SetActive(true);
+}
+
+void TalentsScreen::Update(float /*dt*/) { ApplyCaptions(); }
