@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/SpriteRenderer.h"
+#include "match/MapScript.h"
 
 using engine::Color;
 using engine::Shape;
@@ -61,11 +62,13 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
 
     auto& walls = parent.CreateChild("Walls");
     for (const WallData& w : map.walls) {
-        Sprite block{"wall", w.size, {}, {}};
+        const engine::NavBox box = MapScript::WallBox(w);
+        const Vec2 size = box.halfExtents * 2.0f;
+        Sprite block{"wall", size, {}, {}};
         Shape side;  // the block's lower face, seen a little from the front
         side.kind = Shape::Kind::Rect;
         side.center = {0, -0.12f};
-        side.size = w.size;
+        side.size = size;
         side.corner = 0.08f;
         side.fill = Darker(map.wallColor, 0.7f);
         side.outline = Darker(map.wallColor, 0.35f);
@@ -76,8 +79,8 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
         block.shapes = {side, top};
         auto& wallObj = walls.CreateChild("Wall");
         wallObj.tag = "Obstacle";
-        wallObj.localPosition = {w.center.x, w.center.y, 0};
-        wallObj.localRotation = w.angle;
+        wallObj.localPosition = {box.centre.x, box.centre.y, 0};
+        wallObj.localRotation = box.angle;
         auto& sr = wallObj.AddBehaviour<SpriteRenderer>(&view.Own(std::move(block)), kWallOrder);
         sr.shadow = true;
         sr.shadowOffset = {0.25f, -0.3f};
