@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -124,6 +125,11 @@ LeaderboardScreen::LeaderboardScreen(CloudManager& cloud) : cloud_(&cloud) {
     subscription_ = cloud.board.changed.Subscribe([this] {
         ApplyView();
         Refresh();
+    });
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!cloud_->board.view.screenShown) return false;
+        cloud_->CloseLeaderboardScreen();
+        return true;
     });
 }
 

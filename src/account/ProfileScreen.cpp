@@ -7,6 +7,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -67,6 +68,11 @@ ProfileScreen::ProfileScreen(CloudManager& cloud) : cloud_(&cloud) {
     subscription_ = cloud.profiles.changed.Subscribe([this] {
         ApplyView();
         Refresh();
+    });
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!cloud_->profiles.view.screenShown) return false;
+        cloud_->CloseProfileScreen();
+        return true;
     });
 }
 

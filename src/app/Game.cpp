@@ -15,6 +15,7 @@
 #include "account/SettingsManager.h"
 #include "app/AccountHooks.h"
 #include "app/FrontScreen.h"
+#include "app/QuitScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
@@ -26,6 +27,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlPainter.h"
+#include "engine/ui/BackRoute.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "match/AudioManager.h"
@@ -160,6 +163,7 @@ bool Game::CreateManagers(std::string& error) {
     auto lookup = [this](const std::string& name) { return sprites_.Get(name); };
     auto& root = scene_.root();
     auto& eventSystem = root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
+    eventSystem_ = &eventSystem;
     physics_ = std::make_unique<engine::PhysicsWorld>();
     physics_->BindTo(loop_);
     engine::PhysicsWorld::SetCurrent(physics_.get());
@@ -217,6 +221,9 @@ bool Game::CreateManagers(std::string& error) {
     LeaderboardScreen::Build(screens, *cloud_);
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
+    QuitScreen::Build(screens, quitPrompt_);
+    backFallback_ =
+        engine::ui::BackRoute::Instance().Register(kBackFallbackOrder, [this] { return BackWithNothingOpen(); });
     if (match_.ui) {
         CloudManager* cloud = cloud_;
         match_.ui->onTalents = [&talents] { talents.OpenTalentsScreen(); };
@@ -230,6 +237,19 @@ bool Game::CreateManagers(std::string& error) {
     intro_ = &IntroScript::Build(screens, audio_.get(), sounds_->Get("levelUpSound"));
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
+    return true;
+}
+
+void Game::PressBack() { engine::ui::BackRoute::Instance().Back(); }
+
+bool Game::BackWithNothingOpen() {
+    if (inMatch()) {
+        // In a match back is the leave button, while it is there to press.
+        auto* leave = match_.ui ? match_.ui->leaveButton : nullptr;
+        if (leave && leave->object().activeInHierarchy() && leave->interactable()) leave->onClick.Invoke();
+        return true;
+    }
+    quitPrompt_.Open();
     return true;
 }
 
@@ -394,7 +414,9 @@ int Game::RunWindow() {
             device_->HandleEvent(ev);
             input.HandleSdlEvent(ev, toCanvas);
         }
-        if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
+        // Escape in a text field only ends the typing.
+        if (input.GetKeyDown(engine::Key::Escape) && !(eventSystem_ && eventSystem_->focused())) PressBack();
+        if (quitPrompt_.view.quitChosen) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

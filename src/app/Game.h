@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "app/QuitPrompt.h"
+#include "engine/core/Event.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,9 @@
 #include "match/MatchSetup.h"
 
 namespace engine {
+namespace ui {
+class EventSystem;
+}
 class Renderer;
 class AudioSystem;
 class SoundLibrary;
@@ -53,6 +58,9 @@ public:
     // Runs until the window closes, or for the asked game time headless. Returns the exit code.
     int Run();
     void Frame(float dt);
+    // One back press, as Escape or a gamepad's B gives it.
+    void PressBack();
+    const QuitPrompt& quitPrompt() const { return quitPrompt_; }
     bool RenderScreenshot(const std::string& path, std::string& error);
     // Draws and presents one frame (window, or the headless surface when there is one).
     void DrawFrame();
@@ -78,6 +86,9 @@ private:
     // Headless: leaves the match and steps through each level-up screen, as a player would.
     void LeaveAndCollectLevels();
     bool inMatch() const;
+    // The last stop of a back press: leave the match, or ask before quitting from the menu.
+    bool BackWithNothingOpen();
+    static constexpr int kBackFallbackOrder = -1000;
     void Draw();
     int RunWindow();
     int RunHeadless();
@@ -120,4 +131,7 @@ private:
     int64_t frames_ = 0;
     float gameTime_ = 0;
     bool quit_ = false;
+    QuitPrompt quitPrompt_;
+    engine::ui::EventSystem* eventSystem_ = nullptr;
+    engine::Subscription backFallback_;  // back with no screen open: leave the match, or ask to quit
 };

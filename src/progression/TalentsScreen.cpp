@@ -6,6 +6,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -169,6 +170,12 @@ engine::Animator& FadingAnimator(SceneObject& o) {
 TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
     viewSubscription_ = manager.viewChanged.Subscribe([this] { ApplyView(); });
     teaseSubscription_ = manager.teaseStepped.Subscribe([this](const TalentsManager::TeaseStep& s) { ShowStep(s); });
+    // Taken even while the roulette holds the screen open, so back never falls through to the menu.
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!manager_->view.open) return false;
+        manager_->CloseTalentsScreen();
+        return true;
+    });
 }
 
 TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& manager) {

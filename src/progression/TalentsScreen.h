@@ -62,6 +62,7 @@ private:
     TalentsManager* manager_;
     engine::Subscription viewSubscription_;
     engine::Subscription teaseSubscription_;
+    engine::Subscription backSubscription_;  // back closes the open screen
     std::vector<SlotDecor> decor_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

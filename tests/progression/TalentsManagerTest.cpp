@@ -6,6 +6,7 @@
 #include "../account/AccountFixture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -326,4 +327,21 @@ TEST_F(TalentsTest, ScreenShowsLevelsMaxAndThePriceOrTheLockedButton) {
     talents->UpgradeTalent();
     EXPECT_EQ(game.collection->RequestAmount("Currency"), 1000000);
     EXPECT_FALSE(talents->IsUpgradingInProgress());
+}
+
+TEST_F(TalentsTest, BackClosesTheOpenScreenButNotWhileTheRouletteHoldsIt) {
+    auto& back = engine::ui::BackRoute::Instance();
+    talents->OpenTalentsScreen();
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(screen->object().activeSelf());
+    EXPECT_FALSE(talents->view.open);
+
+    SetCoins(100);
+    talents->OpenTalentsScreen();
+    talents->UpgradeTalent();
+    EXPECT_TRUE(back.Back());  // taken, so it never falls through to what lies behind
+    EXPECT_TRUE(screen->object().activeSelf());
+    game.Frames(static_cast<int>(4.0f / Game::kFrame));
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(screen->object().activeSelf());
 }
