@@ -104,6 +104,7 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
         auto& t = ScreenStyle::Label(owner, "", 64, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
         t.style.hAlign = engine::HAlign::Left;
         t.style.richText = false;  // holds a name another player typed
+        t.fitToWidth = true;       // sixteen wide letters stay clear of the close button
         self.profileScreenOwnerText = &t;
     }
 

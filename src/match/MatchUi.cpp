@@ -73,6 +73,7 @@ SceneObject& MatchUi::BuildScoreboardRow(SceneObject& group) {
     el.nameText =
         &H::Label(row, "Name", {120, 0, 250, 60}, "", H::Style(30, false, Color::White(), engine::HAlign::Left));
     el.nameText->style.richText = false;  // names are typed by players
+    el.nameText->fitToWidth = true;
     el.scoreText =
         &H::Label(row, "Score", {360, 0, 64, 60}, "0", H::Style(34, true, Color::White(), engine::HAlign::Right));
     row.SetActive(false);
@@ -110,6 +111,7 @@ SceneObject& MatchUi::BuildKillfeedRow(SceneObject& group) {
     el.killerNameText =
         &H::Label(content, "Killer", {12, 0, 266, 60}, "", H::Style(28, true, Color::White(), engine::HAlign::Right));
     el.killerNameText->style.richText = false;
+    el.killerNameText->fitToWidth = true;
     SceneObject& weapon = H::BoxNode(content, "Weapon", {284, 4, 52, 52});
     el.weaponImage = &H::AddImage(weapon, nullptr);
     el.weaponImage->preserveAspect = true;
@@ -117,6 +119,7 @@ SceneObject& MatchUi::BuildKillfeedRow(SceneObject& group) {
                                   H::Style(28, false, Palette::kVictim, engine::HAlign::Left));
     row.SetActive(false);
     el.targetNameText->style.richText = false;
+    el.targetNameText->fitToWidth = true;
     return row;
 }
 
@@ -165,6 +168,7 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     hud.spectatingNameText = &H::Label(watch, "spectatingNameText", {0, 46, 640, 62}, "",
                                        H::Style(44, true, Color::White(), engine::HAlign::Center, Palette::kInk));
     hud.spectatingNameText->style.richText = false;
+    hud.spectatingNameText->fitToWidth = true;
     watch.SetActive(false);
     hud.spectating = &watch;
 
