@@ -64,6 +64,8 @@ public:
     bool RenderScreenshot(const std::string& path, std::string& error);
     // Draws and presents one frame (window, or the headless surface when there is one).
     void DrawFrame();
+    // True once a frame has been presented (the intro's first one comes during Start in a window).
+    bool firstFrameShown() const { return framesShown_ > 0; }
 
     // The signed-in player and the keys of the document stored for them (after letting the last
     // save go out).
@@ -89,6 +91,8 @@ private:
     // The last stop of a back press: leave the match, or ask before quitting from the menu.
     bool BackWithNothingOpen();
     static constexpr int kBackFallbackOrder = -1000;
+    // Stops the game when the sounds made after start-up turn out broken.
+    void CheckSounds();
     void Draw();
     int RunWindow();
     int RunHeadless();
@@ -129,6 +133,9 @@ private:
     FrontScreen* frontScreen_ = nullptr;
 
     int64_t frames_ = 0;
+    int64_t framesShown_ = 0;
+    bool soundsChecked_ = false;
+    int exitCode_ = 0;
     float gameTime_ = 0;
     bool quit_ = false;
     QuitPrompt quitPrompt_;

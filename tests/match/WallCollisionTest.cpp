@@ -11,12 +11,22 @@ namespace {
 
 using namespace fightertest;
 
-// Distance from `p` to the drawn top face of the wall object `wall` (negative inside).
-float DistanceToDrawnWall(const engine::SceneObject& wall, Vec2 p) {
-    const auto* sr = wall.GetBehaviour<engine::SpriteRenderer>();
-    const engine::Shape& top = sr->sprite->shapes.back();
-    const Vec2 local = engine::Rotate(p - wall.worldPosition(), -wall.worldRotation()) - top.center;
-    const Vec2 q{std::fabs(local.x) - top.size.x / 2, std::fabs(local.y) - top.size.y / 2};
+constexpr engine::Color kWallColour{0.5f, 0.4f, 0.3f, 1};
+
+// Distance from `p` to the drawn top face of the map's one wall (negative inside): the face is the
+// wall-coloured box in the arena's floor picture, placed relative to the floor object.
+float DistanceToDrawnWall(const MapScript& map, Vec2 p) {
+    const engine::SceneObject* floor = map.object().FindChild("View")->FindChild("Floor");
+    const engine::Sprite& arena = *floor->GetBehaviour<engine::SpriteRenderer>()->sprite;
+    const engine::Shape* top = nullptr;
+    for (const engine::Shape& s : arena.shapes)
+        if (s.kind == engine::Shape::Kind::Rect && s.fill.r == kWallColour.r && s.fill.g == kWallColour.g &&
+            s.fill.b == kWallColour.b)
+            top = &s;
+    EXPECT_NE(top, nullptr);
+    if (!top) return 0;
+    const Vec2 local = engine::Rotate(p - floor->worldPosition() - top->center, -top->rotation);
+    const Vec2 q{std::fabs(local.x) - top->size.x / 2, std::fabs(local.y) - top->size.y / 2};
     const Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
     return outside.Length() + std::min(std::max(q.x, q.y), 0.0f);
 }
@@ -39,11 +49,11 @@ TEST(WallCollision, FighterPressedAgainstAWallStopsAtItsDrawnEdge) {
         map.name = "Test";
         map.floorCenter = at;
         map.floorSize = {30, 30};
+        map.wallColor = kWallColour;
         map.walls = {WallData{at, c.size, c.angle}};
         map.spawnPoints = {at};
         MapScript& script = MapScript::Build(arena.scene.root(), map, true);
         script.MapLoaded();
-        engine::SceneObject* drawn = script.object().FindChild("View")->FindChild("Walls")->child(0);
 
         const Vec2 normal = engine::Rotate(c.face, c.angle);
         const Vec2 push = -normal;
@@ -54,7 +64,7 @@ TEST(WallCollision, FighterPressedAgainstAWallStopsAtItsDrawnEdge) {
             body.FixedUpdate(0.02f);
             arena.Step();
         }
-        const float gap = DistanceToDrawnWall(*drawn, body.body->position());
+        const float gap = DistanceToDrawnWall(script, body.body->position());
         EXPECT_NEAR(gap, FighterTemplate::kBodyRadius, 0.03f)
             << "wall " << c.size.x << "x" << c.size.y << " at " << c.angle << " degrees, face " << c.face.x << ","
             << c.face.y;
