@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/TextInput.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
@@ -260,7 +262,9 @@ bool Game::CreateManagers(std::string& error) {
         match_.ui->onProfile = [cloud] { cloud->OpenYourProfile(); };
     }
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
-    if (!options_.name.empty() || options_.headless)
+    if (options_.screen == "name-prompt")
+        shotName_ = options_.name;  // typed into the prompt, never confirmed
+    else if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
     intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
@@ -420,6 +424,32 @@ nlohmann::ordered_json Game::PlayerSummary() {
     return out;
 }
 
+void Game::OpenScreenForShot() {
+    const std::string& screen = options_.screen;
+    if (screen == "name-prompt") {
+        if (loginScreen_ && loginScreen_->playerNameInput && cloud_->signIn.view.namePromptShown) {
+            eventSystem_->SetFocus(loginScreen_->playerNameInput);
+            loginScreen_->playerNameInput->InsertText(shotName_);
+        }
+    } else {
+        // The menu behind, as a player sees these screens.
+        LeaveAndCollectLevels();
+        if (screen == "talents" && TalentsManager::instance) TalentsManager::instance->OpenTalentsScreen();
+        if (screen == "leaderboard") cloud_->OpenLeaderboardScreen();
+        if (screen == "profile") cloud_->OpenYourProfile();
+        if (screen == "upgrade" && !definitions_->weapons1.empty())
+            collection_->UpgradeScreen(&definitions_->weapons1.front(), 2, 3);
+        if (screen == "level-up") levels_->ShowNewLevelAndRewards(std::max(2, levels_->GetPlayerLevel() + 1));
+    }
+    if (screen == "game-over" && match_.gameManager) {
+        if (!GameManager::gameOn) match_.gameManager->FindGame();
+        for (int i = 0; i < 600 && !GameManager::gameOn; ++i) Frame(kHeadlessFrame);
+        match_.gameManager->OnDeath(nullptr);
+    }
+    // Long enough for the pop-ins, the reads and the game-over delay.
+    for (int i = 0; i < static_cast<int>(3.0f / kHeadlessFrame); ++i) Frame(kHeadlessFrame);
+}
+
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
@@ -427,6 +457,7 @@ int Game::RunHeadless() {
     const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
     for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
     if (exitCode_ != 0) return exitCode_;
+    if (!options_.screen.empty()) OpenScreenForShot();
     if (!options_.screenshot.empty()) {
         std::string error;
         if (!RenderScreenshot(options_.screenshot, error)) {

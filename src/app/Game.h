@@ -94,6 +94,9 @@ private:
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
     void Draw();
+    // --screen: opens the asked screen and lets it settle before the screenshot.
+    void OpenScreenForShot();
+    std::string shotName_;
     int RunWindow();
     int RunHeadless();
 

@@ -17,6 +17,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
     app.add_option("--name", out.name, "Player name to give when a new player is asked for one");
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
+    app.add_option("--screen", out.screen, "Headless: open this screen before the screenshot")
+        ->check(
+            CLI::IsMember({"name-prompt", "talents", "upgrade", "leaderboard", "profile", "level-up", "game-over"}));
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
     try {

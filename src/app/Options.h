@@ -14,6 +14,7 @@ struct Options {
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
+    std::string screen;  // a screen opened for the screenshot (see --screen)
     int width = 1280, height = 720;
 };
 

@@ -114,6 +114,11 @@ int32_t TalentsManager::GetAvailableUpgradeAmount(bool onlyAffordable) const {
     return count;
 }
 
+bool TalentsManager::CanAffordNextUpgrade() const {
+    const int64_t coins = CollectionManager::instance ? CollectionManager::instance->RequestAmount(kCurrency) : 0;
+    return coins >= GetTalentUpgradePrice(GetPreviousUpgradesCount());
+}
+
 int32_t TalentsManager::GetTalentUpgradePrice(int32_t forLevel) {
     if (forLevel < 0 || forLevel >= kPriceTableSize) return kPriceBeyondTable;
     return kPrices[static_cast<size_t>(forLevel)];

@@ -91,6 +91,8 @@ public:
     int32_t GetAvailableUpgradeAmount(bool onlyAffordable) const;
     // Coins for the upgrade made after `forLevel` upgrades.
     static int32_t GetTalentUpgradePrice(int32_t forLevel);
+    // Whether the coins pay for the next upgrade (the button's look; pressing it anyway opens the offers).
+    bool CanAffordNextUpgrade() const;
 
     // The upgrade button.
     void UpgradeTalent();

@@ -37,6 +37,7 @@ const std::vector<std::string> kUpgrade{"Upgrade", "Päivitä"};
 const std::vector<std::string> kLocked{"All talents maxed", "Kaikki kyvyt maksimissa"};
 const std::vector<std::string> kUpgrading{"Upgrading", "Päivitetään"};
 const std::vector<std::string> kUpgradesMade{"Upgrades", "Päivitykset"};
+const std::vector<std::string> kUnlocksAfter{"Opens at", "Aukeaa"};  // followed by the upgrades needed
 
 // Part of a circle as a stroke, from `from` to `to` radians.
 engine::Shape Arc(float radius, float width, Color color, float from, float to) {
@@ -219,6 +220,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     AddRing(*rim, (kTile - 8) / 2 - 4, 8, S::kOutline);
     const Sprite* rimSprite = keep(std::move(rim));
     const Sprite* badgeSprite = keep(S::Disc("talentLevelBadge", 84, S::kOutline, 0, 6));
+    const Sprite* counterSprite = keep(S::Disc("talentLevelCounter", 84, S::kWhite, 5, 6));
     const Sprite* lockBack = keep(S::Disc("talentLockShade", kTile - 8, S::kOutline.WithAlpha(0.55f), 0));
     const Sprite* padlock = keep(Padlock());
     const Vec2 bubbleSize{360, 170};
@@ -250,7 +252,13 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         auto& press = tile.AddBehaviour<ui::Button>();
         press.targetGraphic = &tileImage;
         TalentElement* slotPtr = &slot;
-        press.onClick.AddListener([slotPtr] { slotPtr->PressThisTalent(); });
+        TalentsScreen* screenPtr = &self;
+        press.onClick.AddListener([slotPtr, screenPtr] {
+            // One bubble at a time: opening this one closes any other.
+            for (TalentElement* other : screenPtr->slots)
+                if (other != slotPtr) other->infoHolder->SetActive(false);
+            slotPtr->PressThisTalent();
+        });
 
         SceneObject& gauge = S::Element(tile, "Fill", {0.5f, 0.5f}, {kTile - 8, kTile - 8}, {-4, 4});
         auto& fill = gauge.AddBehaviour<ui::Image>();
@@ -276,8 +284,10 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         lock.AddBehaviour<ui::Image>().sprite = lockBack;
         lock.GetBehaviour<ui::Image>()->raycastTarget = false;
         S::Element(lock, "Padlock", {0.5f, 0.5f}, {64, 72}, {0, 18}).AddBehaviour<ui::Image>().sprite = padlock;
-        decor.lockText = &S::Label(S::Element(lock, "Requirement", {0.5f, 0.5f}, {150, 40}, {0, -40}), "", 28, true,
+        decor.lockText = &S::Label(S::Element(lock, "Requirement", {0.5f, 0.5f}, {156, 40}, {0, -40}), "", 26, true,
                                    S::kWhite, S::kOutline);
+        decor.lockText->fitToWidth = true;
+        decor.lockText->minFitScale = 0.5f;
         decor.lock = &lock;
 
         SceneObject& badge = S::Element(tile, "LevelBadge", {1, 0}, {84, 84}, {4, -2}, {0.7f, 0.3f});
@@ -288,6 +298,12 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         slot.levelText =
             &S::Label(S::Element(badge, "Level", {0.5f, 0.5f}, {76, 22}, {-3, -17}), "", 18, true, S::kSun);
         decor.levelBadge = &badge;
+        // An open talent not yet levelled still says how far it can go.
+        SceneObject& counterDisc = S::Element(tile, "Counter", {1, 0}, {84, 84}, {4, -2}, {0.7f, 0.3f});
+        counterDisc.AddBehaviour<ui::Image>().sprite = counterSprite;
+        decor.counter = &S::Label(S::Element(counterDisc, "CounterText", {0.5f, 0.5f}, {70, 40}, {-3, 2}), "", 28, true,
+                                  S::kOutline);
+        decor.counter->fitToWidth = true;
 
         slot.nameText = &S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}),
                                   talent.name, 25, true, S::kOutline);
@@ -325,6 +341,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     const Vec2 buttonAt{-8, 40};
     SceneObject& upgrade = S::Element(panel, "UpgradeButton", {0.5f, 0}, buttonSize, buttonAt, {0.5f, 0});
     auto& upgradeImage = upgrade.AddBehaviour<ui::Image>();
+    self.upgradeImage_ = &upgradeImage;
     upgradeImage.sprite = keep(S::Panel("talentsUpgradeButton", buttonSize, 40, S::kGreen, 8, 12));
     self.upgradeCaption = &S::Label(S::Element(upgrade, "Caption", {0.5f, 1}, {500, 60}, {-6, -14}, {0.5f, 1}), "", 50,
                                     true, S::kWhite, S::kOutline);
@@ -350,9 +367,10 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     busy.SetActive(false);
 
     // Close, over the header's right end.
-    SceneObject& close = S::Element(panel, "CloseButton", {1, 1}, {124, 124}, {-92, -104});
+    // Inside the header band's right end, not hanging over its edge.
+    SceneObject& close = S::Element(panel, "CloseButton", {1, 1}, {116, 116}, {-120, -104});
     auto& closeImage = close.AddBehaviour<ui::Image>();
-    closeImage.sprite = keep(S::Disc("talentsClose", 124, S::kCoral, 7, 8));
+    closeImage.sprite = keep(S::Disc("talentsClose", 116, S::kCoral, 7, 8));
     S::Label(S::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, S::kWhite, S::kOutline);
     auto& closeButton = close.AddBehaviour<ui::Button>();
     closeButton.targetGraphic = &closeImage;
@@ -399,8 +417,11 @@ void TalentsScreen::ApplyView() {
         const bool hasLevel = !v.levelAmount.empty();
         decor_[i].levelBadge->SetActive(hasLevel);
         // Locked until enough upgrades are made; the level already earned shows through.
-        decor_[i].lock->SetActive(v.countRequirement > view.upgradesMade && !hasLevel);
-        decor_[i].lockText->text = std::to_string(view.upgradesMade) + "/" + std::to_string(v.countRequirement);
+        const bool locked = v.countRequirement > view.upgradesMade && !hasLevel;
+        decor_[i].lock->SetActive(locked);
+        decor_[i].lockText->text = SettingsManager::Translate(kUnlocksAfter) + " " + std::to_string(v.countRequirement);
+        decor_[i].counter->object().parent()->SetActive(!hasLevel && !locked);
+        decor_[i].counter->text = std::to_string(v.level) + "/" + std::to_string(v.maxLevel);
     }
     ApplyCaptions();
 }
@@ -418,4 +439,10 @@ void TalentsScreen::ShowStep(const TalentsManager::TeaseStep& step) {
     if (step.showInfo) slot.infoHolder->SetActive(true);
 }
 
-void TalentsScreen::Update(float /*dt*/) { ApplyCaptions(); }
+void TalentsScreen::Update(float /*dt*/) {
+    ApplyCaptions();
+    // The button shows whether the coins pay for it; a press without them still opens the offers.
+    const bool affordable = manager_->CanAffordNextUpgrade();
+    upgradeImage_->color = affordable ? Color::White() : Color{0.6f, 0.62f, 0.66f, 1};
+    upgradePriceText->style.color = affordable ? S::kSun : S::kCoral;
+}

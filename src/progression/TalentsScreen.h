@@ -17,6 +17,7 @@ namespace engine {
 class SceneObject;
 namespace ui {
 class Button;
+class Image;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -54,12 +55,14 @@ private:
         engine::SceneObject* levelBadge = nullptr;
         engine::SceneObject* lock = nullptr;
         engine::ui::Text* lockText = nullptr;
+        engine::ui::Text* counter = nullptr;  // level of maximum, on an open talent without a level
     };
     void ApplyView();
     void ShowStep(const TalentsManager::TeaseStep& step);
     void ApplyCaptions();
 
     TalentsManager* manager_;
+    engine::ui::Image* upgradeImage_ = nullptr;
     engine::Subscription viewSubscription_;
     engine::Subscription teaseSubscription_;
     engine::Subscription backSubscription_;  // back closes the open screen

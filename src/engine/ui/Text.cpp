@@ -16,7 +16,11 @@ std::string Text::FittedText(Painter& painter, float width, TextStyle& s) const 
     if (!fitToWidth || s.wrap || width <= 0) return text;
     const float full = painter.MeasureText(text, s).x;
     if (full <= width) return text;
-    s.fontSize *= std::max(minFitScale, width / full);
+    // Glyph sizes do not scale exactly with the font size: step down until it fits.
+    const float smallest = style.fontSize * minFitScale;
+    s.fontSize = std::max(smallest, s.fontSize * width / full);
+    while (painter.MeasureText(text, s).x > width && s.fontSize > smallest)
+        s.fontSize = std::max(smallest, s.fontSize * 0.92f);
     if (painter.MeasureText(text, s).x <= width) return text;
     // Drop whole characters from the end until the rest and the dots fit.
     std::string cut = text;
