@@ -15,6 +15,7 @@ struct Options {
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
     std::string screen;  // a screen opened for the screenshot (see --screen)
+    int fighters = 8;  // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 };
 
