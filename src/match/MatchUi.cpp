@@ -279,16 +279,17 @@ void MatchUi::BuildAlive(SceneObject& ui) {
 void MatchUi::BuildDead(SceneObject& ui) {
     SceneObject& dead = H::FillNode(ui, "ingameDeadUi");
     hud.ingameDeadUi = &dead;
-    // Below the game-over panel, clear of the spectating label at the top.
-    SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {0, -430});
+    // Beside the game-over panel at the bottom, so neither covers the other nor the fighter watched.
+    SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {650, -410});
     H::AddImage(timer, &HudSprites::Plate({380, 170}, 28), Palette::kPlate);
     H::Label(timer, "Title", {0, 10, 380, 40}, "RESPAWN IN", H::Style(30, true, Palette::kPaleText));
     hud.respawnTimerText = &H::Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
                                      H::Style(92, true, Color::White(), engine::HAlign::Center, Palette::kInk));
 
-    // The game-over panel: the run's coins, experience and score, and the offer to triple them.
-    SceneObject& panel = H::PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 500}, {0, -110});
-    H::AddImage(panel, &HudSprites::Plate({860, 500}, 36), Color{0.07f, 0.08f, 0.16f, 0.92f});
+    // The game-over panel: the run's coins, experience and score, and the offer to triple them. Low on
+    // the screen and no taller than its rows: the camera keeps the fighter watched in the middle.
+    SceneObject& panel = H::PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 360}, {0, -330});
+    H::AddImage(panel, &HudSprites::Plate({860, 360}, 36), Color{0.07f, 0.08f, 0.16f, 0.92f});
     H::Label(panel, "Title", {0, 24, 860, 80}, "RUN OVER",
              H::Style(64, true, Palette::kGold, engine::HAlign::Center, Palette::kInk));
     const UtilitiesManager* util = UtilitiesManager::instance;
@@ -313,8 +314,8 @@ void MatchUi::BuildDead(SceneObject& ui) {
                                   H::Style(56, true, Color::White(), engine::HAlign::Center, Palette::kInk));
         H::Label(cell, "Caption", {0, 152, 250, 36}, rows[i].caption, H::Style(28, true, Palette::kPaleText));
     }
-    hud.gameOverTripleRewardsButton =
-        &H::PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
+    hud.gameOverTripleRewardsButton = &H::PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 1}, {560, 120},
+                                                    {0, 16}, {0.5f, 0});  // over the panel
     tripleRewardsButton =
         &H::MakeButton(*hud.gameOverTripleRewardsButton, {560, 120}, Palette::kPlayGreen, "TRIPLE REWARDS", 46);
     hud.gameOverTripleRewardsButton->SetActive(false);
