@@ -13,7 +13,7 @@
 #include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 TalentsManager* TalentsManager::instance = nullptr;
 
