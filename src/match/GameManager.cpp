@@ -83,6 +83,8 @@ void GameManager::StartGame() {
 
     MatchHud::Show(hud.ingameUi, true);
     MatchHud::Show(hud.ingameDeadUi, true);
+    // Nobody has died yet: the wait is the player's way in.
+    MatchHud::SetText(hud.respawnTitleText, MatchHud::kEnterTitle);
     MatchHud::Show(hud.ingameAliveUi, false);
     MatchHud::Show(hud.menuUi, false);
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
