@@ -47,6 +47,7 @@ VirtualJoystick& BuildStick(SceneObject& parent, const std::string& name, Vec2 a
     bg.sprite = &HudSprites::StickBackground();  // takes the touch
     SceneObject& k = H::PlaceNode(o, "Knob", {0.5f, 0.5f}, {160, 160}, {0, 0});
     Image& knobImage = H::AddImage(k, &knob);
+    o.AddBehaviour<CanvasGroup>();  // MatchInput fades the stick while keys or a mouse play
     VirtualJoystick& stick = o.AddBehaviour<VirtualJoystick>();
     stick.backgroundImage = &bg;
     stick.joystickImage = &knobImage;
