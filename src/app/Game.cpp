@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "account/CloudManager.h"
@@ -222,6 +223,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.fighters = options_.fighters;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
+    if (!ApplyMatchRules(error)) return false;
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
 
     // The menu's screens, then the start-up screens over everything: intro over login.
@@ -264,6 +266,26 @@ bool Game::BackWithNothingOpen() {
         return true;
     }
     quitPrompt_.Open();
+    return true;
+}
+
+bool Game::ApplyMatchRules(std::string& error) {
+    GameManager& gm = *match_.gameManager;
+    if (!options_.mapName.empty() && !content_.HasMap(options_.mapName)) {
+        error = "no map named \"" + options_.mapName + "\" (maps: " + content_.MapNames() + ")";
+        return false;
+    }
+    gm.rules.mapName = options_.mapName;
+    gm.rules.sameGear = options_.sameGear;
+    gm.rules.localPlays = options_.localPlays;
+    if (!options_.eventsFile.empty()) {
+        events_ = std::make_unique<std::ofstream>(options_.eventsFile, std::ios::trunc);
+        if (!*events_) {
+            error = "cannot write the event stream " + options_.eventsFile;
+            return false;
+        }
+        gm.recorder.events = events_.get();
+    }
     return true;
 }
 
@@ -435,9 +457,17 @@ void Game::OpenScreenForShot() {
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
-    float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
-    const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
-    for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    if (options_.matchSeconds > 0) {
+        // Start-up and the search screen come first; a match that never starts ends the run anyway.
+        const float limit = options_.matchSeconds + 120.0f;
+        const MatchRecorder& recorder = match_.gameManager->recorder;
+        while (!quit_ && gameTime_ < limit && !(recorder.recording() && recorder.seconds() >= options_.matchSeconds))
+            Frame(kHeadlessFrame);
+    } else {
+        float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
+        const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
+        for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    }
     if (exitCode_ != 0) return exitCode_;
     if (!options_.screen.empty()) OpenScreenForShot();
     if (!options_.screenshot.empty()) {
@@ -529,6 +559,7 @@ nlohmann::ordered_json Game::Summary() const {
         out["bestStreak"] = m.bestStreak;
         out["bestLocalStreak"] = m.bestLocalStreak;
         out["kings"] = m.kings;
+        match_.gameManager->recorder.AddTo(out);
     }
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
