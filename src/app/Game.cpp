@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "app/EconomyDriver.h"
 #include "app/EconomyReport.h"
 #include "app/FrontScreen.h"
+#include "app/QuitScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/AdConsentScreen.h"
 #include "economy/AdsManager.h"
@@ -40,9 +42,12 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlPainter.h"
+#include "engine/ui/BackRoute.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextInput.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
@@ -129,7 +134,7 @@ bool Game::Start(std::string& error) {
 
     if (!OpenDatabase(error)) return false;
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
-    economy_ = std::make_unique<EconomyDriver>(options_.screen);
+    economy_ = std::make_unique<EconomyDriver>(EconomyDriver::KnownScreen(options_.screen) ? options_.screen : "");
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     // Headless runs never pop anything up on the desktop.
@@ -191,6 +196,7 @@ bool Game::CreateManagers(std::string& error) {
     auto lookup = [this](const std::string& name) { return sprites_.Get(name); };
     auto& root = scene_.root();
     auto& eventSystem = root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
+    eventSystem_ = &eventSystem;
     // The intro first, shown at once in a window while the rest is built; its screens group goes
     // back to the end of the scene afterwards, where the tree order wants it.
     auto& screens = root.CreateChild("Screens");
@@ -306,6 +312,9 @@ bool Game::CreateManagers(std::string& error) {
         match_.gameManager->adShowingScreen = &adShowing.object();
     }
     platform::HouseAdvertDisplay::Build(screens, *adverts_);
+    QuitScreen::Build(screens, quitPrompt_);
+    backFallback_ =
+        engine::ui::BackRoute::Instance().Register(kBackFallbackOrder, [this] { return BackWithNothingOpen(); });
     if (match_.ui) {
         SettingsManager* settings = settings_;
         match_.ui->onSettings = [settings] { settings->OpenSettingsScreen(); };
@@ -316,11 +325,26 @@ bool Game::CreateManagers(std::string& error) {
         match_.ui->onProfile = [cloud] { cloud->OpenYourProfile(); };
     }
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
-    if (!options_.name.empty() || options_.headless)
+    if (options_.screen == "name-prompt")
+        shotName_ = options_.name;  // typed into the prompt, never confirmed
+    else if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
     intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
+    return true;
+}
+
+void Game::PressBack() { engine::ui::BackRoute::Instance().Back(); }
+
+bool Game::BackWithNothingOpen() {
+    if (inMatch()) {
+        // In a match back is the leave button, while it is there to press.
+        auto* leave = match_.ui ? match_.ui->leaveButton : nullptr;
+        if (leave && leave->object().activeInHierarchy() && leave->interactable()) leave->onClick.Invoke();
+        return true;
+    }
+    quitPrompt_.Open();
     return true;
 }
 
@@ -511,6 +535,32 @@ nlohmann::ordered_json Game::PlayerSummary() {
     return out;
 }
 
+void Game::OpenScreenForShot() {
+    const std::string& screen = options_.screen;
+    if (screen == "name-prompt") {
+        if (loginScreen_ && loginScreen_->playerNameInput && cloud_->signIn.view.namePromptShown) {
+            eventSystem_->SetFocus(loginScreen_->playerNameInput);
+            loginScreen_->playerNameInput->InsertText(shotName_);
+        }
+    } else {
+        // The menu behind, as a player sees these screens.
+        LeaveAndCollectLevels();
+        if (screen == "talents" && TalentsManager::instance) TalentsManager::instance->OpenTalentsScreen();
+        if (screen == "leaderboard") cloud_->OpenLeaderboardScreen();
+        if (screen == "profile") cloud_->OpenYourProfile();
+        if (screen == "upgrade" && !definitions_->weapons1.empty())
+            collection_->UpgradeScreen(&definitions_->weapons1.front(), 2, 3);
+        if (screen == "level-up") levels_->ShowNewLevelAndRewards(std::max(2, levels_->GetPlayerLevel() + 1));
+    }
+    if (screen == "game-over" && match_.gameManager) {
+        if (!GameManager::gameOn) match_.gameManager->FindGame();
+        for (int i = 0; i < 600 && !GameManager::gameOn; ++i) Frame(kHeadlessFrame);
+        match_.gameManager->OnDeath(nullptr);
+    }
+    // Long enough for the pop-ins, the reads and the game-over delay.
+    for (int i = 0; i < static_cast<int>(3.0f / kHeadlessFrame); ++i) Frame(kHeadlessFrame);
+}
+
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
@@ -526,6 +576,7 @@ int Game::RunHeadless() {
         for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
     }
     if (exitCode_ != 0) return exitCode_;
+    if (IsShotScreen(options_.screen)) OpenScreenForShot();
     if (!options_.screenshot.empty()) {
         std::string error;
         if (!RenderScreenshot(options_.screenshot, error)) {
@@ -552,7 +603,9 @@ int Game::RunWindow() {
     while (!quit_) {
         if (!pump.Pump(toCanvas)) quit_ = true;
         if (pump.sawPlayerInput()) lastInput = clock::now();
-        if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
+        // Escape in a text field only ends the typing.
+        if (input.GetKeyDown(engine::Key::Escape) && !(eventSystem_ && eventSystem_->focused())) PressBack();
+        if (quitPrompt_.view.quitChosen) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

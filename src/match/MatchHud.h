@@ -4,6 +4,7 @@
 // Show and SetText then do nothing.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Template.h"
 
@@ -27,6 +28,9 @@ struct MatchHud {
     engine::SceneObject* spectating = nullptr;
     engine::ui::Text* spectatingNameText = nullptr;
     engine::ui::Text* respawnTimerText = nullptr;
+    engine::ui::Text* respawnTitleText = nullptr;  // "RESPAWN IN", or before the first spawn of a match kEnterTitle
+    static inline const std::vector<std::string> kRespawnTitle{"RESPAWN IN", "TAKAISIN"};
+    static inline const std::vector<std::string> kEnterTitle{"YOU ENTER IN", "MUKAAN"};
 
     engine::SceneObject* gameOverRewardsHolder = nullptr;  // the game-over panel
     engine::SceneObject* gameOverTripleRewardsButton = nullptr;

@@ -1,6 +1,7 @@
 #include "match/RunEnd.h"
 
 #include <string>
+#include "account/SettingsManager.h"
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
@@ -74,6 +75,7 @@ engine::Sequence RunEnd::GameOverLater(int32_t streak) {
 
 void RunEnd::OnDeathOrder() {
     MatchHud::Show(gm_.hud.ingameDeadUi, true);
+    MatchHud::SetText(gm_.hud.respawnTitleText, SettingsManager::Translate(MatchHud::kRespawnTitle));
     gm_.respawningIn = GameManager::kRespawnWait;
     MatchHud::Show(gm_.hud.gameOverRewardsHolder, true);
 }

@@ -158,9 +158,14 @@ TEST(SettingsManagerTest, PadruneIsStoredForTheSignedInPlayer) {
     accounttest::Game game(dir.path());
     game.StartUp();
     game.settingsManager->RedeemCode("padrune");
-    auto stored = game.Stored("users", game.cloud->GetUserId());
-    ASSERT_TRUE(stored);
-    ASSERT_TRUE(stored->contains("OneLifeMode"));
+    // The save goes out after the frame's writes are coalesced.
+    std::optional<platform::Document> stored;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            stored = game.Stored("users", game.cloud->GetUserId());
+            return stored && stored->contains("OneLifeMode");
+        },
+        0.1f, 200));
     EXPECT_EQ(ValueToInt32((*stored)["OneLifeMode"]), 1);
 }
 
