@@ -105,7 +105,10 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
 
 // Document text as stored: compact JSON, key order kept, bad UTF-8 replaced rather than thrown.
 std::string DocumentToText(const Document& document);
-// nullopt (with a message in error) when the text is not a JSON object.
+// Deepest nesting of lists and maps a stored text may have; the game writes four levels at most,
+// and the limit keeps a hostile document from exhausting the stack of whoever reads it.
+inline constexpr size_t kMaxDocumentDepth = 256;
+// nullopt (with a message in error) when the text is not a JSON object or nests too deeply.
 std::optional<Document> DocumentFromText(const std::string& text, std::string* error = nullptr);
 
 }  // namespace platform
