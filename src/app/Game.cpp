@@ -29,6 +29,7 @@
 #include "engine/ui/EventSystem.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
+#include "match/MapScript.h"
 #include "match/MatchInput.h"
 #include "match/MatchUi.h"
 #include "match/UtilitiesManager.h"
@@ -430,7 +431,14 @@ nlohmann::ordered_json Game::Summary() const {
                     {"maps", content_.maps.size()},
                     {"sprites", sprites_.size()},
                     {"sounds", sounds_ ? sounds_->size() : 0}};
-    if (frontScreen_) {
+    // The arena in front: the match's once one has been set up, before that the menu's backdrop.
+    const GameManager* manager = match_.gameManager;
+    if (manager && manager->currentMap && !manager->players.empty()) {
+        s["map"] = manager->currentMap->data.name;
+        auto& list = s["fighters"] = nlohmann::ordered_json::array();
+        for (const auto* f : manager->players)
+            list.push_back({{"name", f->name}, {"character", f->character ? f->character->itemId : ""}});
+    } else if (frontScreen_) {
         s["map"] = frontScreen_->mapName();
         auto& list = s["fighters"] = nlohmann::ordered_json::array();
         for (const auto& f : frontScreen_->fighters())
@@ -459,7 +467,8 @@ nlohmann::ordered_json Game::Summary() const {
 void Game::PrintSummary() const {
     auto s = Summary();
     if (options_.json) {
-        std::printf("%s\n", s.dump().c_str());
+        // Names players typed need not be valid UTF-8; they are printed with replacement marks.
+        std::printf("%s\n", platform::DocumentToText(s).c_str());
         return;
     }
     std::printf("Pellet Arena (%s): %lld frames, %.2f s of game time\n", s["mode"].get<std::string>().c_str(),
@@ -490,8 +499,8 @@ void Game::PrintSummary() const {
                     p["winningsState"].get<std::string>().c_str());
         if (p.contains("leaderboardEntry"))
             std::printf("leaderboard entry (%s players): %s\n",
-                        p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
-                        p["leaderboardEntry"].dump().c_str());
+                        platform::DocumentToText(p.value("leaderboardPlayers", nlohmann::ordered_json())).c_str(),
+                        platform::DocumentToText(p["leaderboardEntry"]).c_str());
     }
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;

@@ -65,6 +65,7 @@ public:
 
     engine::Scene& scene() { return scene_; }
     const GameContent& content() const { return content_; }
+    const MatchSetup& match() const { return match_; }
     float gameTime() const { return gameTime_; }
 
 private:

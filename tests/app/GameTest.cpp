@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "match/GameManager.h"
+#include "match/MapScript.h"
 
 namespace fs = std::filesystem;
 
@@ -154,4 +156,44 @@ TEST(GameTest, SaveFileThatIsNotADatabaseStopsStartUpAndIsKept) {
     std::ifstream in(file);
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, junk);
+}
+
+TEST(GameTest, SummaryNamesTheMapAndRosterOfTheMatchPlayed) {
+    for (uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        TempDir dir;
+        auto options = HeadlessOptions(dir.path);
+        options.seed = seed;
+        Game game(options);
+        std::string error;
+        ASSERT_TRUE(game.Start(error)) << error;
+        for (int i = 0; i < 10 * 60; ++i) game.Frame(1.0f / 60.0f);
+        const auto* manager = game.match().gameManager;
+        ASSERT_TRUE(manager && manager->currentMap);
+        const auto s = game.Summary();
+        EXPECT_EQ(s["map"], manager->currentMap->data.name);
+        ASSERT_EQ(s["fighters"].size(), manager->players.size());
+        for (size_t i = 0; i < manager->players.size(); ++i) {
+            EXPECT_EQ(s["fighters"][i]["name"], manager->players[i]->name);
+            EXPECT_EQ(s["fighters"][i]["character"], manager->players[i]->character->itemId);
+        }
+    }
+}
+
+TEST(GameTest, JsonSummaryOfANameThatIsNotUtf8IsStillPrinted) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path);
+    options.name = "Bad\xff\xfe name";
+    options.json = true;
+    options.seconds = 8;
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    ::testing::internal::CaptureStdout();
+    const int code = game.Run();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    const auto summary = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << out;
+    EXPECT_EQ(summary["player"]["username"].get<std::string>().rfind("Bad", 0), 0u);
 }
