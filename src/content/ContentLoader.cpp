@@ -72,6 +72,12 @@ struct Ctx {
         return static_cast<int32_t>(n);
     }
     int32_t Int(const json& obj, std::string_view key) const { return ToInt(Get(obj, key), key); }
+    int32_t IntIn(const json& obj, std::string_view key, int32_t lowest, int32_t highest) const {
+        const int32_t n = Int(obj, key);
+        if (n < lowest || n > highest)
+            Fail(key, std::to_string(n) + " outside " + std::to_string(lowest) + ".." + std::to_string(highest));
+        return n;
+    }
     int32_t IntOr(const json& obj, std::string_view key, int32_t fallback) const {
         const json* v = Find(obj, key);
         return v ? ToInt(*v, key) : fallback;
@@ -376,10 +382,17 @@ private:
             d.talentStat = c.Str(t, "talentStat");
             if (!Contains(ContentLoader::kStatTypeNames, d.talentStat))
                 c.Fail("talentStat", "unknown stat type " + Quote(d.talentStat));
-            d.statsPerTalentLevel = c.Int(t, "statsPerTalentLevel");
+            if (!Contains(ContentLoader::kTalentStatTypeNames, d.talentStat))
+                c.Fail("talentStat", "talents cannot raise " + Quote(d.talentStat) +
+                                         ": its total comes from the fighter's items only");
+            d.statsPerTalentLevel = c.IntIn(t, "statsPerTalentLevel", -ContentLoader::kMaxStatsPerTalentLevel,
+                                            ContentLoader::kMaxStatsPerTalentLevel);
             d.maxTalentLevel = c.Int(t, "maxTalentLevel");
             if (d.maxTalentLevel < 1)
                 c.Fail("maxTalentLevel", "must be at least 1, got " + std::to_string(d.maxTalentLevel));
+            if (d.maxTalentLevel > ContentLoader::kMaxTalentLevel)
+                c.Fail("maxTalentLevel", std::to_string(d.maxTalentLevel) + " outside 1.." +
+                                             std::to_string(ContentLoader::kMaxTalentLevel));
             d.talentColor = c.ColorOr(t, "talentColor", engine::Color::White());
             d.talentCountRequirement = c.IntOr(t, "talentCountRequirement", 0);
             if (d.talentCountRequirement < 0) c.Fail("talentCountRequirement", "must not be negative");
@@ -455,7 +468,7 @@ private:
             st.statType = sc.Str(stats[s], "statType");
             if (!Contains(ContentLoader::kStatTypeNames, st.statType))
                 sc.Fail("statType", "unknown stat type " + Quote(st.statType));
-            st.statLevel = sc.Int(stats[s], "statLevel");
+            st.statLevel = sc.IntIn(stats[s], "statLevel", -ContentLoader::kMaxStatLevel, ContentLoader::kMaxStatLevel);
             d.stats.push_back(st);
         }
         d.upgradePrice = c.IntOr(it, "upgradePrice", 0);

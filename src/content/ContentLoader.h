@@ -27,6 +27,15 @@ public:
                                                                         "FireRatePercentage",
                                                                         "VelocityPercentage",
                                                                         "RangePercentage"};
+    // The stat types whose totals count the talents (the percentages and the kill bonuses); the
+    // flat fighter stats come from the fighter's own items only, so a talent on one would do nothing.
+    static constexpr std::array<std::string_view, 6> kTalentStatTypeNames = {
+        "BonusXp",        "BonusCoins", "MovementSpeedPercentage", "FireRatePercentage", "VelocityPercentage",
+        "RangePercentage"};
+    // Sane ranges: far beyond what is authored, and small enough that no sum of them can overflow.
+    static constexpr int32_t kMaxStatLevel = 1000;
+    static constexpr int32_t kMaxStatsPerTalentLevel = 100;
+    static constexpr int32_t kMaxTalentLevel = 100;
     static constexpr std::array<std::string_view, 5> kPurchaseTypes = {"FREE", "Ad", "Currency", "SpecialCurrency",
                                                                        "Energy"};
     static constexpr std::array<std::string_view, 3> kHoldPoses = {"OneHand", "TwoHand", "Heavy"};

@@ -14,6 +14,10 @@
 #include "app/Game.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
+#include "match/PlayerScript.h"
+#include "progression/CollectionManager.h"
+#include "progression/DefinitionsManager.h"
+#include "progression/TalentsManager.h"
 
 namespace fs = std::filesystem;
 
@@ -196,4 +200,37 @@ TEST(GameTest, JsonSummaryOfANameThatIsNotUtf8IsStillPrinted) {
     const auto summary = nlohmann::json::parse(out, nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << out;
     EXPECT_EQ(summary["player"]["username"].get<std::string>().rfind("Bad", 0), 0u);
+}
+
+TEST(GameTest, EveryTalentChangesWhatTheLocalFighterGets) {
+    TempDir dir;
+    Game game(HeadlessOptions(dir.path));
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    PlayerScript* me = nullptr;
+    for (int i = 0; i < 20 * 60 && !me; ++i) {
+        game.Frame(1.0f / 60.0f);
+        for (PlayerScript* b : game.match().gameManager->Bodies())
+            if (b->myPlayer && b->object().activeSelf()) me = b;
+    }
+    ASSERT_NE(me, nullptr) << "the local fighter never entered the match";
+    using statType = DefinitionsManager::statType;
+    auto effect = [&] {
+        me->UpdateStatsAndVisuals();
+        const auto* cm = CollectionManager::instance;
+        return std::vector<float>{me->movementSpeed,
+                                  me->fireRate,
+                                  me->range,
+                                  me->bbVelocty,
+                                  float(cm->GetTotalStatAmountForStatType(statType::BonusXp)),
+                                  float(cm->GetTotalStatAmountForStatType(statType::BonusCoins))};
+    };
+    const auto& talents = DefinitionsManager::instance->talents;
+    const auto without = effect();
+    for (size_t i = 0; i < talents.size(); ++i) {
+        SCOPED_TRACE(talents[i].talentId);
+        TalentsManager::instance->SetTalentLevel(int32_t(i), talents[i].maxTalentLevel);
+        EXPECT_NE(effect(), without) << "paying for this talent changes nothing";
+        TalentsManager::instance->SetTalentLevel(int32_t(i), 0);
+    }
 }
