@@ -1,6 +1,9 @@
 // Stat totals: sums of the items' stat entries, raised by their upgrade levels, and for the local
-// player's selected character by the talents. Nothing is cached: every call reads afresh.
+// player's selected character by the talents. Nothing is cached: every call reads afresh. Levels
+// come from the stored document, so every sum saturates.
 #include "progression/CollectionManager.h"
+
+#include "engine/core/Saturating.h"
 #include "progression/TalentsManager.h"
 
 using Item = DefinitionsManager::Item;
@@ -15,7 +18,8 @@ int32_t CollectionManager::GetTotalStatAmountForStatTypeWithEntryItems(statType 
         const int32_t level = my ? ReadInventory(item, "Level") : 0;
         // The level counts once per matching entry.
         for (const auto& stat : item->stats)
-            if (stat.statType == type) total += stat.statLevel + level;
+            if (stat.statType == type)
+                total = engine::SaturatingAdd(total, engine::SaturatingAdd(stat.statLevel, level));
     }
     return total;
 }
@@ -26,6 +30,8 @@ int32_t CollectionManager::GetTotalStatAmountForStatType(statType type) const {
     if (DefinitionsManager::instance && TalentsManager::instance)
         for (const auto& talent : DefinitionsManager::instance->talents)
             if (talent.talentStat == type)
-                total += TalentsManager::instance->GetTalentLevel(talent) * talent.statsPerTalentLevel;
+                total =
+                    engine::SaturatingAdd(total, engine::SaturatingMul(TalentsManager::instance->GetTalentLevel(talent),
+                                                                       talent.statsPerTalentLevel));
     return total;
 }

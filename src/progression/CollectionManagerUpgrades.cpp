@@ -4,6 +4,7 @@
 #include <string>
 
 #include "account/CloudManager.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -70,7 +71,7 @@ bool CollectionManager::IsItemAbsolutelyMaxed(const Item* item) const {
 
 int32_t CollectionManager::GetUpgradePrice(const Item* item) const {
     if (!item) return 0;
-    return PriceAt(upgradePrices, item->tier + ReadInventory(item, "Level"));
+    return PriceAt(upgradePrices, engine::SaturatingAdd(item->tier, ReadInventory(item, "Level")));
 }
 
 int32_t CollectionManager::GetItemPurchasePrice(const Item* item) const {
