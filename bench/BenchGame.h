@@ -6,6 +6,7 @@
 #include <random>
 
 #include "account/CloudManager.h"
+#include "app/AccountHooks.h"
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
 #include "engine/core/FrameLoop.h"
@@ -50,10 +51,13 @@ struct SignedInGame {
         root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
         root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
         cloud = &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(db.get(), auth.get(), prefs.get());
-        for (int i = 0; i < 2000 && !(cloud->IsLoaded() && (cloud->namePromptShown || !cloud->loginScreenShown)); ++i)
+        ConnectAccountHooks(*cloud);
+        for (int i = 0; i < 2000 && !(cloud->IsLoaded() &&
+                                      (cloud->signIn.view.namePromptShown || !cloud->signIn.view.loginScreenShown));
+             ++i)
             Frame();
-        if (cloud->namePromptShown) {
-            cloud->playerNameInputText = "Bench";
+        if (cloud->signIn.view.namePromptShown) {
+            cloud->signIn.playerNameInputText = "Bench";
             cloud->ConfirmName();
         }
         for (int i = 0; i < 200; ++i) Frame();

@@ -14,7 +14,7 @@ static void BM_RunEndThroughTheSave(benchmark::State& state) {
         return;
     }
     auto& gm = game.scene.root().CreateChild("GameManager").AddBehaviour<GameManager>();
-    const int before = game.cloud->savesMade;
+    const int before = game.cloud->document.savesMade;
     for (auto _ : state) {
         gm.yourKillstreak = 5;
         gm.coinsCollectedThisGame = 100;
@@ -24,6 +24,6 @@ static void BM_RunEndThroughTheSave(benchmark::State& state) {
         game.db->WaitForRequests();
     }
     state.counters["savesPerRunEnd"] =
-        static_cast<double>(game.cloud->savesMade - before) / static_cast<double>(state.iterations());
+        static_cast<double>(game.cloud->document.savesMade - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RunEndThroughTheSave)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #include "account/LeaderboardElement.h"
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -119,19 +120,14 @@ const std::array<std::array<const char*, 2>, 12> kMonths{{{"January", "tammikuu"
 
 }  // namespace
 
-LeaderboardScreen::LeaderboardScreen(CloudManager& cloud) : cloud_(&cloud) {}
-
-LeaderboardScreen::~LeaderboardScreen() {
-    // The rows' template and the references point into this screen.
-    if (CloudManager::instance != cloud_) return;
-    cloud_->onLeaderboardViewChanged = previousListener_;
-    cloud_->leaderboardElementTemplate = nullptr;
-    cloud_->monthlyLeaderboardScreen = nullptr;
-    cloud_->monthlyLeaderboardsGroup = nullptr;
-    cloud_->monthlyLeaderboardYourElement = nullptr;
-    cloud_->monthlyPlayerCountText = nullptr;
-    cloud_->scoreElementsInstantiated = false;
+LeaderboardScreen::LeaderboardScreen(CloudManager& cloud) : cloud_(&cloud) {
+    subscription_ = cloud.board.changed.Subscribe([this] {
+        ApplyView();
+        Refresh();
+    });
 }
+
+LeaderboardScreen::~LeaderboardScreen() = default;
 
 std::string LeaderboardScreen::MonthTitle(const std::string& dateKey) {
     if (dateKey.size() != 6) return dateKey;
@@ -193,8 +189,8 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
 }
 
 LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudManager& cloud) {
-    SceneObject* parent = &ScreenStyle::CanvasFor(canvasParent, "LeaderboardCanvas", kSortOrder);
-    SceneObject& screen = ScreenStyle::Stretched(*parent, "MonthlyLeaderboardScreen");
+    SceneObject& screen =
+        ScreenStyle::BeginScreen(canvasParent, "MonthlyLeaderboardScreen", kSortOrder, "LeaderboardCanvas");
     LeaderboardScreen& self = screen.AddBehaviour<LeaderboardScreen>(cloud);
     auto& sprites = self.sprites_;
     auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
@@ -230,7 +226,7 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
         auto& count = ScreenStyle::Label(
             ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
             "Loading..", 44, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right);
-        cloud.monthlyPlayerCountText = &count;
+        self.playerCountText = &count;
     }
 
     // Month controls and the month's name and time left.
@@ -304,44 +300,66 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     closeButton.onClick.AddListener([c] { c->CloseLeaderboardScreen(); });
     self.closeButton = &closeButton;
 
-    LeaderboardScreen* me = &self;
-    cloud.leaderboardElementTemplate = [me](SceneObject& parent) -> SceneObject& {
-        SceneObject& row = me->MakeRow(parent, false);
-        row.SetActive(false);
-        return row;
-    };
-    cloud.monthlyLeaderboardScreen = &screen;
-    cloud.monthlyLeaderboardsGroup = &content;
-    cloud.monthlyLeaderboardYourElement = self.yourElement;
-    cloud.scoreElementsInstantiated = false;
-    screen.SetActive(cloud.leaderboardScreenShown);
-
-    self.previousListener_ = cloud.onLeaderboardViewChanged;
-    cloud.onLeaderboardViewChanged = [me] {
-        if (me->previousListener_) me->previousListener_();
-        me->Refresh();
-    };
+    self.rowsGroup = &content;
+    // Loads and boards from before the screen existed are not drawn again.
+    self.loadsSeen_ = cloud.board.view.loadsBegun;
+    self.boardsSeen_ = cloud.board.view.boardsShown;
+    self.ApplyView();
     self.Refresh();
     return self;
 }
 
+void LeaderboardScreen::ApplyView() {
+    if (CloudManager::instance != cloud_) return;
+    const LeaderboardView& view = cloud_->board.view;
+    object().SetActive(view.screenShown);
+    if (view.loadsBegun != loadsSeen_) {
+        loadsSeen_ = view.loadsBegun;
+        if (!rowsMade_) {
+            for (int i = 0; i < CloudManager::leaderboardMaxScores; ++i) MakeRow(*rowsGroup, false).SetActive(false);
+            rowsMade_ = true;
+        }
+        engine::DisableAllChildren(*rowsGroup);
+    }
+    if (!view.playerCountText.empty()) playerCountText->text = view.playerCountText;
+    if (view.boardsShown != boardsSeen_) {
+        boardsSeen_ = view.boardsShown;
+        DrawBoard();
+    }
+}
+
+void LeaderboardScreen::DrawBoard() {
+    const LeaderboardView& view = cloud_->board.view;
+    const int maxScores = CloudManager::leaderboardMaxScores;
+    for (size_t i = 0; i < view.rows.size() && i < rowsGroup->childCount(); ++i) {
+        const LeaderboardRow& r = view.rows[i];
+        if (auto* row = rowsGroup->child(i)->GetBehaviour<LeaderboardElement>())
+            row->UpdateVisuals(r.position, maxScores, view.playerCount, r.name, r.score, r.avatar, 0, r.userId,
+                               view.current);
+    }
+    const LeaderboardRow& own = view.ownRow;
+    yourElement->UpdateVisuals(own.position, maxScores, view.playerCount, own.name, own.score, own.avatar, 0,
+                               own.userId, view.current);
+    for (size_t i = 0; i < rowsGroup->childCount(); ++i)
+        if (auto* row = rowsGroup->child(i)->GetBehaviour<LeaderboardElement>()) row->SetLoading(false);
+}
+
 void LeaderboardScreen::Refresh() {
     if (CloudManager::instance != cloud_) return;
-    const CloudManager& cloud = *cloud_;
+    const LeaderboardView& view = cloud_->board.view;
     titleText->text = SettingsManager::Translate(kTitle);
     captions_[0]->text = SettingsManager::Translate(kCurrentMonth);
     captions_[1]->text = SettingsManager::Translate(kPreviousMonth);
     captions_[2]->text = SettingsManager::Translate(kEndsIn);
-    const bool current = cloud.monthlyLeaderboardCurrent;
+    const bool current = view.current;
     currentMonthImage_->sprite = current ? tabOnSprite_ : tabOffSprite_;
     previousMonthImage_->sprite = current ? tabOffSprite_ : tabOnSprite_;
-    monthText->text = MonthTitle(cloud.monthlyLeaderboardKey);
+    monthText->text = MonthTitle(view.dateKey);
     // The month's countdown only means something for the month still running.
     timeLeft->SetActive(current && !timeLeftText->text.empty());
 
     bool anyRow = false;
-    if (const SceneObject* rows = cloud.monthlyLeaderboardsGroup)
-        for (size_t i = 0; i < rows->childCount() && !anyRow; ++i) anyRow = rows->child(i)->activeSelf();
+    for (size_t i = 0; i < rowsGroup->childCount() && !anyRow; ++i) anyRow = rowsGroup->child(i)->activeSelf();
     listLoading->SetActive(!anyRow);
 }
 

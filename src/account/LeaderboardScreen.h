@@ -1,14 +1,15 @@
 #pragma once
-// The monthly leaderboard panel, built in code and handed to the CloudManager: a header with the
+// The monthly leaderboard panel, built in code: a header with the
 // player count and the time left in the month, the month controls (this month, last month), a
 // scrolling list of 50 pooled rows, the player's own row under the list and a close button.
-// Rows are drawn by their LeaderboardElement; the rest redraws from the CloudManager once a frame.
-#include <functional>
+// Draws the MonthlyLeaderboard's view whenever it changes (rows through their LeaderboardElement)
+// and the rest once a frame.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 
 class CloudManager;
@@ -28,8 +29,7 @@ public:
     static constexpr int kSortOrder = 35;  // over the menus, under the profile it opens
 
     // Builds the screen under `canvasParent` (inside its canvas when it has one, else in a new
-    // canvas made there), fills the CloudManager's leaderboard references and the row template,
-    // and returns the screen's behaviour, which sits on `cloud.monthlyLeaderboardScreen`.
+    // canvas made there) and returns the screen's behaviour, which sits on the screen's object.
     // The screen starts hidden; CloudManager::OpenLeaderboardScreen shows it.
     static LeaderboardScreen& Build(engine::SceneObject& canvasParent, CloudManager& cloud);
 
@@ -54,12 +54,21 @@ public:
     // Busy dots over the empty list while nothing is shown.
     engine::SceneObject* listLoading = nullptr;
     LeaderboardElement* yourElement = nullptr;
+    // The pooled rows (LeaderboardElement), made when the first board is asked for.
+    engine::SceneObject* rowsGroup = nullptr;
+    engine::ui::Text* playerCountText = nullptr;
 
 private:
     engine::SceneObject& MakeRow(engine::SceneObject& parent, bool ownRow);
+    // Shows the screen, empties the list for a new load and draws an answered board.
+    void ApplyView();
+    void DrawBoard();
 
     CloudManager* cloud_;
-    std::function<void()> previousListener_;
+    engine::Subscription subscription_;
+    int loadsSeen_ = 0;
+    int boardsSeen_ = 0;
+    bool rowsMade_ = false;
     engine::ui::Image* currentMonthImage_ = nullptr;
     engine::ui::Image* previousMonthImage_ = nullptr;
     std::vector<engine::ui::Text*> captions_;

@@ -79,16 +79,18 @@ engine::AnimationClip Clip(std::string name, float duration, std::optional<engin
 
 }  // namespace
 
-LoginScreen::LoginScreen(CloudManager& cloud) : cloud_(&cloud) {}
-
-LoginScreen::~LoginScreen() {
-    // The manager may already be gone when the screens are torn down after it.
-    if (CloudManager::instance == cloud_) cloud_->onLoginViewChanged = previousListener_;
+LoginScreen::LoginScreen(CloudManager& cloud) : cloud_(&cloud) {
+    subscription_ = cloud.signIn.changed.Subscribe([this] {
+        ApplyView();
+        Refresh();
+    });
 }
 
+LoginScreen::~LoginScreen() = default;
+
 LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) {
-    SceneObject* parent = &ScreenStyle::CanvasFor(canvasParent, "LoginCanvas", kSortOrder);
-    SceneObject& screen = ScreenStyle::Stretched(*parent, "LoginScreen");
+    SceneObject& screen = ScreenStyle::BeginScreen(canvasParent, "LoginScreen", kSortOrder, "LoginCanvas");
+    const LoginView& view = cloud.signIn.view;
     LoginScreen& self = screen.AddBehaviour<LoginScreen>(cloud);
     auto& sprites = self.sprites_;
     auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
@@ -123,7 +125,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
 
     self.titleText =
         &ScreenStyle::Label(ScreenStyle::Element(screen, "WelcomeScreenTitleText", {0.5f, 0.5f}, {1600, 150}, {0, 300}),
-                            cloud.welcomeScreenTitleTextValue, 112, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+                            view.welcomeScreenTitleTextValue, 112, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
     ScreenStyle::Label(ScreenStyle::Element(screen, "GameName", {0.5f, 0.5f}, {1600, 90}, {0, 185}), "PELLET ARENA", 64,
                        true, ScreenStyle::kSun, ScreenStyle::kOutline);
 
@@ -141,16 +143,34 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     SceneObject& bar = ScreenStyle::Stretched(fillArea, "LoadingBar");
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
-    bar.localScale = {cloud.loadingFraction, 1};
+    bar.localScale = {view.loadingFraction, 1};
     self.loadingPercentageText =
         &ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
-                            cloud.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+                            view.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
 
     SceneObject& status = ScreenStyle::Element(screen, "StatusLine", {0.5f, 0.5f}, {1600, 60}, {0, -420});
     self.statusText =
-        &ScreenStyle::Label(status, cloud.loginStatusMessage, 36, true, ScreenStyle::kSun, ScreenStyle::kOutline);
+        &ScreenStyle::Label(status, view.loginStatusMessage, 36, true, ScreenStyle::kSun, ScreenStyle::kOutline);
     self.statusLine = &status;
 
+    SceneObject& prompt = self.BuildNamePrompt(screen, cloud);
+
+    self.loading = &busy;
+    self.loadingBar = &bar;
+    self.nameSelection = &prompt;
+    // Fade-outs asked for before the screen existed are over.
+    self.fadeOutsSeen_ = view.fadeOuts;
+    self.ApplyView();
+    self.lastShown_ = view.loginScreenShown;
+    self.Refresh();
+    return self;
+}
+
+SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& cloud) {
+    auto keep = [this](std::unique_ptr<Sprite> s) -> const Sprite* {
+        sprites_.push_back(std::move(s));
+        return sprites_.back().get();
+    };
     // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
     SceneObject& prompt = ScreenStyle::Stretched(screen, "NameSelection");
     prompt.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.55f);
@@ -177,8 +197,8 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     input.style.hAlign = engine::HAlign::Center;
     input.placeholderColor = ScreenStyle::kOutline.WithAlpha(0.35f);
     input.textPadding = 28;
-    input.SetText(cloud.playerNameInputText);
-    self.playerNameInput = &input;
+    input.SetText(cloud.signIn.playerNameInputText);
+    playerNameInput = &input;
 
     SceneObject& confirm = ScreenStyle::Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
     auto& confirmImage = confirm.AddBehaviour<ui::Image>();
@@ -189,7 +209,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     auto& button = confirm.AddBehaviour<ui::Button>();
     button.targetGraphic = &confirmImage;
     button.SetInteractable(false);
-    self.confirmButton = &button;
+    confirmButton = &button;
     auto& confirmGroup = confirm.AddBehaviour<ui::CanvasGroup>();
     auto& nameAnim = confirm.AddBehaviour<engine::Animator>();
     nameAnim.AddClip(
@@ -201,57 +221,51 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     nameAnim.onOpacity = [&confirmGroup](float v) { confirmGroup.alpha = v; };
     nameAnim.SetInteger(engine::Animator::kState, 0);
     nameAnim.Sample(1);  // start in the hidden look
-    self.nameSelectionAnim = &nameAnim;
+    nameSelectionAnim = &nameAnim;
 
     CloudManager* c = &cloud;
-    input.onValueChanged.AddListener([c](const std::string& text) { c->playerNameInputText = text; });
+    input.onValueChanged.AddListener([c](const std::string& text) { c->signIn.playerNameInputText = text; });
     input.onEndEdit.AddListener([c](const std::string& text) {
-        c->playerNameInputText = text;
+        c->signIn.playerNameInputText = text;
         c->HandleNameInputEnd();
     });
     button.onClick.AddListener([c] { c->ConfirmName(); });
+    return prompt;
+}
 
-    cloud.loginScreen = &screen;
-    cloud.loading = &busy;
-    cloud.loadingBar = &bar;
-    cloud.nameSelection = &prompt;
-    cloud.welcomeNameSelectionAnim = &nameAnim;
-
-    screen.SetActive(cloud.loginScreenShown);
-    busy.SetActive(cloud.loadingShown);
-    prompt.SetActive(cloud.namePromptShown);
-    self.lastShown_ = cloud.loginScreenShown;
-
-    self.previousListener_ = cloud.onLoginViewChanged;
-    LoginScreen* me = &self;
-    cloud.onLoginViewChanged = [me] {
-        if (me->previousListener_) me->previousListener_();
-        me->Refresh();
-    };
-    self.Refresh();
-    return self;
+void LoginScreen::ApplyView() {
+    if (CloudManager::instance != cloud_) return;
+    const LoginView& view = cloud_->signIn.view;
+    object().SetActive(view.loginScreenShown);
+    loading->SetActive(view.loadingShown);
+    nameSelection->SetActive(view.namePromptShown);
+    nameSelectionAnim->SetInteger(engine::Animator::kState, view.nameSelectionState);
+    if (view.fadeOuts != fadeOutsSeen_) {
+        fadeOutsSeen_ = view.fadeOuts;
+        screenAnimator->SetInteger(engine::Animator::kState, 1);
+    }
 }
 
 void LoginScreen::Refresh() {
     if (CloudManager::instance != cloud_) return;
-    CloudManager& cloud = *cloud_;
-    titleText->text = cloud.welcomeScreenTitleTextValue;
-    loadingPercentageText->text = cloud.loadingPercentageTextValue;
-    if (cloud.loadingBar) cloud.loadingBar->localScale = {cloud.loadingFraction, 1};
-    statusText->text = cloud.loginStatusMessage;
-    statusLine->SetActive(!cloud.loginStatusMessage.empty());
+    const LoginView& view = cloud_->signIn.view;
+    titleText->text = view.welcomeScreenTitleTextValue;
+    loadingPercentageText->text = view.loadingPercentageTextValue;
+    loadingBar->localScale = {view.loadingFraction, 1};
+    statusText->text = view.loginStatusMessage;
+    statusLine->SetActive(!view.loginStatusMessage.empty());
     confirmButton->SetInteractable(nameSelectionAnim->GetInteger(engine::Animator::kState) == 1);
     // Shown again after a fade-out (a later sign-in): back to full opacity.
-    if (cloud.loginScreenShown && !lastShown_) {
+    if (view.loginScreenShown && !lastShown_) {
         screenAnimator->SetInteger(engine::Animator::kState, 0);
         screenAnimator->Play("LoginScreenShown");
     }
-    lastShown_ = cloud.loginScreenShown;
+    lastShown_ = view.loginScreenShown;
 }
 
 void LoginScreen::Update(float /*dt*/) {
     Refresh();
-    if (pendingName_ && cloud_->namePromptShown) {
+    if (pendingName_ && cloud_->signIn.view.namePromptShown) {
         std::string name = *pendingName_;
         AutoFillName(name);
     }
@@ -266,7 +280,8 @@ ui::EventSystem& LoginScreen::FocusOwner() {
 }
 
 bool LoginScreen::AutoFillName(const std::string& name) {
-    if (CloudManager::instance != cloud_ || !cloud_->namePromptShown || !playerNameInput->isActiveAndEnabled()) {
+    if (CloudManager::instance != cloud_ || !cloud_->signIn.view.namePromptShown ||
+        !playerNameInput->isActiveAndEnabled()) {
         pendingName_ = name;
         return false;
     }

@@ -1,15 +1,15 @@
 #pragma once
-// The login screen and its name prompt, built in code and handed to the CloudManager: the title,
-// the busy indicator, the staged loading bar with its percentage, a status line for a start-up
-// that keeps waiting, and the name prompt (a text input with a confirm button). The screen
-// redraws from the CloudManager's view state whenever it changes and once a frame.
-#include <functional>
+// The login screen and its name prompt, built in code: the title, the busy indicator, the staged
+// loading bar with its percentage, a status line for a start-up that keeps waiting, and the name
+// prompt (a text input with a confirm button). The screen redraws from the sign-in's LoginView
+// whenever it changes and once a frame.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 
 class CloudManager;
@@ -31,8 +31,7 @@ public:
     static constexpr int kSortOrder = 50;  // above the menus, below the intro
 
     // Builds the screen under `canvasParent` (inside its canvas when it has one, else in a new
-    // canvas made there), fills the CloudManager's login references and returns the screen's
-    // behaviour, which sits on `cloud.loginScreen`.
+    // canvas made there) and returns the screen's behaviour, which sits on the screen's object.
     static LoginScreen& Build(engine::SceneObject& canvasParent, CloudManager& cloud);
 
     explicit LoginScreen(CloudManager& cloud);
@@ -61,14 +60,22 @@ public:
     engine::Animator* screenAnimator = nullptr;     // "State" 1 fades the screen out
     engine::Animator* nameSelectionAnim = nullptr;  // "State" 1 shows the confirm button
     engine::ui::CanvasGroup* screenGroup = nullptr;
+    engine::SceneObject* loading = nullptr;        // busy indicator
+    engine::SceneObject* loadingBar = nullptr;     // scaled horizontally by the loading fraction
+    engine::SceneObject* nameSelection = nullptr;  // the name prompt
 
 private:
+    // The name prompt (a dimmed backdrop and a card with the input and the confirm button).
+    engine::SceneObject& BuildNamePrompt(engine::SceneObject& screen, CloudManager& cloud);
     engine::ui::EventSystem& FocusOwner();
     void PressConfirm();
+    // Shows and hides the parts and starts the animations the view asks for.
+    void ApplyView();
 
     CloudManager* cloud_;
-    std::function<void()> previousListener_;
+    engine::Subscription subscription_;
     bool lastShown_ = true;
+    int fadeOutsSeen_ = 0;
     std::optional<std::string> pendingName_;
     std::unique_ptr<engine::ui::EventSystem> ownFocus_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;

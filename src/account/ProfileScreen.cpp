@@ -63,15 +63,17 @@ const std::vector<std::string> kXpCaption{"Experience", "Kokemus"};
 
 }  // namespace
 
-ProfileScreen::ProfileScreen(CloudManager& cloud) : cloud_(&cloud) {}
-
-ProfileScreen::~ProfileScreen() {
-    if (CloudManager::instance == cloud_) cloud_->onProfileViewChanged = previousListener_;
+ProfileScreen::ProfileScreen(CloudManager& cloud) : cloud_(&cloud) {
+    subscription_ = cloud.profiles.changed.Subscribe([this] {
+        ApplyView();
+        Refresh();
+    });
 }
 
+ProfileScreen::~ProfileScreen() = default;
+
 ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& cloud) {
-    SceneObject* parent = &ScreenStyle::CanvasFor(canvasParent, "ProfileCanvas", kSortOrder);
-    SceneObject& screen = ScreenStyle::Stretched(*parent, "ProfileScreen");
+    SceneObject& screen = ScreenStyle::BeginScreen(canvasParent, "ProfileScreen", kSortOrder, "ProfileCanvas");
     ProfileScreen& self = screen.AddBehaviour<ProfileScreen>(cloud);
     auto& sprites = self.sprites_;
     auto keep = [&sprites](std::unique_ptr<Sprite> s) -> const Sprite* {
@@ -119,7 +121,7 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     SceneObject& xpBar = ScreenStyle::Stretched(fillArea, "ProfileXpBar");
     xpBar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     xpBar.AddBehaviour<ui::Image>().color = ScreenStyle::kGreen;
-    xpBar.localScale = {cloud.profile.xpBarScale, 1};
+    xpBar.localScale = {cloud.profiles.view.xpBarScale, 1};
     self.profileXpText = &ScreenStyle::Label(ScreenStyle::Stretched(xpTrack, "ProfileXpText"), "", 40, true,
                                              ScreenStyle::kWhite, ScreenStyle::kOutline);
 
@@ -166,26 +168,23 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     button.onClick.AddListener([c] { c->CloseProfileScreen(); });
     self.closeButton = &button;
 
-    cloud.profileScreen = &screen;
-    cloud.profileScreenLoading = &overlay;
-    cloud.profileXpBarToScale = &xpBar;
-    screen.SetActive(cloud.profile.screenShown);
-    overlay.SetActive(cloud.profile.loadingShown);
-
-    self.previousListener_ = cloud.onProfileViewChanged;
-    ProfileScreen* me = &self;
-    cloud.onProfileViewChanged = [me] {
-        if (me->previousListener_) me->previousListener_();
-        me->Refresh();
-    };
+    self.loadingOverlay = &overlay;
+    self.xpBar = &xpBar;
+    self.ApplyView();
     self.Refresh();
     return self;
 }
 
+void ProfileScreen::ApplyView() {
+    if (CloudManager::instance != cloud_) return;
+    const ProfileView& p = cloud_->profiles.view;
+    object().SetActive(p.screenShown);
+    loadingOverlay->SetActive(p.loadingShown);
+}
+
 void ProfileScreen::Refresh() {
     if (CloudManager::instance != cloud_) return;
-    const CloudManager& cloud = *cloud_;
-    const ProfileView& p = cloud.profile;
+    const ProfileView& p = cloud_->profiles.view;
     profileScreenOwnerText->text = p.ownerText;
     profileScreenKillsText->text = p.killsText;
     profileScreenDeathsText->text = p.deathsText;
@@ -193,10 +192,10 @@ void ProfileScreen::Refresh() {
     profileScreenLongestStreakText->text = p.longestStreakText;
     profileXpText->text = p.xpText;
     profileLevelText->text = p.levelText;
-    if (cloud.profileXpBarToScale) cloud.profileXpBarToScale->localScale = {p.xpBarScale, 1};
+    xpBar->localScale = {p.xpBarScale, 1};
     // The overlay outlives a read that found nothing; then it says so instead of spinning. A read
     // that failed leaves the message as it was.
-    const bool reading = cloud.loaddingProfile;
+    const bool reading = cloud_->profiles.loaddingProfile;
     loadingMessageText->text = p.notFound ? kNotFoundText : SettingsManager::Translate(kLoadingText);
     loadingDots->SetActive(reading);
 

@@ -1,13 +1,13 @@
 #pragma once
-// The profile panel, built in code and handed to the CloudManager: whose profile it is, the
+// The profile panel, built in code: whose profile it is, the
 // lifetime counters (kills, deaths, kill/death ratio, longest streak), the level with its
 // experience bar, a loading overlay over the panel while another player's document is read, and
-// a close button. Redraws from CloudManager::profile whenever it changes and once a frame.
-#include <functional>
+// a close button. Redraws from the Profiles' view whenever it changes and once a frame.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 
 class CloudManager;
@@ -24,8 +24,7 @@ public:
     static constexpr int kSortOrder = 40;  // over the menus
 
     // Builds the screen under `canvasParent` (inside its canvas when it has one, else in a new
-    // canvas made there), fills the CloudManager's profile references and returns the screen's
-    // behaviour, which sits on `cloud.profileScreen`.
+    // canvas made there) and returns the screen's behaviour, which sits on the screen's object.
     static ProfileScreen& Build(engine::SceneObject& canvasParent, CloudManager& cloud);
 
     explicit ProfileScreen(CloudManager& cloud);
@@ -45,10 +44,15 @@ public:
     engine::ui::Text* loadingMessageText = nullptr;
     engine::SceneObject* loadingDots = nullptr;
     engine::ui::Button* closeButton = nullptr;
+    engine::SceneObject* loadingOverlay = nullptr;  // over the panel while a read is under way
+    engine::SceneObject* xpBar = nullptr;           // scaled horizontally by the experience
 
 private:
+    // Shows and hides the screen and its overlay as the view says.
+    void ApplyView();
+
     CloudManager* cloud_;
-    std::function<void()> previousListener_;
+    engine::Subscription subscription_;
     std::vector<engine::ui::Text*> captions_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/DocumentKeys.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteLibrary.h"
 #include "match/MapView.h"
@@ -100,11 +101,12 @@ void FrontScreen::DrawOverlay(engine::Painter& painter, const engine::Camera& ca
         wallet.fontSize = 40;
         wallet.bold = true;
         wallet.hAlign = engine::HAlign::Right;
-        const std::string text =
-            "<sprite=0> " +
-            UtilitiesManager::HandleBigNumbers(CollectionManager::instance->RequestAmount("Currency"), true) +
-            "   <sprite=1> " +
-            UtilitiesManager::HandleBigNumbers(CollectionManager::instance->RequestAmount("SpecialCurrency"), true);
+        const std::string text = "<sprite=0> " +
+                                 UtilitiesManager::HandleBigNumbers(
+                                     CollectionManager::instance->RequestAmount(DocumentKeys::kCurrency), true) +
+                                 "   <sprite=1> " +
+                                 UtilitiesManager::HandleBigNumbers(
+                                     CollectionManager::instance->RequestAmount(DocumentKeys::kSpecialCurrency), true);
         painter.DrawText(text, {canvas.x - 640, 10, 600, 100}, wallet);
     }
 }

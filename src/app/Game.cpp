@@ -13,6 +13,7 @@
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
+#include "app/AccountHooks.h"
 #include "app/FrontScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/StoreManager.h"
@@ -184,6 +185,7 @@ bool Game::CreateManagers(std::string& error) {
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
+    ConnectAccountHooks(*cloud_);
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
     if (!audioManager_->missingClips.empty()) {
@@ -242,7 +244,7 @@ void Game::DriveHeadless() {
     // start-up had to do (a new player is asked for a name, a returning one is not).
     constexpr float kPlayAt = 6.0f;
     if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
-    if (cloud_ && cloud_->loginScreenShown) return;
+    if (cloud_ && cloud_->signIn.view.loginScreenShown) return;
     playPressed_ = true;
     match_.gameManager->FindGame();
 }
@@ -341,9 +343,9 @@ nlohmann::ordered_json Game::PlayerSummary() {
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
-    out["coins"] = cloud_->ReadAmount("Currency");
-    out["gems"] = cloud_->ReadAmount("SpecialCurrency");
-    out["experience"] = cloud_->ReadAmount("Experience");
+    out["coins"] = cloud_->ReadAmount(DocumentKeys::kCurrency);
+    out["gems"] = cloud_->ReadAmount(DocumentKeys::kSpecialCurrency);
+    out["experience"] = cloud_->ReadAmount(DocumentKeys::kExperience);
     out["level"] = levels_ ? levels_->GetPlayerLevel() : 0;
     const std::string month = cloud_->GetServerDateKey(true);
     out["month"] = month;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "economy/StoreManager.h"
 #include "engine/ui/Text.h"
 #include "match/AudioManager.h"
@@ -44,8 +45,8 @@ void GameManager::OnDeath(PlayerScript* killer) {
     const int32_t bestBefore = cloud ? cloud->GetStat(std::string(CloudManager::statKeyLongestStreak)) : 0;
 
     if (auto* cm = CollectionManager::instance) {
-        cm->ModifyAmount("Currency", c);
-        cm->ModifyAmount("Experience", x);
+        cm->ModifyAmount(DocumentKeys::kCurrency, c);
+        cm->ModifyAmount(DocumentKeys::kExperience, x);
     }
     if (cloud) {
         if (s > 0) cloud->AddWinnings(s);
@@ -88,8 +89,8 @@ void GameManager::HandleTripleRewards() {
     const int32_t c = coinsCollectedThisGame, x = xpCollectedThisGame;
     ShowPanel(gameOverTripleRewardsButton, false);
     if (auto* cm = CollectionManager::instance) {
-        cm->ModifyAmount("Experience", 2 * x);
-        cm->ModifyAmount("Currency", 2 * c);
+        cm->ModifyAmount(DocumentKeys::kExperience, 2 * x);
+        cm->ModifyAmount(DocumentKeys::kCurrency, 2 * c);
     }
     SetRewardText(gameOverCoinsCollectedText, "+" + std::to_string(3 * c), gameOverRewardTextTripleColor);
     SetRewardText(gameOverXpCollectedText, "+" + std::to_string(3 * x), gameOverRewardTextTripleColor);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/DocumentValues.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
@@ -79,7 +80,7 @@ void ForceCounter(CurrencySlot* slot, int32_t amount) {
 
 bool CollectionManager::ModifyAmount(const std::string& currency, int32_t amount, engine::SceneObject* /*source*/) {
     LevelManager* levels = LevelManager::instance;
-    const bool experience = currency == "Experience";
+    const bool experience = currency == DocumentKeys::kExperience;
     const int32_t oldLevel = experience && levels ? levels->GetPlayerLevel() : 0;
 
     const int32_t current = RequestAmount(currency);
@@ -90,8 +91,8 @@ bool CollectionManager::ModifyAmount(const std::string& currency, int32_t amount
     const int32_t updated = ClampToInt32(static_cast<int64_t>(current) + amount);
     // A gain starts counting up after the flying icons; a spend shows at once.
     const float delay = amount >= 0 ? 0.75f : 0.0f;
-    if (currency == "Currency") SetCounter(currencySlot, updated, delay);
-    if (currency == "SpecialCurrency") SetCounter(specialCurrencySlot, updated, delay);
+    if (currency == DocumentKeys::kCurrency) SetCounter(currencySlot, updated, delay);
+    if (currency == DocumentKeys::kSpecialCurrency) SetCounter(specialCurrencySlot, updated, delay);
 
     if (CloudManager::instance) CloudManager::instance->Write(currency, Value(updated));
 
@@ -111,10 +112,10 @@ int32_t CollectionManager::RequestAmount(const std::string& type) const {
 void CollectionManager::SetAmounts() {
     CloudManager* cloud = CloudManager::instance;
     const auto absent = [cloud](const char* key) { return !cloud || cloud->Read(key).is_null(); };
-    if (absent("Currency")) ModifyAmount("Currency", 25);
-    ForceCounter(currencySlot, RequestAmount("Currency"));
-    if (absent("SpecialCurrency")) ModifyAmount("SpecialCurrency", 5);
-    ForceCounter(specialCurrencySlot, RequestAmount("SpecialCurrency"));
+    if (absent(DocumentKeys::kCurrency)) ModifyAmount(DocumentKeys::kCurrency, 25);
+    ForceCounter(currencySlot, RequestAmount(DocumentKeys::kCurrency));
+    if (absent(DocumentKeys::kSpecialCurrency)) ModifyAmount(DocumentKeys::kSpecialCurrency, 5);
+    ForceCounter(specialCurrencySlot, RequestAmount(DocumentKeys::kSpecialCurrency));
     if (LevelManager::instance) LevelManager::instance->UpdateTopBarLevel();
 }
 
@@ -136,7 +137,7 @@ void CollectionManager::UpdateInventory(const DefinitionsManager::Item* item, co
     const std::string typeName(DefinitionsManager::ItemTypeName(item->itemType));
 
     // Whole values are changed in place and written back, so keys we don't know survive.
-    Value inventory = ValueAsMap(cloud->Read("Inventory"));
+    Value inventory = ValueAsMap(cloud->Read(DocumentKeys::kInventory));
     Value typeMap = inventory.contains(typeName) ? ValueAsMap(inventory[typeName]) : Value::object();
     Value entry = typeMap.contains(item->itemId) ? ValueAsMap(typeMap[item->itemId]) : Value::object();
     const int32_t held = entry.contains("Amount") ? ValueToInt32(entry["Amount"]) : 0;
@@ -157,13 +158,13 @@ void CollectionManager::UpdateInventory(const DefinitionsManager::Item* item, co
     entry["Level"] = level;
     typeMap[item->itemId] = std::move(entry);
     inventory[typeName] = std::move(typeMap);
-    cloud->Write("Inventory", inventory);
+    cloud->Write(DocumentKeys::kInventory, inventory);
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
 }
 
 int32_t CollectionManager::ReadInventory(const DefinitionsManager::Item* item, const std::string& wantedData) const {
     if (!item || !CloudManager::instance) return 0;
-    const Value inventory = ValueAsMap(CloudManager::instance->Read("Inventory"));
+    const Value inventory = ValueAsMap(CloudManager::instance->Read(DocumentKeys::kInventory));
     const std::string typeName(DefinitionsManager::ItemTypeName(item->itemType));
     if (!inventory.contains(typeName)) return 0;
     const Value typeMap = ValueAsMap(inventory[typeName]);

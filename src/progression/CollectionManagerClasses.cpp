@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/DocumentValues.h"
 #include "progression/CollectionManager.h"
 
@@ -15,7 +16,7 @@ std::string ClassKey(itemType type, int32_t classIndex) {
 }
 
 Value ReadClasses() {
-    return CloudManager::instance ? ValueAsMap(CloudManager::instance->Read("Classes")) : Value::object();
+    return CloudManager::instance ? ValueAsMap(CloudManager::instance->Read(DocumentKeys::kClasses)) : Value::object();
 }
 
 Value ClassMap(const Value& classes, itemType type, int32_t classIndex) {
@@ -62,7 +63,7 @@ void CollectionManager::EquipItem(const Item* item) {
     Value classMap = ClassMap(classes, item->itemType, selectedClassCached);
     classMap[std::string(DefinitionsManager::ItemTypeName(item->itemType))] = item->itemId;
     classes[key] = std::move(classMap);
-    CloudManager::instance->Write("Classes", std::move(classes));
+    CloudManager::instance->Write(DocumentKeys::kClasses, std::move(classes));
     UpdateMenuItems();
     if (onEquipped) onEquipped(*item);
 }

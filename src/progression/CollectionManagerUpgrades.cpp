@@ -4,6 +4,7 @@
 #include <string>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "engine/core/Saturating.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
@@ -82,7 +83,7 @@ int32_t CollectionManager::GetItemPurchasePrice(const Item* item) const {
 void CollectionManager::UpgradeItem(const Item* item) {
     if (!item || IsItemAbsolutelyMaxed(item)) return;
     // A refusal opens the store's coin offer; nothing is delivered.
-    if (!ModifyAmount("Currency", -GetUpgradePrice(item))) return;
+    if (!ModifyAmount(DocumentKeys::kCurrency, -GetUpgradePrice(item))) return;
     const int32_t oldLevel = ReadInventory(item, "Level");
     UpdateInventory(item, "Upgrade", 1, false);
     // The open item selection screen is refreshed here once the collection screens exist.
@@ -91,7 +92,7 @@ void CollectionManager::UpgradeItem(const Item* item) {
 
 void CollectionManager::PurchaseItem(const Item* item) {
     if (!item) return;
-    if (!ModifyAmount("SpecialCurrency", -GetItemPurchasePrice(item))) return;
+    if (!ModifyAmount(DocumentKeys::kSpecialCurrency, -GetItemPurchasePrice(item))) return;
     UpdateInventory(item, "Obtain", 1, true);
     // The open item selection screen is refreshed here once the collection screens exist.
 }

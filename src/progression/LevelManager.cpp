@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/DocumentKeys.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
@@ -38,7 +39,8 @@ int32_t LevelManager::GetLevelWithXp(int32_t xp) const {
 }
 
 int32_t LevelManager::GetPlayerLevel() const {
-    const int32_t xp = CollectionManager::instance ? CollectionManager::instance->RequestAmount("Experience") : 0;
+    const int32_t xp =
+        CollectionManager::instance ? CollectionManager::instance->RequestAmount(DocumentKeys::kExperience) : 0;
     return GetLevelWithXp(xp);
 }
 
@@ -58,7 +60,8 @@ void LevelManager::UpdateTopBarLevel() {
     std::string xpText = "MAX";
     float scale = 1;
     if (static_cast<size_t>(level) < experienceTable.size()) {
-        const int32_t xp = CollectionManager::instance ? CollectionManager::instance->RequestAmount("Experience") : 0;
+        const int32_t xp =
+            CollectionManager::instance ? CollectionManager::instance->RequestAmount(DocumentKeys::kExperience) : 0;
         const int32_t current = GetVisualisedCurrentXp(xp, level);
         const int32_t goal = GetVisualisedGoalXp(level);
         xpText = std::to_string(current) + "/" + std::to_string(goal);
@@ -75,7 +78,8 @@ void LevelManager::CheckForNewLevels() {
 }
 
 std::vector<LevelManager::Reward> LevelManager::GetLevelRewards(int32_t level) const {
-    std::vector<Reward> rewards{{"Currency", 10 * level, nullptr}, {"SpecialCurrency", 1, nullptr}};
+    std::vector<Reward> rewards{{DocumentKeys::kCurrency, 10 * level, nullptr},
+                                {DocumentKeys::kSpecialCurrency, 1, nullptr}};
     if (const DefinitionsManager* defs = DefinitionsManager::instance)
         for (const auto* list : {&defs->weapons0, &defs->weapons1, &defs->weapons2, &defs->weapons3})
             for (const auto& weapon : *list)
@@ -138,5 +142,5 @@ void LevelManager::ContinueFromNewLevel() {
 }
 
 void LevelManager::XpGainText() {
-    if (CollectionManager::instance) CollectionManager::instance->ModifyAmount("Experience", 50);
+    if (CollectionManager::instance) CollectionManager::instance->ModifyAmount(DocumentKeys::kExperience, 50);
 }

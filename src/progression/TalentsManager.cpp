@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/DocumentValues.h"
 #include "account/SettingsManager.h"
 #include "engine/core/Random.h"
@@ -25,7 +26,7 @@ TalentsManager* TalentsManager::instance = nullptr;
 
 namespace {
 
-const std::string kCurrency = "Currency";
+const std::string kCurrency = DocumentKeys::kCurrency;
 
 // 100 .. 1500 for the first eight upgrades, then 500 more each time.
 constexpr std::array<int32_t, TalentsManager::kPriceTableSize> MakePriceTable() {
@@ -68,7 +69,7 @@ int32_t TalentsManager::GetTalentIndex(const DefinitionsManager::Talent& talent)
 
 int32_t TalentsManager::GetTalentLevel(const DefinitionsManager::Talent& talent) const {
     if (!CloudManager::instance) return 0;
-    Value talents = CloudManager::instance->Read("Talents");
+    Value talents = CloudManager::instance->Read(DocumentKeys::kTalents);
     if (!talents.is_object()) return 0;
     auto it = talents.find(std::to_string(GetTalentIndex(talent)));
     return it == talents.end() ? 0 : ValueToInt32(*it);
@@ -76,9 +77,9 @@ int32_t TalentsManager::GetTalentLevel(const DefinitionsManager::Talent& talent)
 
 void TalentsManager::SetTalentLevel(int32_t talentIndex, int32_t talentLevel) {
     if (!CloudManager::instance) return;
-    Value talents = ValueAsMap(CloudManager::instance->Read("Talents"));
+    Value talents = ValueAsMap(CloudManager::instance->Read(DocumentKeys::kTalents));
     talents[std::to_string(talentIndex)] = std::to_string(talentLevel);
-    CloudManager::instance->Write("Talents", std::move(talents));
+    CloudManager::instance->Write(DocumentKeys::kTalents, std::move(talents));
 }
 
 int32_t TalentsManager::GetPreviousUpgradesCount() const {

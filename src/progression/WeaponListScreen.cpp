@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "account/DocumentKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -104,14 +105,15 @@ void WeaponListScreen::Close() { object().SetActive(false); }
 
 void WeaponListScreen::Update(float) {
     // Coins change behind the list (a level reward, a purchase): keep the buttons honest.
-    const int32_t coins = CollectionManager::instance ? CollectionManager::instance->RequestAmount("Currency") : 0;
+    const int32_t coins =
+        CollectionManager::instance ? CollectionManager::instance->RequestAmount(DocumentKeys::kCurrency) : 0;
     if (coins != shownCoins_) Refresh();
 }
 
 void WeaponListScreen::Refresh() {
     CollectionManager* cm = CollectionManager::instance;
     if (!cm) return;
-    shownCoins_ = cm->RequestAmount("Currency");
+    shownCoins_ = cm->RequestAmount(DocumentKeys::kCurrency);
     for (const Row& r : rows_) {
         const int32_t level = cm->ReadInventory(r.item, "Level");
         const int32_t top = cm->GetItemMaxPotentialLevel(r.item);

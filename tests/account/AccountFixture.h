@@ -16,6 +16,7 @@
 
 #include "account/CloudManager.h"
 #include "account/SettingsManager.h"
+#include "app/AccountHooks.h"
 #include "economy/CurrencySlot.h"
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
@@ -176,6 +177,7 @@ struct Game {
         collection->currencySlot = &coins;
         collection->specialCurrencySlot = &gems;
         cloud = &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(db.get(), signIn, preferences.get());
+        ConnectAccountHooks(*cloud);
     }
 
     ~Game() {
@@ -214,13 +216,15 @@ struct Game {
     // Signs in, loads, names a new player when asked, reads the settings; ends with the login
     // screen closed and every save made.
     void StartUp(const std::string& name = "Pelaaja") {
-        ASSERT_TRUE(RunUntil([&] { return cloud->namePromptShown || cloud->loadingStage == "Settings"; }))
-            << "stage " << cloud->loadingStage;
-        if (cloud->namePromptShown) {
-            cloud->playerNameInputText = name;
+        ASSERT_TRUE(RunUntil([&] {
+            return cloud->signIn.view.namePromptShown || cloud->signIn.view.loadingStage == "Settings";
+        })) << "stage "
+            << cloud->signIn.view.loadingStage;
+        if (cloud->signIn.view.namePromptShown) {
+            cloud->signIn.playerNameInputText = name;
             cloud->ConfirmName();
         }
-        ASSERT_TRUE(RunUntil([&] { return !cloud->loginScreenShown; }, 0.1f));
+        ASSERT_TRUE(RunUntil([&] { return !cloud->signIn.view.loginScreenShown; }, 0.1f));
         Frames(3);
         Settle();
     }

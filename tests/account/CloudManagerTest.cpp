@@ -18,13 +18,14 @@ struct StageSeen {
 };
 
 // Records each change of the loading stage as the login screen would draw it.
-void RecordStages(CloudManager& cloud, std::vector<StageSeen>& out) {
-    cloud.onLoginViewChanged = [&cloud, &out] {
-        if (cloud.loadingStage.empty()) return;  // the screen before any stage
-        if (out.empty() || out.back().stage != cloud.loadingStage || out.back().fraction != cloud.loadingFraction)
-            out.push_back(
-                {cloud.loadingStage, cloud.loadingFraction, cloud.loadingPercentageTextValue, engine::Time::time});
-    };
+[[nodiscard]] engine::Subscription RecordStages(CloudManager& cloud, std::vector<StageSeen>& out) {
+    return cloud.signIn.changed.Subscribe([&cloud, &out] {
+        if (cloud.signIn.view.loadingStage.empty()) return;  // the screen before any stage
+        if (out.empty() || out.back().stage != cloud.signIn.view.loadingStage ||
+            out.back().fraction != cloud.signIn.view.loadingFraction)
+            out.push_back({cloud.signIn.view.loadingStage, cloud.signIn.view.loadingFraction,
+                           cloud.signIn.view.loadingPercentageTextValue, engine::Time::time});
+    });
 }
 
 }  // namespace
@@ -33,24 +34,24 @@ TEST(CloudManagerStartUpTest, FirstLaunchGoesThroughTheStagesAndAsksForAName) {
     TempDir dir;
     Game game(dir.path());
     std::vector<StageSeen> seen;
-    RecordStages(*game.cloud, seen);
+    const engine::Subscription recording = RecordStages(*game.cloud, seen);
 
-    ASSERT_TRUE(game.RunUntil([&] { return game.cloud->namePromptShown; }));
+    ASSERT_TRUE(game.RunUntil([&] { return game.cloud->signIn.view.namePromptShown; }));
     EXPECT_TRUE(game.cloud->IsLoaded());
-    EXPECT_TRUE(game.cloud->loginScreenShown);
+    EXPECT_TRUE(game.cloud->signIn.view.loginScreenShown);
     EXPECT_EQ(game.timers->subLoadedCount, 1);
     EXPECT_EQ(game.store->subLoadedCount, 1);
     EXPECT_EQ(game.collection->menuItemsUpdates, 1);
 
     // Only the empty name is refused; spaces are a name.
-    game.cloud->playerNameInputText = "";
+    game.cloud->signIn.playerNameInputText = "";
     game.cloud->ConfirmName();
-    EXPECT_TRUE(game.cloud->namePromptShown);
-    game.cloud->playerNameInputText = "   ";
+    EXPECT_TRUE(game.cloud->signIn.view.namePromptShown);
+    game.cloud->signIn.playerNameInputText = "   ";
     game.cloud->ConfirmName();
-    EXPECT_FALSE(game.cloud->namePromptShown);
+    EXPECT_FALSE(game.cloud->signIn.view.namePromptShown);
     EXPECT_EQ(game.cloud->GetUsername(), "   ");
-    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->loginScreenShown; }, 0.05f));
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->signIn.view.loginScreenShown; }, 0.05f));
 
     std::vector<std::string> stages;
     for (const auto& s : seen)
@@ -78,7 +79,7 @@ TEST(CloudManagerStartUpTest, FirstLaunchGoesThroughTheStagesAndAsksForAName) {
     EXPECT_EQ(seen.back().percent, "100%");
     EXPECT_NEAR(finishAt - settingsAt, 1.0f, 0.051f);
     EXPECT_NEAR(engine::Time::time - finishAt, 0.5f, 0.051f);
-    EXPECT_TRUE(game.cloud->foundSettings);  // a missing settings document is an empty one
+    EXPECT_TRUE(game.cloud->document.foundSettings);  // a missing settings document is an empty one
     EXPECT_TRUE(game.cloud->ReadSettings("Links").is_null());
 }
 
@@ -95,7 +96,8 @@ TEST(CloudManagerStartUpTest, ReturningPlayerIsNotAskedAndFindsTheSavedDocument)
     }
     Game second(dir.path());
     bool prompted = false;
-    second.cloud->onLoginViewChanged = [&] { prompted = prompted || second.cloud->namePromptShown; };
+    const engine::Subscription watching = second.cloud->signIn.changed.Subscribe(
+        [&] { prompted = prompted || second.cloud->signIn.view.namePromptShown; });
     second.StartUp();
     EXPECT_FALSE(prompted);
     EXPECT_EQ(second.cloud->GetUserId(), userId);
@@ -108,21 +110,21 @@ TEST(CloudManagerStartUpTest, ReturningPlayerIsNotAskedAndFindsTheSavedDocument)
 TEST(CloudManagerStartUpTest, FailedFirstReadRetriesWithAMessageAndLoadsOnce) {
     TempDir dir;
     Game game(dir.path(), /*failingUserReads=*/2);
-    game.cloud->loadRetrySeconds = 0.5f;
-    ASSERT_TRUE(
-        game.RunUntil([&] { return game.db->failedUserReads == 1 && !game.cloud->loginStatusMessage.empty(); }));
-    EXPECT_EQ(game.cloud->loginStatusMessage, "Couldn't reach the server. Retrying..");
-    EXPECT_EQ(game.cloud->loadingStage, "LoggedIn");
+    game.cloud->signIn.loadRetrySeconds = 0.5f;
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return game.db->failedUserReads == 1 && !game.cloud->signIn.view.loginStatusMessage.empty(); }));
+    EXPECT_EQ(game.cloud->signIn.view.loginStatusMessage, "Couldn't reach the server. Retrying..");
+    EXPECT_EQ(game.cloud->signIn.view.loadingStage, "LoggedIn");
     EXPECT_FALSE(game.cloud->IsLoaded());
 
     ASSERT_TRUE(game.RunUntil([&] { return game.cloud->IsLoaded(); }, 0.1f));
     EXPECT_EQ(game.db->failedUserReads, 2);
-    EXPECT_EQ(game.cloud->loadsCompleted, 1);
+    EXPECT_EQ(game.cloud->document.loadsCompleted, 1);
     EXPECT_EQ(game.timers->subLoadedCount, 1);
-    EXPECT_TRUE(game.cloud->loginStatusMessage.empty());
+    EXPECT_TRUE(game.cloud->signIn.view.loginStatusMessage.empty());
     game.StartUp();
     game.Frames(300, 0.1f);  // long past any retry
-    EXPECT_EQ(game.cloud->loadsCompleted, 1);
+    EXPECT_EQ(game.cloud->document.loadsCompleted, 1);
 }
 
 TEST(CloudManagerStartUpTest, GameCenterIsRefusedOnDesktopAndFallsBackToAGuest) {
@@ -144,8 +146,8 @@ TEST(CloudManagerStartUpTest, PlayGamesAndPlatformSignNobodyIn) {
         game.Frames(20);
         game.Settle();
         EXPECT_FALSE(game.cloud->IsAuthenticated()) << method;
-        EXPECT_TRUE(game.cloud->loadingShown) << method;
-        EXPECT_EQ(game.cloud->loadingStage, "Start") << method;
+        EXPECT_TRUE(game.cloud->signIn.view.loadingShown) << method;
+        EXPECT_EQ(game.cloud->signIn.view.loadingStage, "Start") << method;
     }
 }
 
@@ -157,7 +159,7 @@ TEST(CloudManagerStartUpTest, GameSettingsAreReadFromTheServerAndAFailureIsNotFa
                                     Value::parse(R"({"leaderboardsOn": "off", "leaderboardsMaxSubmit": 500})")));
         game.db->failingSettingsReads = failing ? 1 : 0;
         game.StartUp();
-        EXPECT_EQ(game.cloud->foundSettings, !failing);
+        EXPECT_EQ(game.cloud->document.foundSettings, !failing);
         if (failing) {
             EXPECT_TRUE(game.cloud->ReadSettings("leaderboardsOn").is_null());
         } else {
@@ -172,18 +174,18 @@ TEST(CloudManagerSaveTest, TenWritesInAFrameMakeOneSaveTwoFramesLater) {
     TempDir dir;
     Game game(dir.path());
     game.StartUp();
-    const int before = game.cloud->savesMade;
+    const int before = game.cloud->document.savesMade;
     for (int i = 0; i < 10; ++i) game.cloud->Write("k" + std::to_string(i), i);
     game.Frame();
-    EXPECT_EQ(game.cloud->savesMade, before);
+    EXPECT_EQ(game.cloud->document.savesMade, before);
     game.Frame();
-    EXPECT_EQ(game.cloud->savesMade, before + 1);
+    EXPECT_EQ(game.cloud->document.savesMade, before + 1);
     game.Frames(5);
-    EXPECT_EQ(game.cloud->savesMade, before + 1);
+    EXPECT_EQ(game.cloud->document.savesMade, before + 1);
 
     const auto stored = game.Stored("users", game.cloud->GetUserId());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(*stored, *game.cloud->yourData);
+    EXPECT_EQ(*stored, *game.cloud->document.yourData);
     EXPECT_EQ((*stored)["userId"], game.cloud->GetUserId());
     EXPECT_EQ((*stored)["k9"], 9);
 }
@@ -192,14 +194,14 @@ TEST(CloudManagerSaveTest, WritesInConsecutiveFramesSaveOnceAfterTheLast) {
     TempDir dir;
     Game game(dir.path());
     game.StartUp();
-    const int before = game.cloud->savesMade;
+    const int before = game.cloud->document.savesMade;
     for (int i = 0; i < 5; ++i) {
         game.cloud->Write("k", i);
         game.Frame();
     }
-    EXPECT_EQ(game.cloud->savesMade, before);
+    EXPECT_EQ(game.cloud->document.savesMade, before);
     game.Frame();
-    EXPECT_EQ(game.cloud->savesMade, before + 1);
+    EXPECT_EQ(game.cloud->document.savesMade, before + 1);
 }
 
 TEST(CloudManagerSaveTest, WriteBeforeSignInChangesNothing) {
@@ -208,32 +210,32 @@ TEST(CloudManagerSaveTest, WriteBeforeSignInChangesNothing) {
     ASSERT_FALSE(game.cloud->IsAuthenticated());
     game.cloud->Write("Currency", 99);
     EXPECT_TRUE(game.cloud->Read("Currency").is_null());
-    EXPECT_EQ(game.cloud->yourData->size(), 0u);
+    EXPECT_EQ(game.cloud->document.yourData->size(), 0u);
 }
 
 TEST(CloudManagerSaveTest, WriteBeforeLoadIsKeptForANewPlayerAndLostWhenADocumentLoads) {
     TempDir dir;
     // A change made between sign-in and load: the stage "LoggedIn" is that moment.
     const auto writeAtLoggedIn = [](Game& game, int value, bool& visible) {
-        game.cloud->onLoginViewChanged = [&game, value, &visible, done = false]() mutable {
-            if (done || game.cloud->loadingStage != "LoggedIn") return;
+        return game.cloud->signIn.changed.Subscribe([&game, value, &visible, done = false]() mutable {
+            if (done || game.cloud->signIn.view.loadingStage != "LoggedIn") return;
             done = true;
             game.cloud->Write("early", value);
             visible = game.cloud->ReadAmount("early") == value;
-        };
+        });
     };
     std::string userId;
     {
         // The document read is held back so the unloaded state lasts a few frames.
         Game first(dir.path(), /*failingUserReads=*/1000);
-        first.cloud->loadRetrySeconds = 0.05f;
+        first.cloud->signIn.loadRetrySeconds = 0.05f;
         bool visible = false;
-        writeAtLoggedIn(first, 1, visible);
+        const engine::Subscription writing = writeAtLoggedIn(first, 1, visible);
         ASSERT_TRUE(first.RunUntil([&] { return first.db->failedUserReads > 0; }));
         EXPECT_TRUE(visible);
         first.Frames(5);
         EXPECT_FALSE(first.cloud->IsLoaded());
-        EXPECT_EQ(first.cloud->savesMade, 0);  // not loaded: nothing saved
+        EXPECT_EQ(first.cloud->document.savesMade, 0);  // not loaded: nothing saved
         first.db->failingUserReads = 0;
         ASSERT_TRUE(first.RunUntil([&] { return first.cloud->IsLoaded(); }, 0.05f));
         first.StartUp();
@@ -245,7 +247,7 @@ TEST(CloudManagerSaveTest, WriteBeforeLoadIsKeptForANewPlayerAndLostWhenADocumen
     }
     Game second(dir.path());
     bool visible = false;
-    writeAtLoggedIn(second, 2, visible);
+    const engine::Subscription writing = writeAtLoggedIn(second, 2, visible);
     second.StartUp();
     EXPECT_TRUE(visible);
     EXPECT_EQ(second.cloud->ReadAmount("early"), 1);  // the stored document replaced the change
@@ -336,7 +338,7 @@ TEST(CloudManagerReadTest, ReadAmountParsesTheValueText) {
         {"null", 0},
     };
     for (const auto& c : cases) {
-        (*cloud.yourData)["v"] = Value::parse(c.json);
+        (*cloud.document.yourData)["v"] = Value::parse(c.json);
         EXPECT_EQ(cloud.ReadAmount("v"), c.expected) << c.json;
     }
     EXPECT_EQ(cloud.ReadAmount("absent"), 0);
@@ -363,12 +365,12 @@ TEST(CloudManagerReadTest, MergeRulePrefersTheCachedDocumentOnlyWithAHigherHisco
         TempDir dir;
         Game game(dir.path());
         game.cloud->SetEnabled(false);
-        game.cloud->yourData = std::make_shared<Value>(Value::parse(c.loaded));
-        game.cloud->cachedDataOnTransition = std::make_shared<Value>(Value::parse(c.cached));
-        const auto cached = game.cloud->cachedDataOnTransition;
+        game.cloud->document.yourData = std::make_shared<Value>(Value::parse(c.loaded));
+        game.cloud->document.cachedDataOnTransition = std::make_shared<Value>(Value::parse(c.cached));
+        const auto cached = game.cloud->document.cachedDataOnTransition;
         game.cloud->Loaded(false);
         EXPECT_TRUE(game.cloud->IsLoaded());
-        EXPECT_EQ(game.cloud->yourData == cached, c.cachedWins) << c.cached << " vs " << c.loaded;
+        EXPECT_EQ(game.cloud->document.yourData == cached, c.cachedWins) << c.cached << " vs " << c.loaded;
     }
 }
 
@@ -415,8 +417,8 @@ TEST(CloudManagerAccountTest, FakeUserIdsAreFiveDigits) {
 TEST(CloudManagerAccountTest, NameInputEndSetsThePromptState) {
     CloudManager cloud;
     for (const char* text : {"a", "", " "}) {
-        cloud.playerNameInputText = text;
+        cloud.signIn.playerNameInputText = text;
         cloud.HandleNameInputEnd();
-        EXPECT_EQ(cloud.nameSelectionState, *text ? 1 : 0) << '"' << text << '"';
+        EXPECT_EQ(cloud.signIn.view.nameSelectionState, *text ? 1 : 0) << '"' << text << '"';
     }
 }

@@ -10,7 +10,7 @@ namespace {
 void WaitForMenu(Game& game, const std::function<bool()>& signedInAsWanted) {
     ASSERT_TRUE(game.RunUntil(signedInAsWanted));
     for (int i = 0; i < 3; ++i) game.Settle();  // document reads, then settings reads, then saves
-    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->loginScreenShown; }, 0.1f));
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->signIn.view.loginScreenShown; }, 0.1f));
     game.Frames(3);
     game.Settle();
 }
@@ -32,7 +32,7 @@ TEST(GameCenterLinkTest, LinkingAGuestKeepsItsIdAndProgress) {
     EXPECT_EQ(game.cloud->GetProviderId(), std::string("--") + platform::GameCenterProviderId);
     EXPECT_EQ(game.cloud->GetUsername(), "Guest");
     EXPECT_EQ(game.collection->RequestAmount("Currency"), 35);
-    EXPECT_FALSE(game.cloud->namePromptShown);
+    EXPECT_FALSE(game.cloud->signIn.view.namePromptShown);
 
     // From the settings screen, an account already on Game Center is left alone.
     const size_t messages = game.popUps->messages.size();
@@ -59,7 +59,8 @@ TEST(GameCenterLinkTest, FailedLinkSwitchesToTheCredentialsOwnerAndTheHigherHisc
 
         // Another guest on the same device; the previous data stays in memory until replaced.
         game.cloud->SignOut();
-        ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->IsAuthenticated() && game.cloud->loginScreenShown; }));
+        ASSERT_TRUE(
+            game.RunUntil([&] { return !game.cloud->IsAuthenticated() && game.cloud->signIn.view.loginScreenShown; }));
         game.cloud->GuestLogin();
         WaitForMenu(game, [&] { return game.cloud->IsAuthenticated(); });
         ASSERT_NE(game.cloud->GetUserId(), owner);

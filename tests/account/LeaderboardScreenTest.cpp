@@ -35,7 +35,7 @@ protected:
         game = std::make_unique<Game>(dir.path());
         screen = &LeaderboardScreen::Build(game->scene.root(), *game->cloud);
         game->StartUp("Ann");
-        cloud().serverClock = December10;
+        cloud().clock.serverClock = December10;
     }
     CloudManager& cloud() { return *game->cloud; }
     void StoreBoard(const std::string& key, const Value& doc) {
@@ -43,13 +43,11 @@ protected:
         game->db->Set("leaderboards", key, doc, [&](bool ok) { stored = ok; });
         ASSERT_TRUE(game->RunUntil([&] { return stored; }));
     }
-    LeaderboardElement& Row(size_t i) {
-        return *cloud().monthlyLeaderboardsGroup->child(i)->GetBehaviour<LeaderboardElement>();
-    }
+    LeaderboardElement& Row(size_t i) { return *screen->rowsGroup->child(i)->GetBehaviour<LeaderboardElement>(); }
     size_t ShownRows() {
         size_t n = 0;
-        for (size_t i = 0; i < cloud().monthlyLeaderboardsGroup->childCount(); ++i)
-            n += cloud().monthlyLeaderboardsGroup->child(i)->activeSelf() ? 1 : 0;
+        for (size_t i = 0; i < screen->rowsGroup->childCount(); ++i)
+            n += screen->rowsGroup->child(i)->activeSelf() ? 1 : 0;
         return n;
     }
     std::string RowText(const LeaderboardElement& e) {
@@ -70,17 +68,17 @@ TEST_F(LeaderboardScreenTest, RowsAreSortedAndThePlayersOwnIsMarked) {
         Value{{"Scores",
                {{"a", Entry("Alice", 30)}, {me, Entry("Old name", 50)}, {"b", Entry("", 30)}, {"c", Entry("Cee", 80)}}},
               {"playerCount", 12}});
-    ASSERT_FALSE(cloud().monthlyLeaderboardScreen->activeSelf());
+    ASSERT_FALSE(screen->object().activeSelf());
     cloud().OpenLeaderboardScreen();
-    EXPECT_TRUE(cloud().monthlyLeaderboardScreen->activeSelf());
-    ASSERT_EQ(cloud().monthlyLeaderboardsGroup->childCount(), 50u);
+    EXPECT_TRUE(screen->object().activeSelf());
+    ASSERT_EQ(screen->rowsGroup->childCount(), 50u);
     EXPECT_EQ(ShownRows(), 0u);
-    EXPECT_EQ(cloud().monthlyPlayerCountText->text, "Loading..");
-    EXPECT_TRUE(cloud().fetchingScores);
+    EXPECT_EQ(screen->playerCountText->text, "Loading..");
+    EXPECT_TRUE(cloud().board.fetchingScores);
 
     game->Settle();
-    EXPECT_FALSE(cloud().fetchingScores);
-    EXPECT_EQ(cloud().monthlyPlayerCountText->text, "12 players");
+    EXPECT_FALSE(cloud().board.fetchingScores);
+    EXPECT_EQ(screen->playerCountText->text, "12 players");
     ASSERT_EQ(ShownRows(), 4u);
     // Equal scores keep the stored order; the own entry shows the player's current name.
     EXPECT_EQ(RowText(Row(0)), "1. Cee 80");
@@ -88,7 +86,7 @@ TEST_F(LeaderboardScreenTest, RowsAreSortedAndThePlayersOwnIsMarked) {
     EXPECT_EQ(RowText(Row(2)), "3. Alice 30");
     EXPECT_EQ(RowText(Row(3)), "4. Player 30");
     EXPECT_EQ(Row(1).linkedUserId, me);
-    EXPECT_EQ(RowText(*cloud().monthlyLeaderboardYourElement), "2. Ann 50 you tag");
+    EXPECT_EQ(RowText(*screen->yourElement), "2. Ann 50 you tag");
     EXPECT_EQ(screen->monthText->text, "December 2026");
     EXPECT_FALSE(screen->listLoading->activeSelf());
 
@@ -96,7 +94,7 @@ TEST_F(LeaderboardScreenTest, RowsAreSortedAndThePlayersOwnIsMarked) {
     cloud().CloseLeaderboardScreen();
     cloud().OpenLeaderboardScreen();
     game->Settle();
-    EXPECT_EQ(cloud().monthlyLeaderboardsGroup->childCount(), 50u);
+    EXPECT_EQ(screen->rowsGroup->childCount(), 50u);
     EXPECT_EQ(ShownRows(), 4u);
 }
 
@@ -106,24 +104,24 @@ TEST_F(LeaderboardScreenTest, APlayerOffTheBoardSeesPositionZeroWithTheMonthTota
     cloud().OpenLeaderboardScreen();
     game->Settle();
     EXPECT_EQ(RowText(Row(0)), "1. Alice 30");
-    EXPECT_EQ(RowText(*cloud().monthlyLeaderboardYourElement), "0. Ann 17 you tag");
-    EXPECT_EQ(cloud().monthlyLeaderboardYourElement->linkedUserId, cloud().GetUserId());
+    EXPECT_EQ(RowText(*screen->yourElement), "0. Ann 17 you tag");
+    EXPECT_EQ(screen->yourElement->linkedUserId, cloud().GetUserId());
 }
 
 TEST_F(LeaderboardScreenTest, NoBoardOrSwitchedOffStaysLoading) {
     cloud().OpenLeaderboardScreen();  // no document for the month yet
     game->Settle();
-    EXPECT_FALSE(cloud().fetchingScores);
-    EXPECT_EQ(cloud().monthlyPlayerCountText->text, "Loading..");
+    EXPECT_FALSE(cloud().board.fetchingScores);
+    EXPECT_EQ(screen->playerCountText->text, "Loading..");
     EXPECT_EQ(ShownRows(), 0u);
     EXPECT_TRUE(screen->listLoading->activeSelf());
 
     StoreBoard("202612", Value{{"Scores", {{"a", Entry("Alice", 30)}}}, {"playerCount", 1}});
-    cloud().settings["leaderboardsStatus"] = "off";
+    cloud().document.settings["leaderboardsStatus"] = "off";
     cloud().UpdateMonthlyLeaderboard(true);
     game->Settle();
-    EXPECT_TRUE(cloud().fetchingScores);  // never answered, so later refreshes stop at once
-    EXPECT_EQ(cloud().monthlyPlayerCountText->text, "Loading..");
+    EXPECT_TRUE(cloud().board.fetchingScores);  // never answered, so later refreshes stop at once
+    EXPECT_EQ(screen->playerCountText->text, "Loading..");
     EXPECT_EQ(ShownRows(), 0u);
 }
 
@@ -132,16 +130,16 @@ TEST_F(LeaderboardScreenTest, MonthControlsAndARowPressOpenTheRightThings) {
     cloud().OpenLeaderboardScreen();
     game->Settle();
     screen->previousMonthButton->onClick.Invoke();
-    EXPECT_EQ(cloud().monthlyLeaderboardKey, "202611");
+    EXPECT_EQ(cloud().board.view.dateKey, "202611");
     game->Settle();
-    EXPECT_FALSE(cloud().monthlyLeaderboardCurrent);
+    EXPECT_FALSE(cloud().board.view.current);
     EXPECT_EQ(screen->monthText->text, "November 2026");
     EXPECT_EQ(RowText(Row(0)), "1. Rival 44");
-    EXPECT_EQ(cloud().monthlyPlayerCountText->text, "3 players");
+    EXPECT_EQ(screen->playerCountText->text, "3 players");
 
     // A row that never showed anyone does nothing.
     Row(5).PressThisElement();
-    EXPECT_FALSE(cloud().profile.screenShown);
+    EXPECT_FALSE(cloud().profiles.view.screenShown);
 
     // A tap on the row, through the event system, opens that player's profile.
     engine::Input input;
@@ -152,8 +150,27 @@ TEST_F(LeaderboardScreenTest, MonthControlsAndARowPressOpenTheRightThings) {
     game->Frame();
     input.InjectPointerUp(0, at);
     game->Frame();
-    EXPECT_TRUE(cloud().profile.screenShown);
-    EXPECT_TRUE(cloud().loaddingProfile);  // reading "rival"
+    EXPECT_TRUE(cloud().profiles.view.screenShown);
+    EXPECT_TRUE(cloud().profiles.loaddingProfile);  // reading "rival"
+}
+
+TEST_F(LeaderboardScreenTest, AScreenBuiltAfterAnotherHasItsOwnRows) {
+    StoreBoard("202612", Value{{"Scores", {{"a", Entry("Alice", 30)}}}, {"playerCount", 1}});
+    cloud().OpenLeaderboardScreen();
+    game->Settle();
+    ASSERT_EQ(ShownRows(), 1u);
+    cloud().CloseLeaderboardScreen();
+    screen->object().Destroy();
+    game->Frame();  // frees the first screen, its rows and its subscription
+
+    screen = &LeaderboardScreen::Build(game->scene.root(), *game->cloud);
+    EXPECT_EQ(screen->rowsGroup->childCount(), 0u);  // made when a board is asked for
+    cloud().OpenLeaderboardScreen();
+    ASSERT_EQ(screen->rowsGroup->childCount(), 50u);
+    game->Settle();
+    EXPECT_EQ(screen->playerCountText->text, "1 players");
+    ASSERT_EQ(ShownRows(), 1u);
+    EXPECT_EQ(RowText(Row(0)), "1. Alice 30");
 }
 
 TEST_F(LeaderboardScreenTest, RendersAFullBoard) {
@@ -183,7 +200,7 @@ TEST_F(LeaderboardScreenTest, RendersAFullBoard) {
         EXPECT_TRUE(renderer->SavePNG((std::filesystem::path(dir) / "leaderboard-screen.png").string()));
     }
     // The player's own row under the list glows in the sun colour.
-    engine::Rect own = engine::ui::RectTransform::CanvasRectOf(cloud().monthlyLeaderboardYourElement->object());
+    engine::Rect own = engine::ui::RectTransform::CanvasRectOf(screen->yourElement->object());
     engine::Vec2 s = renderer->painter().CanvasToScreen({own.x + own.w * 0.45f, own.y + 14});
     engine::Color c = renderer->PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
     EXPECT_GT(c.r, 0.85f);

@@ -36,7 +36,7 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
     Game game(dir.path());
     CloudManager& cloud = *game.cloud;
     LoginScreen& screen = LoginScreen::Build(game.scene.root(), cloud);
-    ASSERT_EQ(cloud.loginScreen, &screen.object());
+    ASSERT_EQ(screen.object().name, "LoginScreen");
 
     struct Shown {
         std::string percentage;
@@ -45,26 +45,26 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
     std::map<std::string, Shown> seen;
     float lowestAlphaWhileShown = 1;
     auto watch = [&] {
-        if (cloud.loadingStage.empty()) return;
-        seen[cloud.loadingStage] = {screen.loadingPercentageText->text, cloud.loadingBar->localScale.x};
-        if (cloud.loginScreen->activeSelf())
+        if (cloud.signIn.view.loadingStage.empty()) return;
+        seen[cloud.signIn.view.loadingStage] = {screen.loadingPercentageText->text, screen.loadingBar->localScale.x};
+        if (screen.object().activeSelf())
             lowestAlphaWhileShown = std::min(lowestAlphaWhileShown, screen.screenGroup->alpha);
     };
     ASSERT_TRUE(game.RunUntil([&] {
         watch();
-        return cloud.namePromptShown;
+        return cloud.signIn.view.namePromptShown;
     }));
     EXPECT_EQ(screen.titleText->text, "Welcome!");
     EXPECT_FALSE(screen.statusLine->activeSelf());
-    EXPECT_TRUE(cloud.nameSelection->activeSelf());
+    EXPECT_TRUE(screen.nameSelection->activeSelf());
     ASSERT_TRUE(screen.AutoFillName("Pelaaja"));
     ASSERT_TRUE(game.RunUntil(
         [&] {
             watch();
-            return !cloud.loginScreenShown;
+            return !cloud.signIn.view.loginScreenShown;
         },
         0.05f));
-    EXPECT_FALSE(cloud.loginScreen->activeSelf());
+    EXPECT_FALSE(screen.object().activeSelf());
     // The fade-out ran between "Finish" and the hiding.
     EXPECT_EQ(screen.screenAnimator->GetInteger(engine::Animator::kState), 1);
     EXPECT_LT(lowestAlphaWhileShown, 0.9f);
@@ -90,11 +90,11 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
 TEST(LoginScreenTest, StatusLineCarriesTheRetryMessageUntilTheDocumentLoads) {
     TempDir dir;
     Game game(dir.path(), /*failingUserReads=*/1);
-    game.cloud->loadRetrySeconds = 0.2f;
+    game.cloud->signIn.loadRetrySeconds = 0.2f;
     LoginScreen& screen = LoginScreen::Build(game.scene.root(), *game.cloud);
-    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->loginStatusMessage.empty(); }));
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->signIn.view.loginStatusMessage.empty(); }));
     EXPECT_TRUE(screen.statusLine->activeSelf());
-    EXPECT_EQ(screen.statusText->text, game.cloud->loginStatusMessage);
+    EXPECT_EQ(screen.statusText->text, game.cloud->signIn.view.loginStatusMessage);
     ASSERT_TRUE(game.RunUntil([&] { return game.cloud->IsLoaded(); }, 0.1f));
     EXPECT_FALSE(screen.statusLine->activeSelf());
 }
@@ -113,7 +113,7 @@ TEST(LoginScreenTest, NamePromptRefusesAnEmptyNameAndAcceptsSpaces) {
         engine::Input input;
         game.scene.root().CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>(&input);
         LoginScreen& screen = LoginScreen::Build(game.scene.root(), cloud);
-        ASSERT_TRUE(game.RunUntil([&] { return cloud.namePromptShown; }));
+        ASSERT_TRUE(game.RunUntil([&] { return cloud.signIn.view.namePromptShown; }));
 
         Tap(game, input, screen.playerNameInput->object());
         ASSERT_TRUE(screen.playerNameInput->isFocused());
@@ -121,7 +121,7 @@ TEST(LoginScreenTest, NamePromptRefusesAnEmptyNameAndAcceptsSpaces) {
         input.InjectKey(engine::Key::Enter, true);
         game.Frame();
         EXPECT_FALSE(screen.playerNameInput->isFocused());
-        EXPECT_EQ(cloud.playerNameInputText, c.typed);
+        EXPECT_EQ(cloud.signIn.playerNameInputText, c.typed);
         EXPECT_EQ(screen.nameSelectionAnim->GetInteger(engine::Animator::kState), c.accepted ? 1 : 0)
             << '"' << c.typed << '"';
         EXPECT_EQ(screen.confirmButton->interactable(), c.accepted);
@@ -129,14 +129,14 @@ TEST(LoginScreenTest, NamePromptRefusesAnEmptyNameAndAcceptsSpaces) {
         Tap(game, input, screen.confirmButton->object());
         if (c.accepted) {
             EXPECT_EQ(cloud.GetUsername(), c.typed);
-            EXPECT_FALSE(cloud.namePromptShown);
-            EXPECT_TRUE(game.RunUntil([&] { return cloud.loadingStage == "Settings"; }));
+            EXPECT_FALSE(cloud.signIn.view.namePromptShown);
+            EXPECT_TRUE(game.RunUntil([&] { return cloud.signIn.view.loadingStage == "Settings"; }));
         } else {
             game.Settle();
             game.Frames(3);
-            EXPECT_TRUE(cloud.namePromptShown);
+            EXPECT_TRUE(cloud.signIn.view.namePromptShown);
             EXPECT_TRUE(cloud.Read("username").is_null());
-            EXPECT_EQ(cloud.loadingStage, "Loaded");
+            EXPECT_EQ(cloud.signIn.view.loadingStage, "Loaded");
         }
     }
 }
@@ -148,7 +148,7 @@ TEST(LoginScreenTest, NameInputStopsAtSixteenCharacters) {
     engine::Input input;
     auto& events = game.scene.root().CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>(&input);
     LoginScreen& screen = LoginScreen::Build(game.scene.root(), cloud);
-    ASSERT_TRUE(game.RunUntil([&] { return cloud.namePromptShown; }));
+    ASSERT_TRUE(game.RunUntil([&] { return cloud.signIn.view.namePromptShown; }));
     ASSERT_EQ(screen.playerNameInput->characterLimit, LoginScreen::kNameCharacterLimit);
 
     struct Case {
@@ -169,7 +169,7 @@ TEST(LoginScreenTest, NameInputStopsAtSixteenCharacters) {
         input.InjectKey(engine::Key::Enter, true);
         game.Frame();
         EXPECT_EQ(screen.playerNameInput->text(), c.kept);
-        EXPECT_EQ(cloud.playerNameInputText, c.kept);
+        EXPECT_EQ(cloud.signIn.playerNameInputText, c.kept);
     }
     EXPECT_EQ(events.focused(), nullptr);
 }
@@ -181,7 +181,8 @@ TEST(LoginScreenTest, AutoFillNameWaitsForThePromptThenConfirms) {
     LoginScreen& screen = LoginScreen::Build(game.scene.root(), cloud);
     EXPECT_FALSE(screen.AutoFillName("Headless Hero"));  // no prompt yet: kept for later
     EXPECT_TRUE(screen.autoNamePending());
-    ASSERT_TRUE(game.RunUntil([&] { return cloud.loadingStage == "Finish" && !cloud.loginScreenShown; }, 0.05f));
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return cloud.signIn.view.loadingStage == "Finish" && !cloud.signIn.view.loginScreenShown; }, 0.05f));
     EXPECT_FALSE(screen.autoNamePending());
     EXPECT_EQ(cloud.GetUsername(), "Headless Hero");
     EXPECT_EQ(screen.playerNameInput->text(), "Headless Hero");
@@ -215,10 +216,10 @@ protected:
 TEST_F(LoginScreenRender, BarFillsToTheStageWhileTheRetryMessageShows) {
     TempDir dir;
     Game game(dir.path(), /*failingUserReads=*/1);
-    game.cloud->loadRetrySeconds = 30;
+    game.cloud->signIn.loadRetrySeconds = 30;
     LoginScreen& screen = LoginScreen::Build(game.scene.root(), *game.cloud);
-    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->loginStatusMessage.empty(); }));
-    ASSERT_EQ(game.cloud->loadingStage, "LoggedIn");
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->signIn.view.loginStatusMessage.empty(); }));
+    ASSERT_EQ(game.cloud->signIn.view.loadingStage, "LoggedIn");
     Draw(screen);
     Save("login-retry.png");
     // The track spans canvas x 410..1510 at y 790; at 25-30% the fill ends near x 690.
@@ -233,7 +234,7 @@ TEST_F(LoginScreenRender, NamePromptWithATypedName) {
     TempDir dir;
     Game game(dir.path());
     LoginScreen& screen = LoginScreen::Build(game.scene.root(), *game.cloud);
-    ASSERT_TRUE(game.RunUntil([&] { return game.cloud->namePromptShown; }));
+    ASSERT_TRUE(game.RunUntil([&] { return game.cloud->signIn.view.namePromptShown; }));
     engine::ui::EventSystem focus;
     focus.SetFocus(screen.playerNameInput);
     screen.playerNameInput->InsertText("Pelaaja");

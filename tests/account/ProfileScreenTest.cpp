@@ -35,15 +35,15 @@ protected:
 };
 
 TEST_F(ProfileScreenFixture, OwnProfileShowsTheCountersAndTheRatio) {
-    ASSERT_FALSE(cloud().profileScreen->activeSelf());  // closed until asked for
+    ASSERT_FALSE(screen->object().activeSelf());  // closed until asked for
     cloud().AddStat(std::string(CloudManager::statKeyTotalKills), 7, true);
     cloud().AddStat(std::string(CloudManager::statKeyTotalDeaths), 2, true);
     cloud().AddStat(std::string(CloudManager::statKeyLongestStreak), 5, false);
     cloud().Write("Experience", 150);
     cloud().OpenYourProfile();
 
-    EXPECT_TRUE(cloud().profileScreen->activeSelf());
-    EXPECT_FALSE(cloud().profileScreenLoading->activeSelf());
+    EXPECT_TRUE(screen->object().activeSelf());
+    EXPECT_FALSE(screen->loadingOverlay->activeSelf());
     EXPECT_EQ(screen->profileScreenOwnerText->text, "Ann's profile");
     EXPECT_EQ(screen->profileScreenKillsText->text, "7");
     EXPECT_EQ(screen->profileScreenDeathsText->text, "2");
@@ -51,16 +51,16 @@ TEST_F(ProfileScreenFixture, OwnProfileShowsTheCountersAndTheRatio) {
     EXPECT_EQ(screen->profileScreenLongestStreakText->text, "5");
     EXPECT_EQ(screen->profileLevelText->text, "2");
     EXPECT_EQ(screen->profileXpText->text, "50/200");
-    EXPECT_FLOAT_EQ(cloud().profileXpBarToScale->localScale.x, 0.25f);
+    EXPECT_FLOAT_EQ(screen->xpBar->localScale.x, 0.25f);
 }
 
 TEST_F(ProfileScreenFixture, UnknownUserLeavesTheOverlaySayingSo) {
     cloud().OpenProfileScreen("no-such-user", "");
-    ASSERT_TRUE(cloud().profileScreenLoading->activeSelf());
+    ASSERT_TRUE(screen->loadingOverlay->activeSelf());
     EXPECT_EQ(screen->loadingMessageText->text, "Loading..");
     EXPECT_TRUE(screen->loadingDots->activeSelf());
     Settle();
-    EXPECT_TRUE(cloud().profileScreenLoading->activeSelf());
+    EXPECT_TRUE(screen->loadingOverlay->activeSelf());
     EXPECT_EQ(screen->loadingMessageText->text, "Couldn't find user");
     EXPECT_FALSE(screen->loadingDots->activeSelf());
     EXPECT_EQ(screen->profileScreenOwnerText->text, "");
@@ -84,9 +84,9 @@ TEST_F(ProfileScreenFixture, AnotherPlayersStoredDocumentAndTheCloseButton) {
     ASSERT_TRUE(game->RunUntil([&] { return stored; }));
     cloud().OpenProfileScreen("rival", "");
     Settle();
-    EXPECT_FALSE(cloud().profileScreenLoading->activeSelf());
+    EXPECT_FALSE(screen->loadingOverlay->activeSelf());
     EXPECT_EQ(screen->profileScreenOwnerText->text, "Rival's profile");
-    EXPECT_EQ(screen->profileScreenKdText->text, cloud().profile.kdText);  // 9 / 0 as the manager words it
+    EXPECT_EQ(screen->profileScreenKdText->text, cloud().profiles.view.kdText);  // 9 / 0 as the manager words it
     EXPECT_EQ(screen->profileScreenLongestStreakText->text, "4");
     EXPECT_EQ(screen->profileLevelText->text, "3");
 
@@ -98,8 +98,8 @@ TEST_F(ProfileScreenFixture, AnotherPlayersStoredDocumentAndTheCloseButton) {
     game->Frame();
     input.InjectPointerUp(0, at);
     game->Frame();
-    EXPECT_FALSE(cloud().profileScreen->activeSelf());
-    EXPECT_FALSE(cloud().profile.screenShown);
+    EXPECT_FALSE(screen->object().activeSelf());
+    EXPECT_FALSE(cloud().profiles.view.screenShown);
 }
 
 TEST_F(ProfileScreenFixture, RendersTheXpBarToItsScale) {
@@ -112,7 +112,7 @@ TEST_F(ProfileScreenFixture, RendersTheXpBarToItsScale) {
     cloud().Write("Experience", 450);  // level 3, halfway
     cloud().OpenYourProfile();
     game->Frame();
-    ASSERT_FLOAT_EQ(cloud().profile.xpBarScale, 0.5f);
+    ASSERT_FLOAT_EQ(cloud().profiles.view.xpBarScale, 0.5f);
 
     renderer->BeginFrame(engine::Color::Black());
     for (engine::SceneObject* o = &screen->object(); o; o = o->parent())
@@ -120,7 +120,7 @@ TEST_F(ProfileScreenFixture, RendersTheXpBarToItsScale) {
     if (const char* dir = std::getenv("ARENA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(renderer->SavePNG((std::filesystem::path(dir) / "profile-screen.png").string()));
     }
-    engine::Rect bar = engine::ui::RectTransform::CanvasRectOf(*cloud().profileXpBarToScale);
+    engine::Rect bar = engine::ui::RectTransform::CanvasRectOf(*screen->xpBar);
     auto at = [&](engine::Vec2 canvas) {
         engine::Vec2 s = renderer->painter().CanvasToScreen(canvas);
         return renderer->PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
@@ -131,6 +131,23 @@ TEST_F(ProfileScreenFixture, RendersTheXpBarToItsScale) {
     EXPECT_GT(filled.g, 0.7f);
     EXPECT_LT(filled.r, 0.5f);
     EXPECT_LT(empty.r + empty.g + empty.b, 0.6f);
+}
+
+TEST_F(ProfileScreenFixture, ASecondScreenStillHearsAfterTheFirstIsDestroyed) {
+    engine::SceneObject& otherParent = game->scene.root().CreateChild("OtherScreens");
+    ProfileScreen& second = ProfileScreen::Build(otherParent, *game->cloud);
+    ASSERT_NE(&second, screen);
+    screen->object().Destroy();
+    game->Frame();  // frees the first screen and its subscription
+    screen = nullptr;
+
+    cloud().AddStat(std::string(CloudManager::statKeyTotalKills), 4, true);
+    cloud().OpenYourProfile();
+    EXPECT_TRUE(second.object().activeSelf());
+    EXPECT_EQ(second.profileScreenOwnerText->text, "Ann's profile");
+    EXPECT_EQ(second.profileScreenKillsText->text, "4");
+    cloud().CloseProfileScreen();
+    EXPECT_FALSE(second.object().activeSelf());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(StatsTest, AddStatIncrementsOrReplaces) {
 
 TEST(ProfileTest, ShownTextsFromADocument) {
     CloudManager cloud;
+    ConnectAccountHooks(cloud);
     LevelManager levels;
     levels.experienceTable = {0, 100, 300, 600, 1000};
     struct Case {
@@ -48,7 +49,7 @@ TEST(ProfileTest, ShownTextsFromADocument) {
     };
     for (const auto& c : cases) {
         cloud.LoadedProfile(Value::parse(c.document), "", false);
-        const ProfileView& p = cloud.profile;
+        const ProfileView& p = cloud.profiles.view;
         EXPECT_EQ(p.ownerText, c.owner) << c.document;
         EXPECT_EQ(p.killsText, c.kills) << c.document;
         EXPECT_EQ(p.deathsText, c.deaths) << c.document;
@@ -69,27 +70,27 @@ TEST(ProfileTest, OtherUsersAreReadOneAtATime) {
     CloudManager& cloud = *game.cloud;
 
     cloud.OpenProfileScreen("other", "");
-    EXPECT_TRUE(cloud.profile.screenShown);
-    EXPECT_TRUE(cloud.profile.loadingShown);
-    EXPECT_TRUE(cloud.loaddingProfile);
+    EXPECT_TRUE(cloud.profiles.view.screenShown);
+    EXPECT_TRUE(cloud.profiles.view.loadingShown);
+    EXPECT_TRUE(cloud.profiles.loaddingProfile);
     cloud.OpenProfileScreen("missing", "");
     EXPECT_EQ(game.popUps->lastMessage(), "Already loading");
     // The own profile never waits.
     cloud.OpenYourProfile();
-    EXPECT_EQ(cloud.profile.ownerText, "Me's profile");
-    EXPECT_FALSE(cloud.loaddingProfile);
+    EXPECT_EQ(cloud.profiles.view.ownerText, "Me's profile");
+    EXPECT_FALSE(cloud.profiles.loaddingProfile);
 
-    ASSERT_TRUE(game.RunUntil([&] { return cloud.profile.ownerText == "Other's profile"; }));
-    EXPECT_EQ(cloud.profile.killsText, "3");
-    EXPECT_FALSE(cloud.profile.loadingShown);
+    ASSERT_TRUE(game.RunUntil([&] { return cloud.profiles.view.ownerText == "Other's profile"; }));
+    EXPECT_EQ(cloud.profiles.view.killsText, "3");
+    EXPECT_FALSE(cloud.profiles.view.loadingShown);
 
     cloud.OpenProfileScreen("missing", "");
-    ASSERT_TRUE(game.RunUntil([&] { return !cloud.loaddingProfile; }));
+    ASSERT_TRUE(game.RunUntil([&] { return !cloud.profiles.loaddingProfile; }));
     EXPECT_EQ(game.popUps->lastMessage(), "Couldn't find user");
-    EXPECT_EQ(cloud.profile.ownerText, "");
-    EXPECT_TRUE(cloud.profile.loadingShown);  // stays until the screen is closed
+    EXPECT_EQ(cloud.profiles.view.ownerText, "");
+    EXPECT_TRUE(cloud.profiles.view.loadingShown);  // stays until the screen is closed
     cloud.CloseProfileScreen();
-    EXPECT_FALSE(cloud.profile.screenShown);
+    EXPECT_FALSE(cloud.profiles.view.screenShown);
 }
 
 TEST(ProfileTest, FailedReadClearsTheLoadingFlag) {
@@ -98,8 +99,8 @@ TEST(ProfileTest, FailedReadClearsTheLoadingFlag) {
     game.StartUp();
     game.db->failingUserReads = 1;
     game.cloud->OpenProfileScreen("other", "");
-    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->loaddingProfile; }));
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->profiles.loaddingProfile; }));
     EXPECT_EQ(game.db->failedUserReads, 1);
     EXPECT_NE(game.popUps->lastMessage(), "Couldn't find user");
-    EXPECT_FALSE(game.cloud->profile.notFound);  // a failure is not a missing player
+    EXPECT_FALSE(game.cloud->profiles.view.notFound);  // a failure is not a missing player
 }

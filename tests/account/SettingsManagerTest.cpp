@@ -58,7 +58,8 @@ TEST(SettingsManagerTest, LoginScreenTitleWelcomesBackWithHasUsername) {
         }
         accounttest::Game game(dir.path());
         game.Frame();
-        EXPECT_EQ(game.cloud->welcomeScreenTitleTextValue, hasUsername ? "Tervetuloa takaisin!" : "Tervetuloa!");
+        EXPECT_EQ(game.cloud->signIn.view.welcomeScreenTitleTextValue,
+                  hasUsername ? "Tervetuloa takaisin!" : "Tervetuloa!");
         SettingsManager::selectedLanguage = 0;
     }
 }

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         game = std::make_unique<Game>(dir.path());
         game->StartUp("Ann");
-        cloud().serverClock = [] { return UnixMs(2026, 12, 10); };
+        cloud().clock.serverClock = [] { return UnixMs(2026, 12, 10); };
     }
     CloudManager& cloud() { return *game->cloud; }
     std::optional<platform::Document> Board(const std::string& key = "202612") {
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(WinningsTest, RunsMoveTheMonthThroughItsStates) {
-    cloud().settings["leaderboardsMaxSubmit"] = 40;
+    cloud().document.settings["leaderboardsMaxSubmit"] = 40;
     struct Step {
         int64_t run;
         const char* state;
@@ -103,12 +103,12 @@ TEST_F(WinningsTest, SwitchesInTheGameSettings) {
                           {"leaderboardsOn", "Off", true},
                           {"leaderboardsOn", "off", false}};
     for (const Case& c : cases) {
-        cloud().settings = Value::object();
-        if (!c.value.is_null()) cloud().settings[c.key] = c.value;
+        cloud().document.settings = Value::object();
+        if (!c.value.is_null()) cloud().document.settings[c.key] = c.value;
         EXPECT_EQ(cloud().IsLeaderboardActive(), c.active) << c.value.dump();
     }
 
-    cloud().settings = Value{{"leaderboardsStatus", "off"}};
+    cloud().document.settings = Value{{"leaderboardsStatus", "off"}};
     cloud().AddWinnings(9);
     EXPECT_TRUE(cloud().Read("Winnings").is_null());
     EXPECT_FALSE(Board());
@@ -159,7 +159,7 @@ TEST_F(WinningsTest, OpponentHistoryHoldsAHundredDistinctIds) {
     EXPECT_TRUE(cloud().HasPlayedAgainstUserThisWeek("o101"));
     EXPECT_FALSE(cloud().HasPlayedAgainstUserThisWeek("o1"));
     // The history belongs to the month: next month starts without it.
-    cloud().serverClock = [] { return UnixMs(2027, 1, 2); };
+    cloud().clock.serverClock = [] { return UnixMs(2027, 1, 2); };
     EXPECT_FALSE(cloud().HasPlayedAgainstUserThisWeek("o101"));
 }
 
@@ -184,14 +184,14 @@ TEST(WinningsClockTest, TheMonthFollowsTheDatabaseClock) {
     game.StartUp("Ann");
     CloudManager& cloud = *game.cloud;
     const int64_t year = int64_t{366} * 24 * 3600 * 1000;
-    cloud.serverTimeOffsetMs = -year;  // a device clock a year ahead of the server
+    cloud.clock.serverTimeOffsetMs = -year;  // a device clock a year ahead of the server
     const std::string skewed = cloud.GetServerDateKey(true);
     cloud.SyncServerTime();
     game.Settle();
     const int64_t device =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    EXPECT_LT(std::llabs(cloud.serverTimeOffsetMs), 60 * 1000) << "the SQLite clock is the device's";
+    EXPECT_LT(std::llabs(cloud.clock.serverTimeOffsetMs), 60 * 1000) << "the SQLite clock is the device's";
     EXPECT_EQ(cloud.GetServerDateKey(true), CloudManager::DateKeyAt(device, true));
     EXPECT_NE(cloud.GetServerDateKey(true), skewed);
 }

@@ -59,7 +59,7 @@ TEST_F(WalletTest, ModifyAmountEdgeCases) {
         if (k.stored)
             game.cloud->Write(k.currency, *k.stored);
         else
-            game.cloud->yourData->erase(k.currency);
+            game.cloud->document.yourData->erase(k.currency);
         const int refusedBefore = game.store->cantAffordCount;
         EXPECT_EQ(c.ModifyAmount(k.currency, k.change), k.accepted) << k.currency << " " << k.change;
         EXPECT_EQ(c.RequestAmount(k.currency), k.after) << k.currency << " " << k.change;

@@ -1,0 +1,151 @@
+#include "account/PlayerDocument.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "account/AccountServices.h"
+#include "account/DocumentKeys.h"
+#include "engine/core/Behaviour.h"
+#include "platform/db/DocumentDatabase.h"
+
+PlayerDocument::PlayerDocument(const AccountServices& services, engine::Behaviour& host)
+    : yourData(std::make_shared<Value>(Value::object())),
+      cachedDataOnTransition(std::make_shared<Value>(Value::object())),
+      services_(services),
+      host_(host) {}
+
+PlayerDocument::~PlayerDocument() { *alive_ = false; }
+
+Value PlayerDocument::Read(const std::string& key) const {
+    const Value* v = FindField(*yourData, key);
+    return v ? *v : Value();
+}
+
+void PlayerDocument::Write(const std::string& key, Value data) {
+    if (!services_.IsAuthenticated()) return;
+    if (!yourData->is_object()) *yourData = Value::object();
+    (*yourData)[key] = std::move(data);
+    SaveGameToCloud();
+}
+
+int32_t PlayerDocument::ReadAmount(const std::string& key) const {
+    const Value* v = FindField(*yourData, key);
+    return v ? ValueToInt32(*v) : 0;
+}
+
+Value PlayerDocument::ReadSettings(const std::string& key) const {
+    const Value* v = FindField(settings, key);
+    return v ? *v : Value();
+}
+
+void PlayerDocument::SaveGameToCloud() {
+    host_.StopSequence(saveHandle_);
+    saveHandle_ = host_.StartSequence(SaveGame());
+}
+
+engine::Sequence PlayerDocument::SaveGame() {
+    // Every write restarts this wait, so a burst of changes leaves one upload.
+    co_await engine::WaitEndOfFrame();
+    co_await engine::WaitEndOfFrame();
+    if (!loadedData) co_return;
+    if (!services_.IsAuthenticated()) {
+        AccountLog("Save skipped: nobody is signed in");
+        co_return;
+    }
+    const std::string userId = services_.GetUserId();
+    (*yourData)[DocumentKeys::kUserId] = userId;
+    ++savesMade;
+    if (services_.db) services_.db->Set("users", userId, *yourData, {});
+}
+
+void PlayerDocument::EraseYourData() {
+    *yourData = Value::object();
+    Write(DocumentKeys::kDeleted, 1);
+}
+
+std::string PlayerDocument::GetUsername() const {
+    const Value* name = FindField(*yourData, DocumentKeys::kUsername);
+    return name && !name->is_null() ? ValueText(*name) : "unnamed";
+}
+
+bool PlayerDocument::HasUsername() const {
+    const Value* name = FindField(*yourData, DocumentKeys::kUsername);
+    return name && !name->is_null() && !ValueText(*name).empty();
+}
+
+void PlayerDocument::AddStat(const std::string& key, int32_t amount, bool increment) {
+    Value stats = ValueAsMap(Read(DocumentKeys::kStats));
+    if (increment) {
+        const Value* old = FindField(stats, key);
+        const int64_t sum = static_cast<int64_t>(old ? ValueToInt32(*old) : 0) + amount;
+        stats[key] = static_cast<int32_t>(
+            std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    } else {
+        stats[key] = amount;
+    }
+    Write(DocumentKeys::kStats, std::move(stats));
+}
+
+int32_t PlayerDocument::GetStat(const std::string& key) const {
+    const Value* stats = FindField(*yourData, DocumentKeys::kStats);
+    const Value* v = stats ? FindField(*stats, key) : nullptr;
+    return v ? ValueToInt32(*v) : 0;
+}
+
+void PlayerDocument::FetchYourUser(std::function<void(bool ok)> done) {
+    const std::string userId = services_.GetUserId();
+    std::weak_ptr<bool> alive = alive_;
+    services_.db->Get("users", userId, platform::Source::Default,
+                      [this, alive, userId, done = std::move(done)](platform::ReadResult result) {
+                          if (auto a = alive.lock(); !a || !*a) return;
+                          if (!result.ok) {
+                              std::fprintf(stderr, "CloudManager: reading users/%s failed: %s\n", userId.c_str(),
+                                           result.error.c_str());
+                              done(false);
+                              return;
+                          }
+                          // A stored document replaces the map; without one (a new player) the map stays.
+                          if (result.document && result.document->is_object())
+                              yourData = std::make_shared<Value>(std::move(*result.document));
+                          done(true);
+                      });
+}
+
+void PlayerDocument::ApplyLoaded() {
+    const Value* cachedScore = FindField(*cachedDataOnTransition, DocumentKeys::kHiscore);
+    const Value* loadedScore = FindField(*yourData, DocumentKeys::kHiscore);
+    const int64_t a = cachedScore ? ValueToInt64(*cachedScore) : 0;
+    const int64_t b = loadedScore ? ValueToInt64(*loadedScore) : 0;
+    if (b < a) {
+        yourData = cachedDataOnTransition;
+        SaveGameToCloud();
+    }
+    loadedData = true;
+    ++loadsCompleted;
+    for (const auto& hook : loadHooks_) hook();
+}
+
+void PlayerDocument::FetchSettings(std::function<void()> done) {
+    settings = Value::object();
+    foundSettings = false;
+    if (!services_.db) {
+        std::fprintf(stderr, "CloudManager: no database for the game settings\n");
+        done();
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    services_.db->Get(
+        "gamesettings", "settings", platform::Source::Server,
+        [this, alive, done = std::move(done)](platform::ReadResult result) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (result.ok) {
+                settings =
+                    result.document && result.document->is_object() ? std::move(*result.document) : Value::object();
+                foundSettings = true;
+            } else {
+                std::fprintf(stderr, "CloudManager: reading the game settings failed: %s\n", result.error.c_str());
+            }
+            done();
+        });
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The player document. Everything a player owns lives in one map (`yourData`) that every manager
+// reads through Read/ReadAmount and changes through Write; the whole map is saved to the "users"
+// collection two frames after the last change and loaded once a user is signed in. The game
+// settings ("gamesettings"/"settings") are read from the server once per start-up.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/DocumentValues.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+class Behaviour;
+}  // namespace engine
+class AccountServices;
+
+class PlayerDocument {
+public:
+    // `host` runs the save's frame waits; both outlive the document.
+    PlayerDocument(const AccountServices& services, engine::Behaviour& host);
+    ~PlayerDocument();
+    PlayerDocument(const PlayerDocument&) = delete;
+    PlayerDocument& operator=(const PlayerDocument&) = delete;
+
+    // The value under `key`, or null when absent.
+    Value Read(const std::string& key) const;
+    // Only while a user is signed in: stores the value and starts a save. Otherwise nothing.
+    void Write(const std::string& key, Value data);
+    // 0 when absent or when the value's text is not a 32-bit whole number.
+    int32_t ReadAmount(const std::string& key) const;
+    // The game setting under `key`, or null.
+    Value ReadSettings(const std::string& key) const;
+    // Restarts the coalesced save: two end-of-frame waits, then one whole-document save.
+    void SaveGameToCloud();
+    bool IsLoaded() const { return loadedData; }
+    // Empties the player document and writes "deleted" = 1.
+    void EraseYourData();
+    // "unnamed" when the document has no "username".
+    std::string GetUsername() const;
+    // True when the document holds a non-empty "username".
+    bool HasUsername() const;
+
+    void AddStat(const std::string& key, int32_t amount, bool increment);
+    int32_t GetStat(const std::string& key) const;
+
+    // Reads the signed-in user's document (a database is required): a stored one replaces the map, none (a new player)
+    // leaves it as it is. `done(true)` then; `done(false)` when the read failed (logged).
+    void FetchYourUser(std::function<void(bool ok)> done);
+    // The merge rule against the anonymous progress kept at a link, then the load hooks in the
+    // order they were added.
+    void ApplyLoaded();
+    // Reads the game settings from the server (unreadable or without a database: left empty), then `done`.
+    void FetchSettings(std::function<void()> done);
+
+    // Run, in the order added, each time a player document has loaded.
+    void AddLoadHook(std::function<void()> hook) { loadHooks_.push_back(std::move(hook)); }
+
+    // A shared map: while an anonymous account links, the cached data is the very same map, not a copy.
+    std::shared_ptr<Value> yourData;
+    std::shared_ptr<Value> cachedDataOnTransition;
+    bool loadedData = false;
+    Value settings = Value::object();
+    bool foundSettings = false;
+    // Saves made so far (the whole document sent to "users").
+    int savesMade = 0;
+    // Successful player-document reads applied through ApplyLoaded.
+    int loadsCompleted = 0;
+
+private:
+    engine::Sequence SaveGame();
+
+    const AccountServices& services_;
+    engine::Behaviour& host_;
+    engine::SequenceHandle saveHandle_;
+    std::vector<std::function<void()>> loadHooks_;
+    // Completions check this token: a request may outlive the document.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,164 @@
+#include "account/Winnings.h"
+
+#include <algorithm>
+
+#include "account/AccountServices.h"
+#include "account/DocumentKeys.h"
+#include "account/PlayerDocument.h"
+#include "account/ServerClock.h"
+#include "platform/db/DocumentDatabase.h"
+
+namespace keys = DocumentKeys;
+
+bool SettingIsOff(const Value& v) { return !v.is_null() && ValueText(v) == "off"; }
+
+const Value* Winnings::StoredEntry(const std::string& dateKey) const {
+    const Value* winnings = FindField(*document_.yourData, keys::kWinnings);
+    return winnings ? FindField(*winnings, dateKey) : nullptr;
+}
+
+void Winnings::AddWinnings(int64_t toAdd) {
+    const std::string key = clock_.GetServerDateKey(true);
+    if (SettingIsOff(document_.ReadSettings("leaderboardsStatus"))) return;
+    const std::string state = GetWinningsState(key);
+    if (state != winningsStateEmpty && state != winningsStateSubmitted) return;
+
+    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
+    const std::string previousKey = clock_.GetServerDateKey(false);
+    for (auto it = winnings.begin(); it != winnings.end();) {
+        if (it.key() != key && it.key() != previousKey)
+            it = winnings.erase(it);
+        else
+            ++it;
+    }
+    const Value* stored = FindField(winnings, key);
+    Value entry = stored ? ValueAsMap(*stored) : Value::object();
+    const Value* oldScore = FindField(entry, keys::kScore);
+    const int64_t score = oldScore ? ValueToInt64(*oldScore) : 0;
+    const int64_t total = score + toAdd;
+    entry[keys::kScore] = total;
+    const bool hadStatus = FindField(entry, keys::kStatus) != nullptr;
+    entry[keys::kStatus] = winningsStateSubmitted;
+
+    const Value ceiling = document_.ReadSettings("leaderboardsMaxSubmit");
+    if (!ceiling.is_null() && ValueToInt32(ceiling) < toAdd) {
+        // One run above the ceiling bars the player from this month's board.
+        entry[keys::kStatus] = winningsStateDenied;
+        winnings[key] = std::move(entry);
+        document_.Write(keys::kWinnings, std::move(winnings));
+        return;
+    }
+    winnings[key] = std::move(entry);
+    document_.Write(keys::kWinnings, std::move(winnings));
+    SubmitWinnings(services_.GetUserId(), total, !hadStatus);
+}
+
+std::string Winnings::GetWinningsState(const std::string& dateKey) const {
+    const Value* entry = StoredEntry(dateKey);
+    const Value* status = entry ? FindField(*entry, keys::kStatus) : nullptr;
+    if (!status || status->is_null()) return std::string(winningsStateEmpty);
+    return ValueText(*status);
+}
+
+void Winnings::SetWinningsState(const std::string& dateKey, const std::string& status) {
+    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
+    const Value* stored = FindField(winnings, dateKey);
+    Value entry = stored ? ValueAsMap(*stored) : Value::object();
+    entry[keys::kStatus] = status;
+    winnings[dateKey] = std::move(entry);
+    document_.Write(keys::kWinnings, std::move(winnings));
+}
+
+int64_t Winnings::GetWinnings(const std::string& dateKey) const {
+    const Value* entry = StoredEntry(dateKey);
+    const Value* score = entry ? FindField(*entry, keys::kScore) : nullptr;
+    return score ? ValueToInt64(*score) : 0;
+}
+
+bool Winnings::HasPlayedAgainstUserThisWeek(const std::string& userId) const {
+    const Value* entry = StoredEntry(clock_.GetServerDateKey(true));
+    const Value* history = entry ? FindField(*entry, keys::kOpponentHistory) : nullptr;
+    if (!history || !history->is_array()) return false;
+    return std::any_of(history->begin(), history->end(), [&](const Value& v) { return ValueText(v) == userId; });
+}
+
+void Winnings::AddUserToWinningsHistory(const std::string& userId) {
+    const std::string key = clock_.GetServerDateKey(true);
+    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
+    const Value* stored = FindField(winnings, key);
+    Value entry = stored ? ValueAsMap(*stored) : Value::object();
+    const Value* oldHistory = FindField(entry, keys::kOpponentHistory);
+    Value history = oldHistory ? ValueAsList(*oldHistory) : Value::array();
+    const bool present =
+        std::any_of(history.begin(), history.end(), [&](const Value& v) { return ValueText(v) == userId; });
+    if (!present) history.push_back(userId);
+    if (history.size() > static_cast<size_t>(opponentHistoryMaxSize)) history.erase(history.begin());
+    entry[keys::kOpponentHistory] = std::move(history);
+    winnings[key] = std::move(entry);
+    document_.Write(keys::kWinnings, std::move(winnings));
+}
+
+std::optional<Value> Winnings::SubmitWinningsBody(const std::optional<Value>& current, const std::string& userId,
+                                                  const std::string& username, int64_t yourNewScore,
+                                                  bool addToPlayerCount) {
+    Value document = current && current->is_object() ? *current : Value::object();
+    const Value* countField = FindField(document, keys::kPlayerCount);
+    const int64_t playerCount = countField ? ValueToInt64(*countField) : 0;
+    const Value* scoresField = FindField(document, keys::kScores);
+    Value scores = scoresField && scoresField->is_object() ? *scoresField : Value::object();
+
+    bool enters = true;
+    if (scores.size() >= static_cast<size_t>(leaderboardMaxScores) && !scores.contains(userId)) {
+        // Map order; only a strictly lower score replaces the candidate, so the first of equal
+        // lowest scores is the one that leaves.
+        auto lowest = scores.end();
+        int64_t lowestScore = 0;
+        for (auto it = scores.begin(); it != scores.end(); ++it) {
+            const Value* s = FindField(*it, keys::kScore);
+            const int64_t v = s ? ValueToInt64(*s) : 0;
+            if (lowest == scores.end() || v < lowestScore) {
+                lowest = it;
+                lowestScore = v;
+            }
+        }
+        if (lowestScore >= yourNewScore) {
+            // A first run of the month still counts the player even off the board.
+            if (!addToPlayerCount) return std::nullopt;
+            enters = false;
+        } else {
+            scores.erase(lowest);
+        }
+    }
+    if (enters) scores[userId] = Value{{keys::kAvatar, 0}, {keys::kUsername, username}, {keys::kScore, yourNewScore}};
+    document[keys::kScores] = std::move(scores);
+    document[keys::kPlayerCount] = playerCount + (addToPlayerCount ? 1 : 0);
+    return document;
+}
+
+void Winnings::SubmitWinnings(const std::string& userId, int64_t yourNewScore, bool addToPlayerCount) {
+    const std::string key = clock_.GetServerDateKey(true);
+    if (key.size() != 6) return;
+    if (!services_.db) {
+        AccountLog("CloudManager: no database for the leaderboard submission");
+        return;
+    }
+    const std::string username = document_.GetUsername();
+    services_.db->RunTransaction(
+        "leaderboards", key,
+        [userId, username, yourNewScore, addToPlayerCount](const std::optional<platform::Document>& current) {
+            return SubmitWinningsBody(current, userId, username, yourNewScore, addToPlayerCount);
+        },
+        [](platform::TransactionResult result) {
+            if (!result.error.empty()) AccountLog(result.error);
+            AccountLog(result.ok && result.committed ? "Success" : "Failed?");
+        });
+}
+
+bool Winnings::IsLeaderboardActive() const { return !SettingIsOff(document_.ReadSettings("leaderboardsOn")); }
+
+void Winnings::FlagUser() { document_.Write(keys::kFlagged, "on"); }
+
+bool Winnings::IsUserFlagged() const {
+    const Value* flag = FindField(*document_.yourData, keys::kFlagged);
+    return flag && !flag->is_null();
+}
