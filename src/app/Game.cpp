@@ -119,10 +119,14 @@ bool Game::OpenDatabase(std::string& error) {
     std::string why;
     if (options_.databaseUrl.empty()) {
         const fs::path file = fs::path(dataDir_) / "arena.sqlite";
-        database_ = platform::SqliteDatabase::Open(file, queue, &why);
+        auto problem = platform::SqliteDatabase::OpenProblem::None;
+        database_ = platform::SqliteDatabase::Open(file, queue, &why, &problem);
         if (!database_) {
+            // Only a file that is not ours may be moved away; a full disk or a locked folder is not its fault.
+            const bool fileAtFault = problem == platform::SqliteDatabase::OpenProblem::NotOurs;
             error = "cannot use the save file: " + why +
-                    " (move the file away, or choose another data folder with --data-dir)";
+                    (fileAtFault ? " (move the file away, or choose another data folder with --data-dir)"
+                                 : " (or choose another data folder with --data-dir)");
             return false;
         }
     } else {

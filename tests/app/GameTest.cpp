@@ -18,6 +18,7 @@
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
 #include "progression/TalentsManager.h"
+#include "support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -233,4 +234,22 @@ TEST(GameTest, EveryTalentChangesWhatTheLocalFighterGets) {
         EXPECT_NE(effect(), without) << "paying for this talent changes nothing";
         TalentsManager::instance->SetTalentLevel(int32_t(i), 0);
     }
+}
+
+TEST(GameTest, StartingOnAFullDiskSaysSoAndKeepsTheSave) {
+    const auto outcome = smalldisk::Run(1024 * 1024, [](const fs::path& disk) {
+        {
+            Game first(HeadlessOptions(disk));
+            std::string error;
+            if (!first.Start(error)) return "first launch failed: " + error;
+            for (int i = 0; i < 240; ++i) first.Frame(1.0f / 60.0f);
+        }
+        smalldisk::Fill(disk);
+        Game second(HeadlessOptions(disk));
+        std::string error;
+        return second.Start(error) ? std::string("started") : error;
+    });
+    if (!outcome.mounted) GTEST_SKIP() << outcome.why;
+    EXPECT_NE(outcome.report.find("the disk is full"), std::string::npos) << outcome.report;
+    EXPECT_EQ(outcome.report.find("move the file away"), std::string::npos) << outcome.report;
 }
