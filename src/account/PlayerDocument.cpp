@@ -117,7 +117,10 @@ void PlayerDocument::ApplyLoaded() {
     const Value* loadedScore = FindField(*yourData, DocumentKeys::kHiscore);
     const int64_t a = cachedScore ? ValueToInt64(*cachedScore) : 0;
     const int64_t b = loadedScore ? ValueToInt64(*loadedScore) : 0;
-    if (b < a) {
+    // An empty cache (no link under way) never replaces what was loaded: a stored negative score
+    // would otherwise wipe the player's document.
+    const bool cacheHoldsData = cachedDataOnTransition->is_object() && !cachedDataOnTransition->empty();
+    if (b < a && cacheHoldsData) {
         yourData = cachedDataOnTransition;
         SaveGameToCloud();
     }

@@ -360,6 +360,9 @@ TEST(CloudManagerReadTest, MergeRulePrefersTheCachedDocumentOnlyWithAHigherHisco
         {"{\"hiscore\": 5}", "{\"hiscore\": 5}", false},
         {"{\"hiscore\": \"12\"}", "{\"hiscore\": 3}", true},
         {"{\"hiscore\": \"lots\"}", "{}", false},
+        // A stored negative score must not hand the player an empty document.
+        {"{}", "{\"hiscore\": -5, \"Currency\": 999, \"somethingNew\": 1}", false},
+        {"{\"hiscore\": 0}", "{\"hiscore\": -5}", true},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -208,8 +208,8 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
     const char* steps[] = {
         "BEGIN",
         "SELECT pg_advisory_xact_lock(7418353)",
-        "CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
-        "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))",
+        ("CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
+         "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))"),
         "COMMIT",
     };
     for (const char* step : steps) {
