@@ -83,6 +83,13 @@ public:
     }
     platform::TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                                   const platform::TransactionBody& body) override {
+        if (collection == "accounts" && failingSignIns > 0) {
+            --failingSignIns;
+            ++failedSignIns;
+            platform::TransactionResult r;
+            r.error = "server unreachable";
+            return r;
+        }
         return inner_->RunTransactionNow(collection, id, body);
     }
     platform::TimeResult ServerTimeNow() override { return inner_->ServerTimeNow(); }
@@ -91,6 +98,9 @@ public:
     std::atomic<int> failingUserReads{0};
     std::atomic<int> failedUserReads{0};
     std::atomic<int> failingSettingsReads{0};
+    // Guest sign-ins create their account in a transaction on "accounts".
+    std::atomic<int> failingSignIns{0};
+    std::atomic<int> failedSignIns{0};
 
 private:
     std::unique_ptr<platform::SqliteDatabase> inner_;

@@ -127,6 +127,24 @@ TEST(CloudManagerStartUpTest, FailedFirstReadRetriesWithAMessageAndLoadsOnce) {
     EXPECT_EQ(game.cloud->document.loadsCompleted, 1);
 }
 
+TEST(CloudManagerStartUpTest, FirstLaunchWithTheServerDownRetriesTheGuestSignInUntilItAnswers) {
+    TempDir dir;
+    Game game(dir.path());
+    game.db->failingSignIns = 2;
+    game.cloud->signIn.loadRetrySeconds = 0.5f;
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return game.db->failedSignIns == 1 && !game.cloud->signIn.view.loginStatusMessage.empty(); }));
+    EXPECT_EQ(game.cloud->signIn.view.loginStatusMessage, "Couldn't reach the server. Retrying..");
+    EXPECT_FALSE(game.cloud->IsAuthenticated());
+
+    ASSERT_TRUE(game.RunUntil([&] { return game.cloud->IsLoaded(); }, 0.1f));
+    EXPECT_EQ(game.db->failedSignIns, 2);
+    EXPECT_TRUE(game.cloud->signIn.view.loginStatusMessage.empty());
+    game.StartUp();
+    EXPECT_EQ(game.cloud->document.loadsCompleted, 1);
+    EXPECT_TRUE(game.Stored("users", game.cloud->GetUserId()).has_value());
+}
+
 TEST(CloudManagerStartUpTest, GameCenterIsRefusedOnDesktopAndFallsBackToAGuest) {
     TempDir dir;
     Game game(dir.path());
