@@ -37,6 +37,10 @@ inline constexpr const char* kWinnings = "Winnings";
 inline constexpr const char* kScore = "score";
 inline constexpr const char* kStatus = "status";
 inline constexpr const char* kOpponentHistory = "opponentHistory";
+// Set while the month's score is not yet on the board ("unsent") or the board has not yet counted
+// the player ("uncounted"); cleared once a submission gets through.
+inline constexpr const char* kUnsent = "unsent";
+inline constexpr const char* kUncounted = "uncounted";
 
 // A month's shared board.
 inline constexpr const char* kPlayerCount = "playerCount";

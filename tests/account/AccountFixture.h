@@ -83,6 +83,12 @@ public:
     }
     platform::TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                                   const platform::TransactionBody& body) override {
+        if (collection == "leaderboards" && boardDown) {
+            ++failedBoardWrites;
+            platform::TransactionResult r;
+            r.error = "server unreachable";
+            return r;
+        }
         if (collection == "accounts" && failingSignIns > 0) {
             --failingSignIns;
             ++failedSignIns;
@@ -101,6 +107,9 @@ public:
     // Guest sign-ins create their account in a transaction on "accounts".
     std::atomic<int> failingSignIns{0};
     std::atomic<int> failedSignIns{0};
+    // Submissions to the monthly boards fail while this is set.
+    std::atomic<bool> boardDown{false};
+    std::atomic<int> failedBoardWrites{0};
 
 private:
     std::unique_ptr<platform::SqliteDatabase> inner_;
