@@ -26,6 +26,7 @@ void PlayerDocument::Write(const std::string& key, Value data) {
     if (!services_.IsAuthenticated()) return;
     if (!yourData->is_object()) *yourData = Value::object();
     (*yourData)[key] = std::move(data);
+    if (loadedData) ++lastChange_;
     SaveGameToCloud();
 }
 
@@ -56,7 +57,35 @@ engine::Sequence PlayerDocument::SaveGame() {
     const std::string userId = services_.GetUserId();
     (*yourData)[DocumentKeys::kUserId] = userId;
     ++savesMade;
-    if (services_.db) services_.db->Set("users", userId, *yourData, {});
+    if (!services_.db) co_return;
+    const int64_t change = lastChange_;
+    std::weak_ptr<bool> alive = alive_;
+    services_.db->Set("users", userId, *yourData, [this, alive, change](bool ok) {
+        if (auto a = alive.lock(); a && *a) SaveDone(change, ok);
+    });
+}
+
+void PlayerDocument::SaveDone(int64_t change, bool ok) {
+    if (ok) {
+        savedChange_ = std::max(savedChange_, change);
+        failureShown_ = false;
+        return;
+    }
+    if (change < savedChange_ || !HasUnsavedProgress()) return;  // a newer save already got through
+    std::fprintf(stderr, "CloudManager: saving the player document failed; trying again in %.0f s\n",
+                 static_cast<double>(saveRetrySeconds));
+    if (!failureShown_) {
+        failureShown_ = true;
+        AccountPopUp(kSaveFailedMessage);
+    }
+    // The retry sends the document as it is then, so the newest changes are the ones kept.
+    host_.StopSequence(retryHandle_);
+    retryHandle_ = host_.StartSequence(RetrySave());
+}
+
+engine::Sequence PlayerDocument::RetrySave() {
+    co_await engine::Wait(saveRetrySeconds);
+    if (HasUnsavedProgress()) SaveGameToCloud();
 }
 
 void PlayerDocument::EraseYourData() {
@@ -122,6 +151,7 @@ void PlayerDocument::ApplyLoaded() {
     const bool cacheHoldsData = cachedDataOnTransition->is_object() && !cachedDataOnTransition->empty();
     if (b < a && cacheHoldsData) {
         yourData = cachedDataOnTransition;
+        ++lastChange_;
         SaveGameToCloud();
     }
     loadedData = true;

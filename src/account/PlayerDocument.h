@@ -66,15 +66,28 @@ public:
     bool foundSettings = false;
     // Saves made so far (the whole document sent to "users").
     int savesMade = 0;
+    // True while a change made since loading has not been stored: a save failed (a full disk, a
+    // server that refused it) or is still on its way.
+    bool HasUnsavedProgress() const { return savedChange_ < lastChange_; }
+    // Seconds before a failed save is tried again with the newest document.
+    float saveRetrySeconds = 5.0f;
+    // Shown once when saves start failing (again once one has got through).
+    static constexpr const char* kSaveFailedMessage = "Your progress could not be saved. Retrying..";
     // Successful player-document reads applied through ApplyLoaded.
     int loadsCompleted = 0;
 
 private:
     engine::Sequence SaveGame();
+    engine::Sequence RetrySave();
+    void SaveDone(int64_t change, bool ok);
 
     const AccountServices& services_;
     engine::Behaviour& host_;
     engine::SequenceHandle saveHandle_;
+    engine::SequenceHandle retryHandle_;
+    int64_t lastChange_ = 0;   // counts the writes made since loading
+    int64_t savedChange_ = 0;  // the newest of them known to be stored
+    bool failureShown_ = false;
     std::vector<std::function<void()>> loadHooks_;
     // Completions check this token: a request may outlive the document.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

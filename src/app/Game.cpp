@@ -344,6 +344,7 @@ nlohmann::ordered_json Game::PlayerSummary() {
     out["username"] = cloud_->GetUsername();
     out["signedIn"] = cloud_->IsAuthenticated();
     out["loaded"] = cloud_->IsLoaded();
+    out["unsavedProgress"] = cloud_->document.HasUnsavedProgress();
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
@@ -381,7 +382,16 @@ int Game::RunHeadless() {
     LeaveAndCollectLevels();
     storedSummary_ = PlayerSummary();
     PrintSummary();
-    return 0;
+    return ReportUnsavedProgress();
+}
+
+int Game::ReportUnsavedProgress() const {
+    if (!cloud_ || !cloud_->document.HasUnsavedProgress()) return 0;
+    std::fprintf(stderr,
+                 "arena: progress NOT saved: the last save to %s failed (see above); the changes since then are "
+                 "lost when the game closes\n",
+                 database_ ? database_->Describe().c_str() : "the database");
+    return 3;
 }
 
 int Game::RunWindow() {
@@ -420,7 +430,7 @@ int Game::RunWindow() {
     }
     storedSummary_ = PlayerSummary();
     PrintSummary();
-    return 0;
+    return ReportUnsavedProgress();
 }
 
 nlohmann::ordered_json Game::Summary() const {

@@ -81,6 +81,8 @@ private:
     bool inMatch() const;
     void Draw();
     int RunWindow();
+    // 0, or (with a message on stderr) 3 when progress made this run could not be saved.
+    int ReportUnsavedProgress() const;
     int RunHeadless();
 
     Options options_;

@@ -79,6 +79,7 @@ public:
         return inner_->GetNow(collection, id, source);
     }
     bool SetNow(const std::string& collection, const std::string& id, const platform::Document& document) override {
+        if (collection == "users" && usersFull) return false;  // as a full disk answers
         return inner_->SetNow(collection, id, document);
     }
     platform::TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
@@ -109,6 +110,8 @@ public:
     std::atomic<int> failedSignIns{0};
     // Submissions to the monthly boards fail while this is set.
     std::atomic<bool> boardDown{false};
+    // Saves of player documents fail while this is set.
+    std::atomic<bool> usersFull{false};
     std::atomic<int> failedBoardWrites{0};
 
 private:

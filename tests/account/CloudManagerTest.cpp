@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -186,6 +187,31 @@ TEST(CloudManagerStartUpTest, GameSettingsAreReadFromTheServerAndAFailureIsNotFa
         }
         EXPECT_TRUE(game.cloud->ReadSettings("Links").is_null());
     }
+}
+
+TEST(CloudManagerSaveTest, AFailedSaveIsRetriedWithTheNewestDocumentAndShownOnce) {
+    TempDir dir;
+    Game game(dir.path());
+    game.StartUp();
+    game.cloud->document.saveRetrySeconds = 0.5f;
+    const std::string me = game.cloud->GetUserId();
+    game.db->usersFull = true;
+    game.cloud->Write("Currency", 111);
+    game.Frames(2);
+    game.Settle();
+    EXPECT_TRUE(game.cloud->document.HasUnsavedProgress());
+    game.cloud->Write("Currency", 222);  // the newest is what must reach the disk
+    game.Frames(2);
+    game.Settle();
+    game.Frames(20, 0.1f);  // a few retries
+    game.Settle();
+    const auto& shown = game.popUps->messages;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), PlayerDocument::kSaveFailedMessage), 1);
+    EXPECT_EQ(game.Stored("users", me).value()["Currency"], 25) << "nothing got through yet";
+
+    game.db->usersFull = false;  // space freed: no new change is needed for the save to go
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->document.HasUnsavedProgress(); }, 0.1f, 200));
+    EXPECT_EQ(game.Stored("users", me).value()["Currency"], 222);
 }
 
 TEST(CloudManagerSaveTest, TenWritesInAFrameMakeOneSaveTwoFramesLater) {

@@ -253,3 +253,26 @@ TEST(GameTest, StartingOnAFullDiskSaysSoAndKeepsTheSave) {
     EXPECT_NE(outcome.report.find("the disk is full"), std::string::npos) << outcome.report;
     EXPECT_EQ(outcome.report.find("move the file away"), std::string::npos) << outcome.report;
 }
+
+TEST(GameTest, AHeadlessRunWhoseSavesFailOnAFullDiskSaysSoAndFails) {
+    const auto outcome = smalldisk::Run(2 * 1024 * 1024, [](const fs::path& disk) {
+        auto options = HeadlessOptions(disk);
+        options.seconds = 40;
+        Game game(options);
+        std::string error;
+        if (!game.Start(error)) return "no start: " + error;
+        for (int i = 0; i < 5 * 60; ++i) game.Frame(1.0f / 60.0f);  // signed in, named and saved
+        smalldisk::Fill(disk);
+        // Progress made once the disk is full: coins, as a run's end pays them.
+        CollectionManager::instance->ModifyAmount("Currency", 40);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int code = game.Run();
+        ::testing::internal::GetCapturedStdout();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        return std::to_string(code) + "|" + (game.Summary()["player"]["unsavedProgress"] == true ? "unsaved" : "") +
+               "|" + (log.find("progress NOT saved") != std::string::npos ? "said" : log.substr(0, 400));
+    });
+    if (!outcome.mounted) GTEST_SKIP() << outcome.why;
+    EXPECT_EQ(outcome.report, "3|unsaved|said");
+}
