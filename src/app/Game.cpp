@@ -215,7 +215,7 @@ bool Game::CreateManagers(std::string& error) {
 
     // The menu's screens, then the start-up screens over everything: intro over login.
     auto& screens = root.CreateChild("Screens");
-    if (match_.ui && match_.ui->menuUi) TopBarLevel::Build(*match_.ui->menuUi, levels);
+    if (match_.ui && match_.ui->hud.menuUi) TopBarLevel::Build(*match_.ui->hud.menuUi, levels);
     auto& weaponList = WeaponListScreen::Build(screens);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
@@ -240,7 +240,8 @@ bool Game::CreateManagers(std::string& error) {
 
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
-    return GameManager::gameOn || (match_.ui && match_.ui->findGameScreen && match_.ui->findGameScreen->activeSelf());
+    return GameManager::gameOn ||
+           (match_.ui && match_.ui->hud.findGameScreen && match_.ui->hud.findGameScreen->activeSelf());
 }
 
 void Game::DriveHeadless() {
@@ -312,8 +313,7 @@ void Game::LeaveAndCollectLevels() {
         levelsSummary_.push_back(entry);
     }
     // Each level-up screen pays as it is shown; the player continues until none is left.
-    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy();
-         ++i) {
+    for (int i = 0; i < 100 && levels_ && levels_->newLevelView.shown; ++i) {
         levels_->ContinueFromNewLevel();
         Frame(kHeadlessFrame);
     }

@@ -4,6 +4,7 @@
 #include "progression/CollectionManager.h"
 
 #include "engine/core/Saturating.h"
+#include "progression/StatTotal.h"
 #include "progression/TalentsManager.h"
 
 using Item = DefinitionsManager::Item;
@@ -12,16 +13,8 @@ using statType = DefinitionsManager::statType;
 int32_t CollectionManager::GetTotalStatAmountForStatTypeWithEntryItems(statType type,
                                                                        const std::vector<const Item*>& items,
                                                                        bool my) const {
-    int32_t total = 0;
-    for (const Item* item : items) {
-        if (!item) continue;
-        const int32_t level = my ? ReadInventory(item, "Level") : 0;
-        // The level counts once per matching entry.
-        for (const auto& stat : item->stats)
-            if (stat.statType == type)
-                total = engine::SaturatingAdd(total, engine::SaturatingAdd(stat.statLevel, level));
-    }
-    return total;
+    if (!my) return StatTotal::Sum(type, items);
+    return StatTotal::Sum(type, items, [this](const Item& item) { return ReadInventory(&item, "Level"); });
 }
 
 int32_t CollectionManager::GetTotalStatAmountForStatType(statType type) const {

@@ -24,7 +24,7 @@ TEST_F(WeaponListScreenTest, RowsShowLevelPriceAndLocksAndAnUpgradeOpensTheUpgra
     LoadAuthoredContent();
     auto& screens = game.scene.root().CreateChild("Screens");
     auto& list = WeaponListScreen::Build(screens);
-    UpgradeScreen::Build(screens, *game.collection);
+    auto& upgrade = UpgradeScreen::Build(screens, *game.collection);
     list.Open();
 
     const auto& defs = *game.defs;
@@ -46,7 +46,6 @@ TEST_F(WeaponListScreenTest, RowsShowLevelPriceAndLocksAndAnUpgradeOpensTheUpgra
     row.button->onClick.Invoke();
     EXPECT_EQ(game.collection->ReadInventory(first, "Level"), 1);
     EXPECT_EQ(row.level->text, "LEVEL 2 / 3");
-    ASSERT_NE(game.collection->upgradeScreen, nullptr);
-    EXPECT_TRUE(game.collection->upgradeScreen->activeInHierarchy());
+    EXPECT_TRUE(upgrade.object().activeInHierarchy());
     Render(list.object(), "weapon-list.png");
 }
