@@ -1,6 +1,7 @@
 #include "account/PlayerDocument.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -122,23 +123,63 @@ int32_t PlayerDocument::GetStat(const std::string& key) const {
     return v ? ValueToInt32(*v) : 0;
 }
 
-void PlayerDocument::FetchYourUser(std::function<void(bool ok)> done) {
+void PlayerDocument::FetchYourUser(std::function<void(Fetch)> done) {
     const std::string userId = services_.GetUserId();
     std::weak_ptr<bool> alive = alive_;
     services_.db->Get("users", userId, platform::Source::Default,
-                      [this, alive, userId, done = std::move(done)](platform::ReadResult result) {
+                      [this, alive, userId, done = std::move(done)](platform::ReadResult result) mutable {
                           if (auto a = alive.lock(); !a || !*a) return;
+                          if (!result.ok && result.damagedText) {
+                              KeepDamagedAside(userId, std::move(*result.damagedText), result.error, std::move(done));
+                              return;
+                          }
                           if (!result.ok) {
                               std::fprintf(stderr, "CloudManager: reading users/%s failed: %s\n", userId.c_str(),
                                            result.error.c_str());
-                              done(false);
+                              done(Fetch::Unreachable);
                               return;
                           }
                           // A stored document replaces the map; without one (a new player) the map stays.
                           if (result.document && result.document->is_object())
                               yourData = std::make_shared<Value>(std::move(*result.document));
-                          done(true);
+                          done(Fetch::Loaded);
                       });
+}
+
+void PlayerDocument::KeepDamagedAside(const std::string& userId, std::string text, const std::string& reason,
+                                      std::function<void(Fetch)> done) {
+    const std::string keptAs = "users/" + userId;
+    const int64_t at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    Value copy = {
+        {"collection", "users"}, {"id", userId}, {"reason", reason}, {"keptAt", at}, {"text", std::move(text)}};
+    std::weak_ptr<bool> alive = alive_;
+    // Every copy is appended: a document damaged twice keeps both.
+    services_.db->RunTransaction(
+        "damaged", keptAs,
+        [copy](const std::optional<platform::Document>& current) -> std::optional<platform::Document> {
+            platform::Document kept = current && current->is_object() ? *current : platform::Document::object();
+            if (!kept.contains("copies") || !kept["copies"].is_array()) kept["copies"] = platform::Document::array();
+            kept["copies"].push_back(copy);
+            return kept;
+        },
+        [this, alive, userId, keptAs, reason, done = std::move(done)](platform::TransactionResult result) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (!result.ok || !result.committed) {
+                std::fprintf(stderr,
+                             "CloudManager: the stored document users/%s cannot be read (%s) and could not be put "
+                             "aside (%s); not going on, so that nothing overwrites it\n",
+                             userId.c_str(), reason.c_str(), result.error.c_str());
+                done(Fetch::Unreachable);
+                return;
+            }
+            std::fprintf(stderr,
+                         "CloudManager: the stored document users/%s cannot be read (%s); its text is kept untouched "
+                         "as damaged/%s and the player starts afresh\n",
+                         userId.c_str(), reason.c_str(), keptAs.c_str());
+            done(Fetch::Damaged);
+        });
 }
 
 void PlayerDocument::ApplyLoaded() {

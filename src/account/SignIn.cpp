@@ -53,8 +53,9 @@ void SignIn::LoadYourUser() {
                      services_.db ? "nobody is signed in" : "no database");
         return;
     }
-    document_.FetchYourUser([this](bool ok) {
-        if (!ok) {
+    document_.FetchYourUser([this](PlayerDocument::Fetch outcome) {
+        if (outcome == PlayerDocument::Fetch::Damaged) AccountPopUp(PlayerDocument::kDamagedMessage);
+        if (outcome == PlayerDocument::Fetch::Unreachable) {
             ShowRetrying();
             host_.StopSequence(retryHandle_);
             retryHandle_ = host_.StartSequence(RetryLoadYourUser());

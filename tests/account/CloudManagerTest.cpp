@@ -6,6 +6,8 @@
 #include "AccountFixture.h"
 #include "account/DocumentValues.h"
 
+#include <sqlite3.h>
+
 using accounttest::Game;
 using accounttest::TempDir;
 
@@ -467,5 +469,57 @@ TEST(CloudManagerAccountTest, NameInputEndSetsThePromptState) {
         cloud.signIn.playerNameInputText = text;
         cloud.HandleNameInputEnd();
         EXPECT_EQ(cloud.signIn.view.nameSelectionState, *text ? 1 : 0) << '"' << text << '"';
+    }
+}
+
+TEST(CloudManagerStartUpTest, ADamagedDocumentIsKeptAsideUntouchedAndThePlayerGoesOn) {
+    const std::string deep = "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"truncated", R"({"Currency": 999, "username": "Bob", "Inv)"},
+        {"number out of range", R"({"Currency": 1e999, "username": "Bob"})"},
+        {"top-level list", R"([{"Currency": 999}])"},
+        {"100,000 deep", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string userId;
+        {
+            Game first(dir.path());
+            first.StartUp("Bob");
+            userId = first.cloud->GetUserId();
+        }
+        {
+            // Damaged behind the game's back: the stored text itself, as a crash or a disk might leave it.
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open((dir.path() / "cloud.sqlite").c_str(), &raw), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(
+                sqlite3_prepare_v2(raw, "UPDATE documents SET document = ?1 WHERE collection = 'users' AND id = ?2", -1,
+                                   &st, nullptr),
+                SQLITE_OK);
+            sqlite3_bind_text(st, 1, c.text.data(), int(c.text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, userId.data(), int(userId.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_finalize(st);
+            sqlite3_close(raw);
+        }
+        Game game(dir.path());
+        ASSERT_TRUE(game.RunUntil([&] { return game.cloud->IsLoaded(); }, 0.1f, 400))
+            << game.cloud->signIn.view.loginStatusMessage;
+        EXPECT_NE(game.cloud->signIn.view.loginStatusMessage, "Couldn't reach the server. Retrying..");
+        const auto& shown = game.popUps->messages;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), PlayerDocument::kDamagedMessage), shown.end());
+        game.StartUp("Bob again");
+        EXPECT_EQ(game.cloud->GetUserId(), userId);
+        EXPECT_EQ(game.collection->RequestAmount("Currency"), 25) << "a fresh start";
+        // The damaged text is kept exactly as it was stored.
+        const auto kept = game.Stored("damaged", "users/" + userId);
+        ASSERT_TRUE(kept.has_value());
+        ASSERT_TRUE((*kept)["copies"].is_array() && !(*kept)["copies"].empty());
+        EXPECT_TRUE((*kept)["copies"].back()["text"] == c.text) << "kept text differs";
     }
 }

@@ -30,6 +30,8 @@ struct ReadResult {
     bool ok = false;                   // false: the read failed (error says why)
     std::optional<Document> document;  // nullopt: no such document
     std::string error;
+    // Set (with ok false) when a document is stored but its text cannot be read: the text as stored.
+    std::optional<std::string> damagedText;
 };
 
 struct TransactionResult {

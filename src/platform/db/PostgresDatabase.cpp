@@ -242,6 +242,7 @@ ReadResult PostgresDatabase::GetNow(const std::string& collection, const std::st
             result.document = DocumentFromText(r.Value(0, 0), &result.error);
             if (!result.document) {
                 result.error = Describe() + ": " + collection + "/" + id + ": " + result.error;
+                result.damagedText = r.Value(0, 0);
                 break;
             }
         }

@@ -221,6 +221,7 @@ ReadResult SqliteDatabase::GetNow(const std::string& collection, const std::stri
         result.document = DocumentFromText(row.text, &result.error);
         if (!result.document) {
             result.error = Describe() + ": " + collection + "/" + id + ": " + result.error;
+            result.damagedText = std::move(row.text);
             std::fprintf(stderr, "%s\n", result.error.c_str());
             return result;
         }
