@@ -9,6 +9,9 @@ namespace DocumentKeys {
 inline constexpr const char* kCurrency = "Currency";
 inline constexpr const char* kSpecialCurrency = "SpecialCurrency";
 inline constexpr const char* kExperience = "Experience";
+// The highest level whose rewards were paid; absent in older saves, where it reads as the level
+// the experience gives (so nobody is paid twice).
+inline constexpr const char* kLevelsPaid = "LevelsPaid";
 
 // What the player owns and has chosen.
 inline constexpr const char* kInventory = "Inventory";

@@ -303,6 +303,7 @@ bool Game::RenderScreenshot(const std::string& path, std::string& error) {
 
 void Game::LeaveAndCollectLevels() {
     if (!match_.gameManager || !GameManager::gameOn) return;
+    if (levels_) levels_->QueueOwedLevels();  // also those a run closed mid-match left owed
     const std::vector<int32_t> reached = levels_ ? levels_->levelsUnlocked : std::vector<int32_t>{};
     match_.gameManager->LeaveGame();
     for (int32_t level : reached) {

@@ -100,7 +100,7 @@ bool CollectionManager::ModifyAmount(const std::string& currency, int32_t amount
         levels->UpdateTopBarLevel();
         // Only the level reached is queued, however many a single gain crosses.
         const int32_t newLevel = levels->GetPlayerLevel();
-        if (oldLevel < newLevel) levels->AddLevelToNewLevels(newLevel);
+        if (oldLevel < newLevel) levels->LevelReached(oldLevel, newLevel);
     }
     return true;
 }
