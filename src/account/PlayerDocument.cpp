@@ -8,6 +8,7 @@
 #include "account/AccountServices.h"
 #include "account/DocumentKeys.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Saturating.h"
 #include "platform/db/DocumentDatabase.h"
 
 PlayerDocument::PlayerDocument(const AccountServices& services, engine::Behaviour& host)
@@ -108,9 +109,7 @@ void PlayerDocument::AddStat(const std::string& key, int32_t amount, bool increm
     Value stats = ValueAsMap(Read(DocumentKeys::kStats));
     if (increment) {
         const Value* old = FindField(stats, key);
-        const int64_t sum = static_cast<int64_t>(old ? ValueToInt32(*old) : 0) + amount;
-        stats[key] = static_cast<int32_t>(
-            std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        stats[key] = engine::SaturatingAdd(old ? ValueToInt32(*old) : 0, amount);
     } else {
         stats[key] = amount;
     }
