@@ -56,6 +56,8 @@ public:
     bool RenderScreenshot(const std::string& path, std::string& error);
     // Draws and presents one frame (window, or the headless surface when there is one).
     void DrawFrame();
+    // True once a frame has been presented (the intro's first one comes during Start in a window).
+    bool firstFrameShown() const { return framesShown_ > 0; }
 
     // The signed-in player and the keys of the document stored for them (after letting the last
     // save go out).
@@ -79,6 +81,8 @@ private:
     // Headless: leaves the match and steps through each level-up screen, as a player would.
     void LeaveAndCollectLevels();
     bool inMatch() const;
+    // Stops the game when the sounds made after start-up turn out broken.
+    void CheckSounds();
     void Draw();
     int RunWindow();
     // 0, or (with a message on stderr) 3 when progress made this run could not be saved.
@@ -121,6 +125,9 @@ private:
     FrontScreen* frontScreen_ = nullptr;
 
     int64_t frames_ = 0;
+    int64_t framesShown_ = 0;
+    bool soundsChecked_ = false;
+    int exitCode_ = 0;
     float gameTime_ = 0;
     bool quit_ = false;
 };
