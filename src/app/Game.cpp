@@ -1,7 +1,5 @@
 #include "app/Game.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +17,10 @@
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/EventPump.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
@@ -43,12 +43,12 @@
 #include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpScreen.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
 #include "progression/TopBarLevel.h"
 #include "progression/UpgradeScreen.h"
 #include "progression/WeaponListScreen.h"
-#include "ui/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
 namespace fs = std::filesystem;
@@ -58,26 +58,6 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kDefaultHeadlessSeconds = 6.0f;  // past the intro and login screens
 const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
 
-bool IsPlayerInput(Uint32 type) {
-    switch (type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-        case SDL_CONTROLLERAXISMOTION:
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 Game::Game(Options options) : options_(std::move(options)) {}
@@ -132,6 +112,7 @@ bool Game::Start(std::string& error) {
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
+    if (auto* silent = audio_->silent()) silent->SetRecording(false);  // nobody reads the record here
     if (!OpenRenderer(error)) return false;
 
     return CreateManagers(error);
@@ -237,6 +218,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.withUi = true;
     matchOptions.withAutopilot = options_.headless;
     matchOptions.camera = &camera_;
+    matchOptions.fighters = options_.fighters;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
@@ -441,18 +423,13 @@ int Game::RunWindow() {
     auto last = clock::now();
     auto lastInput = last;
     bool shotTaken = false;
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
+    engine::EventPump pump(input);
+    engine::Subscription focus = pump.events.Subscribe([this](const SDL_Event& ev) { device_->HandleEvent(ev); });
     auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
-        input.NewFrame();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit_ = true;
-            if (IsPlayerInput(ev.type)) lastInput = clock::now();
-            device_->HandleEvent(ev);
-            input.HandleSdlEvent(ev, toCanvas);
-        }
+        if (!pump.Pump(toCanvas)) quit_ = true;
+        if (pump.sawPlayerInput()) lastInput = clock::now();
         if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

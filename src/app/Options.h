@@ -14,6 +14,7 @@ struct Options {
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
+    int fighters = 8;  // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 };
 

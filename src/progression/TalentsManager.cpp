@@ -19,8 +19,8 @@
 #include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/TalentElement.h"
-#include "ui/NotiBallsManager.h"
 
 TalentsManager* TalentsManager::instance = nullptr;
 
