@@ -15,6 +15,8 @@
 #include "account/SettingsManager.h"
 #include "app/AccountHooks.h"
 #include "app/FrontScreen.h"
+#include "app/HeadlessLoadout.h"
+#include "app/MenuScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
@@ -26,6 +28,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlPainter.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "match/AudioManager.h"
@@ -40,14 +43,19 @@
 #include "platform/device/SdlDevice.h"
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
+#include "progression/ItemCollectionScreen.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpScreen.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
 #include "progression/TopBarLevel.h"
 #include "progression/UpgradeScreen.h"
-#include "progression/WeaponListScreen.h"
+#include "ui/ButtonScript.h"
+#include "ui/FocusNavigator.h"
+#include "ui/MenuSystem.h"
+#include "ui/NotiBall.h"
 #include "ui/NotiBallsManager.h"
+#include "ui/PopUpBanner.h"
 #include "ui/PopUpManager.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +168,7 @@ bool Game::CreateManagers(std::string& error) {
     auto lookup = [this](const std::string& name) { return sprites_.Get(name); };
     auto& root = scene_.root();
     auto& eventSystem = root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
+    eventSystem_ = &eventSystem;
     physics_ = std::make_unique<engine::PhysicsWorld>();
     physics_->BindTo(loop_);
     engine::PhysicsWorld::SetCurrent(physics_.get());
@@ -174,8 +183,8 @@ bool Game::CreateManagers(std::string& error) {
     utilities_->SetTiersAndIcons(content_, lookup);
 
     root.CreateChild("SettingsManager").AddBehaviour<SettingsManager>(preferences_.get(), device_.get());
-    root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
-    root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
+    auto& popUps = root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
+    auto& badges = root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     levels_ = &levels;
     root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
@@ -211,23 +220,43 @@ bool Game::CreateManagers(std::string& error) {
     // The menu's screens, then the start-up screens over everything: intro over login.
     auto& screens = root.CreateChild("Screens");
     if (match_.ui && match_.ui->menuUi) TopBarLevel::Build(*match_.ui->menuUi, levels);
-    auto& weaponList = WeaponListScreen::Build(screens);
+    ItemCollectionScreen::Build(screens, *collection_);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
     LeaderboardScreen::Build(screens, *cloud_);
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
-    if (match_.ui) {
-        CloudManager* cloud = cloud_;
-        match_.ui->onTalents = [&talents] { talents.OpenTalentsScreen(); };
-        match_.ui->onUpgrades = [&weaponList] { weaponList.Open(); };
-        match_.ui->onLeaderboard = [cloud] { cloud->OpenLeaderboardScreen(); };
-        match_.ui->onProfile = [cloud] { cloud->OpenYourProfile(); };
+    if (match_.ui && match_.ui->menuUi) {
+        MenuScreen::Deps deps;
+        deps.collection = collection_;
+        deps.talents = &talents;
+        deps.cloud = cloud_;
+        deps.badges = &badges;
+        deps.sprite = lookup;
+        deps.play = [] {
+            if (GameManager::instance) GameManager::instance->FindGame();
+        };
+        menuScreen_ = &MenuScreen::Build(*match_.ui->menuUi, deps);
     }
+    if (match_.ui && match_.ui->leaveButton)
+        NotiBall::Build(match_.ui->leaveButton->object(), badges, NotiBallsManager::Badge::leaveGameNotiBall);
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
     if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
     intro_ = &IntroScript::Build(screens, audio_.get(), sounds_->Get("levelUpSound"));
+    PopUpBanner::Build(screens, popUps);
+    navigator_ = &FocusNavigator::Build(root, eventSystem);
+    if (menuScreen_) {
+        MenuScreen* menu = menuScreen_;
+        navigator_->onEdge = [menu](int side) {
+            if (!menu->menuOnTop) return;
+            if (side < 0)
+                menu->menu->PreviousSection();
+            else
+                menu->menu->NextSection();
+        };
+    }
+    ButtonScript::AddToEveryButton(root);
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
     return true;
@@ -244,7 +273,10 @@ void Game::DriveHeadless() {
     constexpr float kPlayAt = 6.0f;
     if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
     if (cloud_ && cloud_->signIn.view.loginScreenShown) return;
+    if (!options_.openScreen.empty()) return;  // stays in the menu for the asked screen
     playPressed_ = true;
+    // Before the match the autopilot wears the best it has unlocked, then presses Play.
+    if (collection_) HeadlessLoadout::EquipBest(*collection_);
     match_.gameManager->FindGame();
 }
 
@@ -255,11 +287,60 @@ void Game::Frame(float dt) {
         if (database_) database_->WaitForRequests();
         DriveHeadless();
     }
+    UpdateMenuState();
     loop_.RunFrame(dt);
     if (frontScreen_) frontScreen_->object().SetActive(!inMatch());
+    OpenAskedScreen();
+    // Buttons made since (cards, rows) get their feel too.
+    buttonFeelClock_ += dt;
+    if (buttonFeelClock_ >= 0.5f) {
+        buttonFeelClock_ = 0;
+        ButtonScript::AddToEveryButton(scene_.root());
+    }
     if (options_.headless) engine::Input::Instance().NewFrame();
     ++frames_;
     gameTime_ += dt;
+}
+
+void Game::UpdateMenuState() {
+    const bool match = inMatch();
+    if (navigator_) navigator_->SetEnabled(!match);
+    if (!menuScreen_ || !match_.ui || !match_.ui->menuUi) return;
+    // The menu is on top when a tap in the middle of the screen would land in it (or on nothing).
+    bool onTop = !match && match_.ui->menuUi->activeInHierarchy();
+    if (onTop && eventSystem_ && renderer_) {
+        const engine::Vec2 middle = renderer_->painter().canvasSize() * 0.5f;
+        for (engine::SceneObject* o = eventSystem_->Raycast(middle); o; o = o->parent()) {
+            if (o == match_.ui->menuUi) break;
+            if (!o->parent()) onTop = false;
+        }
+    }
+    menuScreen_->menuOnTop = onTop;
+    // The arena behind the menu drifts with the sections.
+    if (frontScreen_ && menuScreen_->menu)
+        frontCamera_.position =
+            frontScreen_->arenaCentre() + engine::Vec2{(menuScreen_->menu->NormalizedPosition() - 0.5f) * 3.0f, 0};
+}
+
+void Game::OpenAskedScreen() {
+    if (askedScreenOpened_ || options_.openScreen.empty() || !menuScreen_ || !collection_) return;
+    if (!cloud_ || cloud_->signIn.view.loginScreenShown || gameTime_ < 1.0f) return;
+    askedScreenOpened_ = true;
+    const std::string& what = options_.openScreen;
+    const char* const sections[] = {"store", "items", "play", "talents", "ranks"};
+    for (int i = 0; i < MenuScreen::kSectionCount; ++i)
+        if (what == sections[i]) menuScreen_->menu->ForceToIndex(i, true);
+    if (what == "characters") {
+        menuScreen_->menu->ForceToIndex(MenuScreen::kItems, true);
+        collection_->OpenCharacterCollection();
+    }
+    for (int slot = 0; slot < 4; ++slot)
+        if (what == "weapons" + std::to_string(slot)) {
+            menuScreen_->menu->ForceToIndex(MenuScreen::kItems, true);
+            collection_->OpenWeaponCollection(slot);
+        }
+    if (what == "talents-screen" && TalentsManager::instance) TalentsManager::instance->OpenTalentsScreen();
+    if (what == "popup" && PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage("Equipped Knight!");
 }
 
 void Game::Draw() {
@@ -342,6 +423,9 @@ nlohmann::ordered_json Game::PlayerSummary() {
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
+    if (stored.ok && stored.document)
+        if (auto classes = stored.document->find(DocumentKeys::kClasses); classes != stored.document->end())
+            out["Classes"] = *classes;
     out["coins"] = cloud_->ReadAmount(DocumentKeys::kCurrency);
     out["gems"] = cloud_->ReadAmount(DocumentKeys::kSpecialCurrency);
     out["experience"] = cloud_->ReadAmount(DocumentKeys::kExperience);
@@ -385,6 +469,11 @@ int Game::RunWindow() {
     bool shotTaken = false;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
+    if (options_.touch) {
+        // SDL turns the mouse into touch events; the input then ignores the mouse's own.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+        input.mouseIsFinger = true;
+    }
     auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
         input.NewFrame();
@@ -394,11 +483,19 @@ int Game::RunWindow() {
             device_->HandleEvent(ev);
             input.HandleSdlEvent(ev, toCanvas);
         }
-        if (input.GetKeyDown(engine::Key::Escape)) quit_ = true;
+        const bool escape = input.GetKeyDown(engine::Key::Escape);
+        const bool wasInMatch = inMatch();
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         Frame(std::min(dt, 0.1f));  // a long stall slows the game instead of jumping it
+        // Escape (B) closes the screen on top; in a match it leaves; on the bare menu it quits.
+        if (escape && !(navigator_ && navigator_->usedEscape())) {
+            if (wasInMatch && GameManager::gameOn && match_.gameManager)
+                match_.gameManager->LeaveGame();
+            else if (!wasInMatch && menuScreen_ && menuScreen_->menuOnTop)
+                quit_ = true;
+        }
         Draw();
         // With --seconds the window closes after that much game time, taking its screenshot last.
         const bool timeUp = options_.seconds > 0 && gameTime_ >= options_.seconds;
@@ -451,6 +548,7 @@ nlohmann::ordered_json Game::Summary() const {
         out["bestLocalStreak"] = m.bestLocalStreak;
         out["kings"] = m.kings;
     }
+    if (collection_) s["loadouts"] = HeadlessLoadout::Loadouts(*collection_);
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
@@ -495,6 +593,14 @@ void Game::PrintSummary() const {
                         p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
                         p["leaderboardEntry"].dump().c_str());
     }
+    for (const auto& c : s.value("loadouts", nlohmann::ordered_json::array())) {
+        std::string weapons;
+        for (const auto& w : c["weapons"]) weapons += (weapons.empty() ? "" : ", ") + w.get<std::string>();
+        std::printf("class %d%s: %s with %s\n", c["class"].get<int>(), c["selected"].get<bool>() ? " (selected)" : "",
+                    c["character"].get<std::string>().c_str(), weapons.c_str());
+    }
+    if (s.contains("player") && s["player"].contains("Classes"))
+        std::printf("stored Classes: %s\n", s["player"]["Classes"].dump().c_str());
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;
         for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();

@@ -31,6 +31,11 @@ class DefinitionsManager;
 class CollectionManager;
 class UtilitiesManager;
 class FrontScreen;
+class MenuScreen;
+class FocusNavigator;
+namespace engine::ui {
+class EventSystem;
+}
 class CloudManager;
 class IntroScript;
 class LoginScreen;
@@ -78,6 +83,10 @@ private:
     // Headless: leaves the match and steps through each level-up screen, as a player would.
     void LeaveAndCollectLevels();
     bool inMatch() const;
+    // The menu's keys, focus and backdrop follow what lies on top this frame.
+    void UpdateMenuState();
+    // --open: the menu section or screen asked for, once the start-up screens are gone.
+    void OpenAskedScreen();
     void Draw();
     int RunWindow();
     int RunHeadless();
@@ -116,6 +125,11 @@ private:
     MatchSetup match_;
     bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;
+    MenuScreen* menuScreen_ = nullptr;
+    FocusNavigator* navigator_ = nullptr;
+    engine::ui::EventSystem* eventSystem_ = nullptr;
+    bool askedScreenOpened_ = false;
+    float buttonFeelClock_ = 0;
 
     int64_t frames_ = 0;
     float gameTime_ = 0;

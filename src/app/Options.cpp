@@ -17,6 +17,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
     app.add_option("--name", out.name, "Player name to give when a new player is asked for one");
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
+    app.add_flag("--touch", out.touch, "Play the mouse as a finger (touch events)");
+    app.add_option("--open", out.openScreen,
+                   "Open at start: a menu section (store, items, play, talents, ranks) or a screen "
+                   "(characters, weapons0..weapons3, talents-screen, popup)");
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
     try {

@@ -14,6 +14,8 @@ struct Options {
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
+    bool touch = false;      // the mouse plays a finger (SDL touch events)
+    std::string openScreen;  // a menu section or screen to open at start (for screenshots)
     int width = 1280, height = 720;
 };
 

@@ -666,39 +666,9 @@ void MatchUi::BuildDead(SceneObject& ui) {
 }
 
 void MatchUi::BuildMenu(SceneObject& canvasObject) {
-    SceneObject& menu = FillNode(canvasObject, "menuUi");
-    menuUi = &menu;
-    SceneObject& band = PlaceNode(menu, "Band", {0.5f, 0}, {1920, 340}, {0, 0}, {0.5f, 0});
-    Rt(band).anchorMin = {0, 0};
-    Rt(band).anchorMax = {1, 0};
-    Rt(band).sizeDelta = {0, 340};
-    AddImage(band, nullptr, Color{0.04f, 0.05f, 0.1f, 0.45f});
-    Label(band, "Hint", {0, 18, 1920, 44}, "Eight fighters, one arena. Keep your streak alive.",
-          Style(32, false, kPaleText, engine::HAlign::Center, kInk));
-    SceneObject& play = PlaceNode(band, "PlayButton", {0.5f, 0}, {540, 160}, {0, 96}, {0.5f, 0});
-    playButton = &MakeButton(play, {540, 160}, kPlayGreen, "PLAY", 72);
-
-    // The other screens, until the swipe menu takes them over.
-    struct Entry {
-        const char* name;
-        const char* caption;
-        float x;
-        std::function<void()>* hook;
-    };
-    const Entry entries[] = {
-        {"TalentsButton", "TALENTS", -690, &onTalents},
-        {"UpgradesButton", "UPGRADES", -430, &onUpgrades},
-        {"LeaderboardButton", "LEADERBOARD", 430, &onLeaderboard},
-        {"ProfileButton", "PROFILE", 690, &onProfile},
-    };
-    for (const Entry& e : entries) {
-        SceneObject& o = PlaceNode(band, e.name, {0.5f, 0}, {240, 110}, {e.x, 120}, {0.5f, 0});
-        Button& b = MakeButton(o, {240, 110}, Color{0.25f, 0.5f, 0.95f, 1}, e.caption, 28);
-        std::function<void()>* hook = e.hook;
-        b.onClick.AddListener([hook] {
-            if (*hook) (*hook)();
-        });
-    }
+    // The home screen's swipe menu is built into this group by the game; the match only shows and
+    // hides it.
+    menuUi = &FillNode(canvasObject, "menuUi");
 }
 
 void MatchUi::BuildSearch(SceneObject& canvasObject) {
