@@ -136,7 +136,6 @@ void MenuSystem::OnBeginDrag(const engine::ui::PointerEvent& e) {
     swipeDuration = 0;
     swiping = true;
     startHori = NormalizedPosition();
-    OnDrag(e);
 }
 
 void MenuSystem::OnDrag(const engine::ui::PointerEvent& e) {
