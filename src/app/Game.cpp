@@ -219,14 +219,14 @@ bool Game::CreateManagers(std::string& error) {
 
     // The menu's screens, then the start-up screens over everything: intro over login.
     auto& screens = root.CreateChild("Screens");
-    if (match_.ui && match_.ui->menuUi) TopBarLevel::Build(*match_.ui->menuUi, levels);
+    if (match_.ui && match_.ui->hud.menuUi) TopBarLevel::Build(*match_.ui->hud.menuUi, levels);
     ItemCollectionScreen::Build(screens, *collection_);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
     LeaderboardScreen::Build(screens, *cloud_);
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
-    if (match_.ui && match_.ui->menuUi) {
+    if (match_.ui && match_.ui->hud.menuUi) {
         MenuScreen::Deps deps;
         deps.collection = collection_;
         deps.talents = &talents;
@@ -236,7 +236,7 @@ bool Game::CreateManagers(std::string& error) {
         deps.play = [] {
             if (GameManager::instance) GameManager::instance->FindGame();
         };
-        menuScreen_ = &MenuScreen::Build(*match_.ui->menuUi, deps);
+        menuScreen_ = &MenuScreen::Build(*match_.ui->hud.menuUi, deps);
     }
     if (match_.ui && match_.ui->leaveButton)
         NotiBall::Build(match_.ui->leaveButton->object(), badges, NotiBallsManager::Badge::leaveGameNotiBall);
@@ -264,7 +264,8 @@ bool Game::CreateManagers(std::string& error) {
 
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
-    return GameManager::gameOn || (match_.ui && match_.ui->findGameScreen && match_.ui->findGameScreen->activeSelf());
+    return GameManager::gameOn ||
+           (match_.ui && match_.ui->hud.findGameScreen && match_.ui->hud.findGameScreen->activeSelf());
 }
 
 void Game::DriveHeadless() {
@@ -305,13 +306,13 @@ void Game::Frame(float dt) {
 void Game::UpdateMenuState() {
     const bool match = inMatch();
     if (navigator_) navigator_->SetEnabled(!match);
-    if (!menuScreen_ || !match_.ui || !match_.ui->menuUi) return;
+    if (!menuScreen_ || !match_.ui || !match_.ui->hud.menuUi) return;
     // The menu is on top when a tap in the middle of the screen would land in it (or on nothing).
-    bool onTop = !match && match_.ui->menuUi->activeInHierarchy();
+    bool onTop = !match && match_.ui->hud.menuUi->activeInHierarchy();
     if (onTop && eventSystem_ && renderer_) {
         const engine::Vec2 middle = renderer_->painter().canvasSize() * 0.5f;
         for (engine::SceneObject* o = eventSystem_->Raycast(middle); o; o = o->parent()) {
-            if (o == match_.ui->menuUi) break;
+            if (o == match_.ui->hud.menuUi) break;
             if (!o->parent()) onTop = false;
         }
     }
@@ -388,8 +389,7 @@ void Game::LeaveAndCollectLevels() {
         levelsSummary_.push_back(entry);
     }
     // Each level-up screen pays as it is shown; the player continues until none is left.
-    for (int i = 0; i < 100 && levels_ && levels_->newLevelScreen && levels_->newLevelScreen->activeInHierarchy();
-         ++i) {
+    for (int i = 0; i < 100 && levels_ && levels_->newLevelView.shown; ++i) {
         levels_->ContinueFromNewLevel();
         Frame(kHeadlessFrame);
     }

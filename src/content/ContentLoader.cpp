@@ -1,5 +1,8 @@
 #include "content/ContentLoader.h"
 
+#include "content/ContentEntry.h"
+#include "content/TypeNames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,135 +24,13 @@ bool Contains(const std::array<std::string_view, N>& names, std::string_view s) 
     return std::find(names.begin(), names.end(), s) != names.end();
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 std::string Fixed(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 
-// Where a value sits: the file as shown to the user and the path of the entry inside it.
-struct Ctx {
-    std::string file;
-    std::string entry;
-
-    Ctx At(const std::string& sub) const { return {file, entry.empty() ? sub : entry + sub}; }
-    Ctx Index(const std::string& list, size_t i) const {
-        return At((entry.empty() ? "" : ".") + list + "[" + std::to_string(i) + "]");
-    }
-
-    [[noreturn]] void Fail(std::string_view key, const std::string& message) const {
-        std::string where = entry;
-        if (!key.empty()) where += (where.empty() ? "" : " ") + Quote(key);
-        throw ContentError(file + ": " + (where.empty() ? "" : where + ": ") + message);
-    }
-
-    const json& Get(const json& obj, std::string_view key) const {
-        auto it = obj.find(std::string(key));
-        if (it == obj.end()) Fail(key, "missing");
-        return *it;
-    }
-    const json* Find(const json& obj, std::string_view key) const {
-        auto it = obj.find(std::string(key));
-        return it == obj.end() ? nullptr : &*it;
-    }
-    void RequireObject(const json& v, std::string_view key = {}) const {
-        if (!v.is_object()) Fail(key, "expected an object");
-    }
-    void OnlyKeys(const json& obj, std::initializer_list<std::string_view> allowed) const {
-        for (auto it = obj.begin(); it != obj.end(); ++it)
-            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) Fail(it.key(), "unknown field");
-    }
-
-    int32_t ToInt(const json& v, std::string_view key) const {
-        if (!v.is_number_integer()) Fail(key, "expected a whole number");
-        const int64_t n = v.get<int64_t>();
-        if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            Fail(key, "number out of range");
-        if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-            Fail(key, "number out of range");
-        return static_cast<int32_t>(n);
-    }
-    int32_t Int(const json& obj, std::string_view key) const { return ToInt(Get(obj, key), key); }
-    int32_t IntOr(const json& obj, std::string_view key, int32_t fallback) const {
-        const json* v = Find(obj, key);
-        return v ? ToInt(*v, key) : fallback;
-    }
-    float ToFloat(const json& v, std::string_view key) const {
-        if (!v.is_number()) Fail(key, "expected a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) Fail(key, "expected a finite number");
-        return static_cast<float>(d);
-    }
-    float FloatOr(const json& obj, std::string_view key, float fallback) const {
-        const json* v = Find(obj, key);
-        return v ? ToFloat(*v, key) : fallback;
-    }
-    std::string ToStr(const json& v, std::string_view key) const {
-        if (!v.is_string()) Fail(key, "expected a text");
-        return v.get<std::string>();
-    }
-    std::string Str(const json& obj, std::string_view key) const { return ToStr(Get(obj, key), key); }
-    std::string NonEmptyStr(const json& obj, std::string_view key) const {
-        std::string s = Str(obj, key);
-        if (s.empty()) Fail(key, "must not be empty");
-        return s;
-    }
-    std::string StrOr(const json& obj, std::string_view key, std::string fallback) const {
-        const json* v = Find(obj, key);
-        return v ? ToStr(*v, key) : fallback;
-    }
-    bool BoolOr(const json& obj, std::string_view key, bool fallback) const {
-        const json* v = Find(obj, key);
-        if (!v) return fallback;
-        if (!v->is_boolean()) Fail(key, "expected true or false");
-        return v->get<bool>();
-    }
-    const json& Array(const json& obj, std::string_view key) const {
-        const json& v = Get(obj, key);
-        if (!v.is_array()) Fail(key, "expected a list");
-        return v;
-    }
-    const json& NonEmptyArray(const json& obj, std::string_view key) const {
-        const json& v = Array(obj, key);
-        if (v.empty()) Fail(key, "list is empty");
-        return v;
-    }
-    engine::Vec2 ToVec2(const json& v, std::string_view key) const {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Fail(key, "expected [x, y]");
-        return {ToFloat(v[0], key), ToFloat(v[1], key)};
-    }
-    engine::Vec2 Vec2(const json& obj, std::string_view key) const { return ToVec2(Get(obj, key), key); }
-
-    // "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] with components 0..1.
-    engine::Color ToColor(const json& v, std::string_view key) const {
-        if (v.is_string()) {
-            const std::string s = v.get<std::string>();
-            const bool hexLength = s.size() == 7 || s.size() == 9;
-            if (!hexLength || s[0] != '#' || !std::all_of(s.begin() + 1, s.end(), [](char c) {
-                    return std::isxdigit(static_cast<unsigned char>(c));
-                }))
-                Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + Quote(s));
-            auto part = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
-            return {part(1), part(3), part(5), s.size() == 9 ? part(7) : 1.0f};
-        }
-        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-            float c[4] = {1, 1, 1, 1};
-            for (size_t i = 0; i < v.size(); ++i) {
-                c[i] = ToFloat(v[i], key);
-                if (c[i] < 0 || c[i] > 1) Fail(key, "colour components must lie in 0..1");
-            }
-            return {c[0], c[1], c[2], c[3]};
-        }
-        Fail(key, "expected a colour");
-    }
-    engine::Color Color(const json& obj, std::string_view key) const { return ToColor(Get(obj, key), key); }
-    engine::Color ColorOr(const json& obj, std::string_view key, engine::Color fallback) const {
-        const json* v = Find(obj, key);
-        return v ? ToColor(*v, key) : fallback;
-    }
-};
+using Ctx = ContentEntry;
 
 class Loader {
 public:
@@ -214,7 +95,7 @@ private:
             const json& sprites = ctx.Get(doc, "sprites");
             ctx.RequireObject(sprites, "sprites");
             for (auto it = sprites.begin(); it != sprites.end(); ++it) {
-                const Ctx sc = ctx.At("sprites " + Quote(it.key()));
+                const Ctx sc = ctx.At("sprites " + Ctx::Quote(it.key()));
                 if (it.key().empty()) sc.Fail("", "sprite name must not be empty");
                 if (auto prev = owner.find(it.key()); prev != owner.end())
                     sc.Fail("", "duplicate sprite name, already in " + prev->second);
@@ -258,7 +139,7 @@ private:
                 points(2);
                 if (c.ToFloat(c.Get(sh, "width"), "width") <= 0) c.Fail("width", "must be positive");
             } else {
-                c.Fail("type", "unknown shape type " + Quote(type));
+                c.Fail("type", "unknown shape type " + Ctx::Quote(type));
             }
             c.OnlyKeys(sh, {"type", "center", "radius", "radii", "size", "corner", "rotation", "points", "width",
                             "fill", "outline", "outlineWidth", "tint"});
@@ -275,7 +156,7 @@ private:
         return name;
     }
     void RequireSprite(const std::string& name, std::string_view key, const Ctx& ctx) const {
-        if (!content_.spriteNames.count(name)) ctx.Fail(key, "unknown sprite " + Quote(name));
+        if (!content_.spriteNames.count(name)) ctx.Fail(key, "unknown sprite " + Ctx::Quote(name));
     }
 
     // ---- sounds: only the clip names, when the file exists.
@@ -374,8 +255,8 @@ private:
             d.desc = c.StrOr(t, "desc", "");
             d.talentImage = SpriteName(t, "talentImage", c);
             d.talentStat = c.Str(t, "talentStat");
-            if (!Contains(ContentLoader::kStatTypeNames, d.talentStat))
-                c.Fail("talentStat", "unknown stat type " + Quote(d.talentStat));
+            if (!Contains(TypeNames::kStatTypes, d.talentStat))
+                c.Fail("talentStat", "unknown stat type " + Ctx::Quote(d.talentStat));
             d.statsPerTalentLevel = c.Int(t, "statsPerTalentLevel");
             d.maxTalentLevel = c.Int(t, "maxTalentLevel");
             if (d.maxTalentLevel < 1)
@@ -427,13 +308,14 @@ private:
         ItemData d;
         d.itemId = c.NonEmptyStr(it, "itemId");
         if (auto prev = ids_.find(d.itemId); prev != ids_.end())
-            c.Fail("itemId", "duplicate item id " + Quote(d.itemId) + " (first in " + prev->second + ")");
+            c.Fail("itemId", "duplicate item id " + Ctx::Quote(d.itemId) + " (first in " + prev->second + ")");
         ids_[d.itemId] = c.file + " " + c.entry;
         d.itemType = c.Str(it, "itemType");
-        if (!Contains(ContentLoader::kItemTypeNames, d.itemType))
-            c.Fail("itemType", "unknown item type " + Quote(d.itemType));
+        if (!Contains(TypeNames::kItemTypes, d.itemType))
+            c.Fail("itemType", "unknown item type " + Ctx::Quote(d.itemType));
         if (!expectedType.empty() && d.itemType != expectedType)
-            c.Fail("itemType", "item of type " + Quote(d.itemType) + " in the list of " + Quote(expectedType));
+            c.Fail("itemType",
+                   "item of type " + Ctx::Quote(d.itemType) + " in the list of " + Ctx::Quote(expectedType));
         d.tier = c.Int(it, "tier");
         if (d.tier < 0 || d.tier > ContentLoader::kHighestTier)
             c.Fail("tier",
@@ -442,7 +324,7 @@ private:
             c.Fail("tier", "no entry for tier " + std::to_string(d.tier) + " in " + Label("tiers.json"));
         d.purchaseType = c.StrOr(it, "purchaseType", "FREE");
         if (!Contains(ContentLoader::kPurchaseTypes, d.purchaseType))
-            c.Fail("purchaseType", "unknown purchase type " + Quote(d.purchaseType));
+            c.Fail("purchaseType", "unknown purchase type " + Ctx::Quote(d.purchaseType));
         d.purchaseCost = c.IntOr(it, "purchaseCost", 0);
         d.name = c.NonEmptyStr(it, "name");
         d.description = c.StrOr(it, "description", "");
@@ -453,8 +335,8 @@ private:
             sc.OnlyKeys(stats[s], {"statType", "statLevel"});
             StatData st;
             st.statType = sc.Str(stats[s], "statType");
-            if (!Contains(ContentLoader::kStatTypeNames, st.statType))
-                sc.Fail("statType", "unknown stat type " + Quote(st.statType));
+            if (!Contains(TypeNames::kStatTypes, st.statType))
+                sc.Fail("statType", "unknown stat type " + Ctx::Quote(st.statType));
             st.statLevel = sc.Int(stats[s], "statLevel");
             d.stats.push_back(st);
         }
@@ -488,10 +370,10 @@ private:
             d.gunSound = c.NonEmptyStr(it, "gunSound");
             if (content_.soundsChecked && !content_.soundNames.count(d.gunSound))
                 c.Fail("gunSound",
-                       "unknown sound clip " + Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
+                       "unknown sound clip " + Ctx::Quote(d.gunSound) + " (not in " + Label("sounds.json") + ")");
             d.gunHoldAnim = c.Str(it, "gunHoldAnim");
             if (!Contains(ContentLoader::kHoldPoses, d.gunHoldAnim))
-                c.Fail("gunHoldAnim", "unknown hold pose " + Quote(d.gunHoldAnim));
+                c.Fail("gunHoldAnim", "unknown hold pose " + Ctx::Quote(d.gunHoldAnim));
             d.gunTopSprite = SpriteName(it, "gunTopSprite", c);
         }
         return d;
@@ -529,7 +411,7 @@ private:
         for (std::string_view id : ContentLoader::kFixedCharacterIds)
             if (std::none_of(content_.characters.begin(), content_.characters.end(),
                              [&](const ItemData& d) { return d.itemId == id; }))
-                ctx.Fail("characters", "the character " + Quote(id) + " is missing");
+                ctx.Fail("characters", "the character " + Ctx::Quote(id) + " is missing");
         // The first character is every player's starting character, available with a best streak of 0.
         const ItemData& first = content_.characters.front();
         if (first.tier == ContentLoader::kHighestTier || first.unlockLevelRequirement != 0)
@@ -545,7 +427,7 @@ private:
         for (int slot = 0; slot < 4; ++slot) {
             const std::string key = "weapons" + std::to_string(slot);
             auto& list = content_.weapons[slot];
-            list = ReadItemList(doc, ctx, key, ContentLoader::kItemTypeNames[slot + 1], false);
+            list = ReadItemList(doc, ctx, key, TypeNames::kItemTypes[slot + 1], false);
             // Bots and new players need a weapon of each slot from level 1 that is not a club item.
             auto starter = [](const ItemData& d) {
                 return d.tier != ContentLoader::kHighestTier && d.unlockLevelRequirement <= 1;
@@ -625,7 +507,7 @@ private:
             MapData d;
             d.name = c.NonEmptyStr(m, "name");
             for (const auto& other : content_.maps)
-                if (other.name == d.name) c.Fail("name", "duplicate map name " + Quote(d.name));
+                if (other.name == d.name) c.Fail("name", "duplicate map name " + Ctx::Quote(d.name));
             const json& floor = c.Get(m, "floor");
             const Ctx fc = c.At(".floor");
             fc.RequireObject(floor);

@@ -7,6 +7,7 @@
 
 #include "content/ContentError.h"
 #include "content/GameContent.h"
+#include "content/TypeNames.h"
 
 class ContentLoader {
 public:
@@ -15,18 +16,8 @@ public:
     static constexpr int kMinSpawnPoints = 6;
     static constexpr float kMinWallGap = 1.2f;      // narrowest passage between two separate walls
     static constexpr float kSpawnClearance = 0.5f;  // a fighter's radius
-    static constexpr std::array<std::string_view, 5> kItemTypeNames = {"Character", "Weapon0", "Weapon1", "Weapon2",
-                                                                       "Weapon3"};
-    static constexpr std::array<std::string_view, 10> kStatTypeNames = {"MovementSpeed",
-                                                                        "FireRate",
-                                                                        "Velocity",
-                                                                        "Range",
-                                                                        "BonusXp",
-                                                                        "BonusCoins",
-                                                                        "MovementSpeedPercentage",
-                                                                        "FireRatePercentage",
-                                                                        "VelocityPercentage",
-                                                                        "RangePercentage"};
+    static constexpr auto kItemTypeNames = TypeNames::kItemTypes;
+    static constexpr auto kStatTypeNames = TypeNames::kStatTypes;
     static constexpr std::array<std::string_view, 5> kPurchaseTypes = {"FREE", "Ad", "Currency", "SpecialCurrency",
                                                                        "Energy"};
     static constexpr std::array<std::string_view, 3> kHoldPoses = {"OneHand", "TwoHand", "Heavy"};

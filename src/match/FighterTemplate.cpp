@@ -12,6 +12,8 @@
 #include "match/FighterRig.h"
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
+#include "ui/Palette.h"
+#include "ui/Shapes.h"
 
 using engine::AnimationClip;
 using engine::Animator;
@@ -31,40 +33,8 @@ namespace {
 // Drawing orders around the rig (1..14) and the map (walls at -50).
 constexpr int kFootstepOrder = -40, kGuideOrder = -31, kAimLineOrder = -30, kArrowOrder = -29, kCrownOrder = 30;
 
-constexpr Color kInk{0.11f, 0.11f, 0.16f, 1};
-
-Shape Circle(Vec2 c, float r, Color fill, Color outline = kInk, float ow = 0.03f) {
-    Shape s;
-    s.kind = Shape::Kind::Circle;
-    s.center = c;
-    s.size = {r, r};
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = ow;
-    return s;
-}
-
-Shape Rect(Vec2 c, Vec2 size, Color fill, float corner = 0, Color outline = Color::Clear(), float ow = 0) {
-    Shape s;
-    s.kind = Shape::Kind::Rect;
-    s.center = c;
-    s.size = size;
-    s.corner = corner;
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = ow;
-    return s;
-}
-
-Shape Polygon(std::vector<Vec2> pts, Color fill, Color outline = kInk, float ow = 0.03f) {
-    Shape s;
-    s.kind = Shape::Kind::Polygon;
-    s.points = std::move(pts);
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = ow;
-    return s;
-}
+constexpr Color kInk = Palette::kInk;
+constexpr float kOutlineWidth = 0.03f;
 
 Sprite Make(const char* name, Vec2 size, std::vector<Shape> shapes) {
     Sprite s;
@@ -78,32 +48,34 @@ const std::map<std::string, Sprite, std::less<>>& BuiltIns() {
     static const std::map<std::string, Sprite, std::less<>> sprites = [] {
         std::map<std::string, Sprite, std::less<>> m;
         const Color white = Color::White();
-        m["pellet"] = Make("pellet", {0.24f, 0.24f}, {Circle({0, 0}, 0.11f, white, kInk, 0.025f)});
-        m["pelletShadow"] = Make("pelletShadow", {0.24f, 0.24f}, {Circle({0, 0}, 0.1f, kInk, Color::Clear(), 0)});
+        m["pellet"] = Make("pellet", {0.24f, 0.24f}, {Shapes::Circle({0, 0}, 0.11f, white, kInk, 0.025f)});
+        m["pelletShadow"] =
+            Make("pelletShadow", {0.24f, 0.24f}, {Shapes::Circle({0, 0}, 0.1f, kInk, Color::Clear(), 0)});
         // The aim line starts at the fighter and runs along its up axis.
         std::vector<Shape> dashes;
         for (int i = 0; i < 6; ++i)
-            dashes.push_back(Rect({0, 0.75f + 0.45f * static_cast<float>(i)}, {0.07f, 0.26f}, white, 0.035f));
+            dashes.push_back(Shapes::Rect({0, 0.75f + 0.45f * static_cast<float>(i)}, {0.07f, 0.26f}, 0.035f, white));
         m["aimLine"] = Make("aimLine", {0.2f, 3.4f}, std::move(dashes));
-        m["aimGuide"] =
-            Make("aimGuide", {0.3f, 0.3f},
-                 {Polygon({{-0.09f, 0.5f}, {0.09f, 0.5f}, {0, 0.62f}}, white.WithAlpha(0.55f), Color::Clear(), 0)});
+        m["aimGuide"] = Make(
+            "aimGuide", {0.3f, 0.3f},
+            {Shapes::Polygon({{-0.09f, 0.5f}, {0.09f, 0.5f}, {0, 0.62f}}, white.WithAlpha(0.55f), Color::Clear(), 0)});
         m["moveArrow"] = Make("moveArrow", {1.6f, 1.6f},
-                              {Polygon({{-0.16f, 0.58f}, {0.16f, 0.58f}, {0, 0.78f}}, Color{1, 1, 1, 0.8f})});
+                              {Shapes::Polygon({{-0.16f, 0.58f}, {0.16f, 0.58f}, {0, 0.78f}}, Color{1, 1, 1, 0.8f},
+                                               kInk, kOutlineWidth)});
         m["kingCrown"] = Make("kingCrown", {0.6f, 0.4f},
-                              {Polygon({{-0.26f, -0.12f},
-                                        {0.26f, -0.12f},
-                                        {0.3f, 0.16f},
-                                        {0.14f, 0.02f},
-                                        {0, 0.2f},
-                                        {-0.14f, 0.02f},
-                                        {-0.3f, 0.16f}},
-                                       Color{1.0f, 0.78f, 0.1f, 1})});
+                              {Shapes::Polygon({{-0.26f, -0.12f},
+                                                {0.26f, -0.12f},
+                                                {0.3f, 0.16f},
+                                                {0.14f, 0.02f},
+                                                {0, 0.2f},
+                                                {-0.14f, 0.02f},
+                                                {-0.3f, 0.16f}},
+                                               Color{1.0f, 0.78f, 0.1f, 1}, kInk, kOutlineWidth)});
         m["footPuff"] = Make("footPuff", {0.2f, 0.2f},
-                             {Circle({0, 0}, 0.07f, Color{0.85f, 0.85f, 0.85f, 0.5f}, Color::Clear(), 0)});
-        m["hitPuff"] = Make("hitPuff", {0.5f, 0.5f}, {Circle({0, 0}, 0.2f, white, kInk, 0.02f)});
-        m["deathBurst"] = Make("deathBurst", {1.2f, 1.2f}, {Circle({0, 0}, 0.5f, white, kInk, 0.03f)});
-        m["spark"] = Make("spark", {0.16f, 0.16f}, {Circle({0, 0}, 0.06f, white, Color::Clear(), 0)});
+                             {Shapes::Circle({0, 0}, 0.07f, Color{0.85f, 0.85f, 0.85f, 0.5f}, Color::Clear(), 0)});
+        m["hitPuff"] = Make("hitPuff", {0.5f, 0.5f}, {Shapes::Circle({0, 0}, 0.2f, white, kInk, 0.02f)});
+        m["deathBurst"] = Make("deathBurst", {1.2f, 1.2f}, {Shapes::Circle({0, 0}, 0.5f, white, kInk, 0.03f)});
+        m["spark"] = Make("spark", {0.16f, 0.16f}, {Shapes::Circle({0, 0}, 0.06f, white, Color::Clear(), 0)});
         return m;
     }();
     return sprites;
@@ -155,6 +127,53 @@ const Sprite* FighterTemplate::BuiltInSprite(const engine::SpriteLibrary* sprite
     return it != builtIns.end() ? &it->second : nullptr;
 }
 
+namespace {
+
+FootstepEmitter& BuildFootsteps(SceneObject& root, const engine::SpriteLibrary& sprites) {
+    SceneObject& footsteps = root.CreateChild("Footsteps");
+    auto& emitter = footsteps.AddBehaviour<FootstepEmitter>();
+    const Sprite* puffSprite = FighterTemplate::BuiltInSprite(&sprites, "footPuff");
+    for (int i = 0; i < FootstepEmitter::kPuffCount; ++i) {
+        SceneObject& puff = footsteps.CreateChild("Puff");
+        auto& sr = puff.AddBehaviour<SpriteRenderer>(puffSprite, kFootstepOrder);
+        puff.SetActive(false);
+        emitter.puffs.push_back({&puff, &sr, {}, FootstepEmitter::kLifetime});
+    }
+    return emitter;
+}
+
+void AddAimLineClips(Animator& aimLine, SpriteRenderer& aimLineSr) {
+    AnimationClip hidden = Clip("AimLineHidden", 0.1f, false);
+    hidden.opacity = engine::Tween<float>{0.6f, 0};
+    hidden.scale = engine::Tween<Vec2>{{1, 1}, {1, 0.3f}};
+    AnimationClip shown = Clip("AimLineShown", 0.12f, false);
+    shown.ease = engine::Ease::EaseOut;
+    shown.opacity = engine::Tween<float>{0, 0.6f};
+    shown.scale = engine::Tween<Vec2>{{1, 0.3f}, {1, 1}};
+    aimLine.AddClip(std::move(hidden));
+    aimLine.AddClip(std::move(shown));
+    aimLine.MapState(0, "AimLineHidden");
+    aimLine.MapState(1, "AimLineShown");
+    aimLine.onOpacity = [&aimLineSr](float a) { aimLineSr.color.a = a; };
+}
+
+// Hold poses: where the gun sits and how far it comes back when drawn.
+void AddHoldPoses(Animator& gunHold) {
+    struct Pose {
+        const char* name;
+        Vec3 at;
+    };
+    for (const Pose& pose :
+         {Pose{"OneHand", {0.2f, 0.36f}}, Pose{"TwoHand", {0.08f, 0.38f}}, Pose{"Heavy", {0.06f, 0.3f}}}) {
+        AnimationClip c = Clip(pose.name, 0.18f, false);
+        c.ease = engine::Ease::EaseOut;
+        c.position = engine::Tween<Vec3>{pose.at - Vec3{0, 0.08f, 0}, pose.at};
+        gunHold.AddClip(std::move(c));
+    }
+}
+
+}  // namespace
+
 SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLibrary& sprites,
                                     const std::vector<DefinitionsManager::Item>& characters,
                                     const Sprite* emptySprite) {
@@ -177,15 +196,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     auto& dangerDetector = danger.AddBehaviour<BotDangerDetector>();
 
     // Footsteps first so they lie under everything else of the body.
-    SceneObject& footsteps = root.CreateChild("Footsteps");
-    auto& emitter = footsteps.AddBehaviour<FootstepEmitter>();
-    const Sprite* puffSprite = BuiltInSprite(&sprites, "footPuff");
-    for (int i = 0; i < FootstepEmitter::kPuffCount; ++i) {
-        SceneObject& puff = footsteps.CreateChild("Puff");
-        auto& sr = puff.AddBehaviour<SpriteRenderer>(puffSprite, kFootstepOrder);
-        puff.SetActive(false);
-        emitter.puffs.push_back({&puff, &sr, {}, FootstepEmitter::kLifetime});
-    }
+    FootstepEmitter& emitter = BuildFootsteps(root, sprites);
 
     SceneObject& arrowLineHolder = root.CreateChild("ArrowLineHolder");
     arrowLineHolder.CreateChild("AimGuide")
@@ -195,20 +206,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     auto& aimLineSr = aimLineObj.AddBehaviour<SpriteRenderer>(BuiltInSprite(&sprites, "aimLine"), kAimLineOrder);
     aimLineSr.color = Color{1, 1, 1, 0};
     auto& aimLine = aimLineObj.AddBehaviour<Animator>();
-    {
-        AnimationClip hidden = Clip("AimLineHidden", 0.1f, false);
-        hidden.opacity = engine::Tween<float>{0.6f, 0};
-        hidden.scale = engine::Tween<Vec2>{{1, 1}, {1, 0.3f}};
-        AnimationClip shown = Clip("AimLineShown", 0.12f, false);
-        shown.ease = engine::Ease::EaseOut;
-        shown.opacity = engine::Tween<float>{0, 0.6f};
-        shown.scale = engine::Tween<Vec2>{{1, 0.3f}, {1, 1}};
-        aimLine.AddClip(std::move(hidden));
-        aimLine.AddClip(std::move(shown));
-        aimLine.MapState(0, "AimLineHidden");
-        aimLine.MapState(1, "AimLineShown");
-        aimLine.onOpacity = [&aimLineSr](float a) { aimLineSr.color.a = a; };
-    }
+    AddAimLineClips(aimLine, aimLineSr);
 
     SceneObject& alignWithMove = root.CreateChild("AlignWithMove");
     SceneObject& legs = alignWithMove.CreateChild("Legs");
@@ -245,20 +243,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
 
     SceneObject& gun = rig.gunSr->object();
     auto& gunHold = gun.AddBehaviour<Animator>();
-    {
-        // Hold poses: where the gun sits and how far it comes back when drawn.
-        struct Pose {
-            const char* name;
-            Vec3 at;
-        };
-        for (const Pose& pose :
-             {Pose{"OneHand", {0.2f, 0.36f}}, Pose{"TwoHand", {0.08f, 0.38f}}, Pose{"Heavy", {0.06f, 0.3f}}}) {
-            AnimationClip c = Clip(pose.name, 0.18f, false);
-            c.ease = engine::Ease::EaseOut;
-            c.position = engine::Tween<Vec3>{pose.at - Vec3{0, 0.08f, 0}, pose.at};
-            gunHold.AddClip(std::move(c));
-        }
-    }
+    AddHoldPoses(gunHold);
 
     SceneObject& kingEffect = root.CreateChild("KingEffect");
     kingEffect.localPosition = {0, 0.55f, 0};

@@ -8,12 +8,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/AmmoScript.h"
 #include "match/AudioManager.h"
+#include "match/Killfeed.h"
 #include "match/MapScript.h"
 #include "match/PlayerScript.h"
-#include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
 #include "ui/NotiBallsManager.h"
@@ -22,22 +23,13 @@ using engine::Random;
 using engine::SceneObject;
 using engine::Vec2;
 using itemType = DefinitionsManager::itemType;
-using statType = DefinitionsManager::statType;
 
 GameManager* GameManager::instance = nullptr;
 bool GameManager::gameOn = false;
 
 namespace {
 constexpr int kBotCount = 7;
-constexpr int kClubTier = 6;
-constexpr int kClubDraws = 15;
 constexpr int kBusyArena = 6;  // from this many shown bodies the respawner waits between bots
-constexpr const char* kClubCharacterId = "clubCharacter";
-
-void SetShown(SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
 }  // namespace
 
 GameManager::GameManager() { instance = this; }
@@ -49,16 +41,10 @@ GameManager::~GameManager() {
     }
 }
 
-void GameManager::ShowPanel(SceneObject* panel, bool shown) { SetShown(panel, shown); }
-
-void GameManager::SetText(engine::ui::Text* text, const std::string& value) {
-    if (text) text->text = value;
-}
-
 // ---------------------------------------------------------------- match flow
 
 void GameManager::FindGame() {
-    ShowPanel(findGameScreen, true);
+    MatchHud::Show(hud.findGameScreen, true);
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
     StopSequence(findHandle_);
     findHandle_ = StartSequence(FindGameOrder());
@@ -71,7 +57,7 @@ engine::Sequence GameManager::FindGameOrder() {
 }
 
 void GameManager::JoinedGame() {
-    ShowPanel(findGameScreen, false);
+    MatchHud::Show(hud.findGameScreen, false);
     StartGame();
 }
 
@@ -82,9 +68,9 @@ void GameManager::StartGame() {
     summary.Clear();
     localRunEnded = false;
 
-    ShowPanel(gameOverRewardsHolder, false);
-    ShowPanel(gameOverTripleRewardsButton, false);
-    ShowPanel(spectating, false);
+    MatchHud::Show(hud.gameOverRewardsHolder, false);
+    MatchHud::Show(hud.gameOverTripleRewardsButton, false);
+    MatchHud::Show(hud.spectating, false);
 
     if (mapsHolder && mapsHolder->childCount() > 0) {
         for (size_t i = 0; i < mapsHolder->childCount(); ++i) mapsHolder->child(i)->SetActive(false);
@@ -100,16 +86,16 @@ void GameManager::StartGame() {
         std::fprintf(stderr, "No maps to play on\n");
     }
 
-    ShowPanel(ingameUi, true);
-    ShowPanel(ingameDeadUi, true);
-    ShowPanel(ingameAliveUi, false);
-    ShowPanel(menuUi, false);
+    MatchHud::Show(hud.ingameUi, true);
+    MatchHud::Show(hud.ingameDeadUi, true);
+    MatchHud::Show(hud.ingameAliveUi, false);
+    MatchHud::Show(hud.menuUi, false);
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
 
     players.clear();
     while (botEntries_.size() < kBotCount) botEntries_.push_back(std::make_unique<Player>());
     for (int i = 0; i < kBotCount; ++i) {
-        GenerateBot(*botEntries_[static_cast<size_t>(i)], i);
+        botGenerator_.Generate(*botEntries_[static_cast<size_t>(i)], i);
         players.push_back(botEntries_[static_cast<size_t>(i)].get());
     }
 
@@ -133,75 +119,6 @@ void GameManager::StartGame() {
     HandleYourkillstreak(0);
 
     respawningIn = kRespawnWait;
-}
-
-void GameManager::GenerateBot(Player& entry, int botIndex) {
-    entry = Player{};
-    entry.id = CloudManager::GetFakeUserId();
-    entry.name = UtilitiesManager::GenerateRandomName();
-
-    float d = Random::Range(0.0f, 1.0f);
-    if (botIndex == 0)
-        d = Random::Range(0.75f, 1.0f);
-    else if (botIndex == 1)
-        d = Random::Range(0.0f, 0.2f);
-    else if (botIndex == 2)
-        d = Random::Range(0.1f, 0.25f);
-    entry.botDifficulty = d;
-
-    const DefinitionsManager* defs = DefinitionsManager::instance;
-    const Item* character = nullptr;
-    int c = Random::RoundToInt(d * 20);
-    if (defs) {
-        for (const Item& it : defs->characters) {
-            if (it.tier == kClubTier || it.unlockLevelRequirement > c) continue;
-            if (!character || it.unlockLevelRequirement > character->unlockLevelRequirement) character = &it;
-        }
-    }
-    int k = Random::Range(0, kClubDraws);
-    if (k == 0)
-        character =
-            CollectionManager::instance ? CollectionManager::instance->GetItemWithId(kClubCharacterId) : nullptr;
-    if (!character) {
-        std::fprintf(stderr, "Null character?\n");
-        if (defs && !defs->characters.empty()) character = &defs->characters.front();
-    }
-    entry.character = character;
-
-    int w = Random::RoundToInt(d * 49) + 1;
-    const Item** slots[4] = {&entry.weapon0, &entry.weapon1, &entry.weapon2, &entry.weapon3};
-    for (int s = 0; s < 4 && defs; ++s) {
-        const std::vector<Item>* list[4] = {&defs->weapons0, &defs->weapons1, &defs->weapons2, &defs->weapons3};
-        candidates_.clear();
-        for (const Item& it : *list[s])
-            if (it.unlockLevelRequirement <= w && (it.tier != kClubTier || k == 0)) candidates_.push_back(&it);
-        if (candidates_.empty()) {
-            std::fprintf(stderr, "No weapon for slot %d at requirement %d\n", s, w);
-            continue;
-        }
-        *slots[s] = candidates_[static_cast<size_t>(Random::Range(0, static_cast<int>(candidates_.size())))];
-    }
-
-    if (d < 0.25f) {
-        entry.weapon0level = entry.weapon1level = entry.weapon2level = entry.weapon3level = 0;
-    } else if (d < 0.5f) {
-        entry.weapon0level = Random::Range(0, 2);
-        entry.weapon1level = Random::Range(0, 3);
-        entry.weapon2level = Random::Range(0, 3);
-        entry.weapon3level = Random::Range(0, 3);
-    } else if (d < 0.75f) {
-        entry.weapon0level = 1;
-        entry.weapon1level = Random::Range(1, 4);
-        entry.weapon2level = Random::Range(1, 4);
-        entry.weapon3level = Random::Range(1, 4);
-    } else {
-        entry.weapon0level = 1;
-        entry.weapon1level = Random::Range(2, 4);
-        entry.weapon2level = Random::Range(2, 5);
-        entry.weapon3level = Random::Range(2, 6);
-    }
-    entry.alive = false;
-    entry.bot = true;
 }
 
 engine::Sequence GameManager::BotRespawner() {
@@ -234,9 +151,9 @@ void GameManager::LeaveGame() {
     StopSequence(respawnerHandle_);
     respawnerHandle_ = {};
     // A death just before leaving must not bring its game-over panel into the next match.
-    StopSequence(deathOrderHandle_);
-    ShowPanel(menuUi, true);
-    ShowPanel(ingameUi, false);
+    runEnd_.CancelGameOver();
+    MatchHud::Show(hud.menuUi, true);
+    MatchHud::Show(hud.ingameUi, false);
     if (LevelManager::instance) LevelManager::instance->CheckForNewLevels();
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
     if (AudioManager::instance) AudioManager::instance->HandleMusicMuffle(false);
@@ -287,6 +204,93 @@ PlayerScript* GameManager::GtPlayerScriptWithId(const std::string& id) const {
     return nullptr;
 }
 
+// ---------------------------------------------------------------- spawning
+
+PlayerScript* GameManager::GetNewPlayer(bool my) {
+    if (!playerPool) {
+        std::fprintf(stderr, "No body pool to take a fighter from\n");
+        return nullptr;
+    }
+    SceneObject* found = nullptr;
+    for (size_t i = 0; i < playerPool->childCount(); ++i) {
+        SceneObject* c = playerPool->child(i);
+        if (!c->activeSelf() && !c->destroyed()) {
+            found = c;
+            break;
+        }
+    }
+    if (!found) {
+        if (!playerTemplate) {
+            std::fprintf(stderr, "No fighter template to build a body from\n");
+            return nullptr;
+        }
+        found = &playerTemplate(*playerPool);
+        found->SetActive(false);  // ResetPlayer shows it
+    }
+    auto* body = found->GetBehaviour<PlayerScript>();
+    if (!body) {
+        std::fprintf(stderr, "Body %s has no PlayerScript\n", found->name.c_str());
+        return nullptr;
+    }
+    if (!cameraObjectToFollow || my) cameraObjectToFollow = found;
+    return body;
+}
+
+Vec2 GameManager::GetSpawnPos() const {
+    return spawnPlacement_.Pick(currentMap, playerPool, activeAmmoPool, GetAlivePlayerCount());
+}
+
+void GameManager::OnRespawn() {
+    MatchHud::Show(hud.killstreakTextPop, false);
+    streakPopShown = false;
+
+    const itemType slots[4] = {itemType::Weapon0, itemType::Weapon1, itemType::Weapon2, itemType::Weapon3};
+    for (int i = 0; i < 4; ++i)
+        if (engine::ui::Image* img = hud.ingameWeaponImages[static_cast<size_t>(i)]) {
+            const Item* w = SelectedItem(slots[i]);
+            img->sprite = w ? w->uiSprite : nullptr;
+        }
+
+    coinsCollectedThisGame = 0;
+    xpCollectedThisGame = 0;
+
+    if (PlayerScript* body = GetNewPlayer(true)) body->ResetPlayer(true, localPlayer);
+    localPlayer.alive = true;
+    localRunEnded = false;
+    ++summary.localRuns;
+    summary.FighterWithId(localPlayer.id, localPlayer.name, false);
+
+    MatchHud::Show(hud.ingameAliveUi, true);
+    MatchHud::Show(hud.ingameDeadUi, false);
+    MatchHud::Show(hud.spectating, false);
+
+    HandleYourkillstreak(0);
+}
+
+// ---------------------------------------------------------------- kills and the run's end
+
+void GameManager::SubmitKill(PlayerScript* killer, PlayerScript* target) { kills_.SubmitKill(killer, target); }
+
+void GameManager::HandleYourkillstreak(int32_t streak) { kills_.HandleYourkillstreak(streak); }
+
+void GameManager::HandleLobbyLeaderboard(const std::string& playerId, const std::string& action) {
+    board_.Apply(playerId, action);
+}
+
+void GameManager::HandleKillfeed(const std::string& killerName, const std::string& targetName, const Item* weapon) {
+    Killfeed::Add(hud.killfeedGroup, hud.killfeedRowTemplate, killerName, targetName, weapon);
+}
+
+void GameManager::ResetKillfeed() { Killfeed::Reset(hud.killfeedGroup); }
+
+void GameManager::OnDeath(PlayerScript* killer) { runEnd_.OnDeath(killer); }
+
+void GameManager::OnDeathOrder() { runEnd_.OnDeathOrder(); }
+
+void GameManager::TripleRewards() { runEnd_.TripleRewards(); }
+
+void GameManager::HandleTripleRewards() { runEnd_.HandleTripleRewards(); }
+
 // ---------------------------------------------------------------- pellets
 
 void GameManager::HandleAmmo(bool my, PlayerScript* sender, Vec2 dir, Vec2 spawnPos, float speed, float range) {
@@ -296,8 +300,6 @@ void GameManager::HandleAmmo(bool my, PlayerScript* sender, Vec2 dir, Vec2 spawn
     }
     AmmoScript::HandleAmmo(*inactiveAmmoPool, *activeAmmoPool, ammoTemplate, my, sender, dir, spawnPos, speed, range);
 }
-
-// ---------------------------------------------------------------- local death
 
 // ---------------------------------------------------------------- per physics step
 
@@ -315,7 +317,7 @@ void GameManager::FixedUpdate(float dt) {
     if (respawnTimerValue.empty() || shown != lastTimerShown_) {
         lastTimerShown_ = shown;
         respawnTimerValue = std::to_string(shown);
-        SetText(respawnTimerText, respawnTimerValue);
+        MatchHud::SetText(hud.respawnTimerText, respawnTimerValue);
     }
 
     bool advertUp = (adShowingScreen && adShowingScreen->activeInHierarchy()) ||
@@ -325,7 +327,7 @@ void GameManager::FixedUpdate(float dt) {
         if (respawningIn <= 0) OnRespawn();
     }
 
-    UpdateKingMarker();
+    board_.UpdateKingMarker();
 }
 
 // ---------------------------------------------------------------- progression look-ups
@@ -333,9 +335,4 @@ void GameManager::FixedUpdate(float dt) {
 const GameManager::Item* GameManager::SelectedItem(itemType type) const {
     auto* cm = CollectionManager::instance;
     return cm ? cm->GetSelectedItemWithType(type, cm->selectedClassCached) : nullptr;
-}
-
-int32_t GameManager::BonusTotal(statType type) const {
-    auto* cm = CollectionManager::instance;
-    return cm ? cm->GetTotalStatAmountForStatType(type) : 0;
 }

@@ -52,22 +52,23 @@ MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, c
     s.effects = &EffectsManager::Create(world, &sprites);
 
     if (options.withUi) {
-        gm.kingMarker = &MatchUi::BuildKingMarker(world);
-        gm.kingMarker->SetActive(false);
+        SceneObject& kingMarker = MatchUi::BuildKingMarker(world);
+        kingMarker.SetActive(false);
         s.ui = &MatchUi::Build(parent);
+        s.ui->hud.kingMarker = &kingMarker;
         s.ui->AssignTo(gm);
     } else {
         // Sticks without a picture: the autopilot (or a test) presses them.
         SceneObject& sticks = world.CreateChild("Sticks");
-        gm.movementStick = &sticks.CreateChild("MovementStick").AddBehaviour<VirtualJoystick>();
-        gm.aimStick = &sticks.CreateChild("AimStick").AddBehaviour<VirtualJoystick>();
+        gm.hud.movementStick = &sticks.CreateChild("MovementStick").AddBehaviour<VirtualJoystick>();
+        gm.hud.aimStick = &sticks.CreateChild("AimStick").AddBehaviour<VirtualJoystick>();
     }
 
     if (autopilotObj) {
         s.autopilot = &autopilotObj->AddBehaviour<Autopilot>();
         s.autopilot->game = &gm;
-        s.autopilot->movementStick = gm.movementStick;
-        s.autopilot->aimStick = gm.aimStick;
+        s.autopilot->movementStick = gm.hud.movementStick;
+        s.autopilot->aimStick = gm.hud.aimStick;
     }
     return s;
 }

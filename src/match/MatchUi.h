@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 // The in-match interface and the two screens around it, built in code on one canvas:
 //   ingameUi        leave button, scoreboard, streak counter, kill feed, streak pop-up
 //     ingameAliveUi the two sticks and the weapon-slot display
@@ -9,14 +8,17 @@
 //   findGameScreen  "FINDING A GAME" with a spinner
 // plus the king marker, which lives in the world (it is placed at the view's edge in world units).
 //
-// Usage: MatchUi& ui = MatchUi::Build(root); ui.AssignTo(*GameManager::instance);
-//        GameManager::instance->kingMarker = &MatchUi::BuildKingMarker(worldRoot);
+// Usage: MatchUi& ui = MatchUi::Build(root);
+//        ui.hud.kingMarker = &MatchUi::BuildKingMarker(worldRoot);
+//        ui.AssignTo(*GameManager::instance);
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "match/MatchHud.h"
 #include "progression/DefinitionsManager.h"
 
 namespace engine {
@@ -56,45 +58,17 @@ public:
     static engine::Template ScoreboardRowTemplate() { return BuildScoreboardRow; }
     static engine::Template KillfeedRowTemplate() { return BuildKillfeedRow; }
 
-    // Hands the manager its interface references and binds Leave and Play to it.
+    // Hands the manager the interface (`hud`) and binds Leave, Play and Triple rewards to it.
     void AssignTo(GameManager& gm);
     // Icons and tier frames of the four weapon slots (null leaves a slot empty).
     void SetWeaponSlots(const std::array<const DefinitionsManager::Item*, 4>& weapons);
 
     engine::ui::Canvas* canvas = nullptr;
 
-    engine::SceneObject* ingameUi = nullptr;
-    engine::SceneObject* ingameAliveUi = nullptr;
-    engine::SceneObject* ingameDeadUi = nullptr;
-    engine::SceneObject* menuUi = nullptr;
-    engine::SceneObject* findGameScreen = nullptr;
-    engine::SceneObject* spectating = nullptr;
-    engine::ui::Text* spectatingNameText = nullptr;
-    engine::ui::Text* respawnTimerText = nullptr;
-
-    engine::SceneObject* gameOverPanel = nullptr;
-    engine::SceneObject* gameOverRewardsHolder = nullptr;
-    engine::SceneObject* gameOverTripleRewardsButton = nullptr;
-    engine::ui::Text* gameOverCoinsCollectedText = nullptr;
-    engine::ui::Text* gameOverXpCollectedText = nullptr;
-    engine::ui::Text* gameOverScoreText = nullptr;
+    // What the game draws on; AssignTo hands it over (the king marker is set by whoever builds it).
+    MatchHud hud;
     engine::ui::Button* tripleRewardsButton = nullptr;
-
-    VirtualJoystick* movementStick = nullptr;
-    VirtualJoystick* aimStick = nullptr;
-
-    engine::ui::Text* yourStreakText = nullptr;
-    engine::SceneObject* killstreakTextPop = nullptr;
-    engine::Animator* killstreakTextPopAnim = nullptr;
-    engine::ui::Text* killstreakTextPopText = nullptr;
-    engine::ui::Text* killstreakXpTextPopText = nullptr;
-
-    engine::Animator* ingameWeaponUiAnim = nullptr;  // "State" 0..3 lights the slot in use
-    std::array<engine::ui::Image*, 4> ingameWeaponImages{};
     std::array<engine::ui::Image*, 4> ingameWeaponFrames{};
-
-    engine::SceneObject* ingameLeaderboardGroup = nullptr;
-    engine::SceneObject* killfeedGroup = nullptr;
 
     engine::ui::Button* leaveButton = nullptr;
     engine::ui::Button* playButton = nullptr;

@@ -16,11 +16,11 @@
 #include "match/MapScript.h"
 #include "match/VirtualJoystick.h"
 #include "progression/CollectionManager.h"
+#include "progression/StatTotal.h"
 
 using engine::Vec2;
 using engine::Vec3;
 using statType = DefinitionsManager::statType;
-using itemType = DefinitionsManager::itemType;
 
 namespace {
 
@@ -39,34 +39,10 @@ int PlayerScript::WeaponSlotForStreak(int32_t streak) {
 
 int32_t PlayerScript::BotStatTotal(statType type, const Item* character, const Item* weapon,
                                    const GameManager::Player& entry) {
-    int32_t total = 0;
-    if (character)
-        for (const auto& s : character->stats)
-            if (s.statType == type) total += s.statLevel;
-    if (weapon) {
-        int32_t level = 0;
-        if (weapon->tier != kClubTier) {
-            switch (weapon->itemType) {
-                case itemType::Weapon0:
-                    level = entry.weapon0level;
-                    break;
-                case itemType::Weapon1:
-                    level = entry.weapon1level;
-                    break;
-                case itemType::Weapon2:
-                    level = entry.weapon2level;
-                    break;
-                case itemType::Weapon3:
-                    level = entry.weapon3level;
-                    break;
-                case itemType::Character:
-                    break;
-            }
-        }
-        for (const auto& s : weapon->stats)
-            if (s.statType == type) total += s.statLevel + level;
-    }
-    return total;
+    // Bots' characters have no levels; their weapons the entry's level for the slot, club weapons none.
+    return StatTotal::Sum(type, {character}) + StatTotal::Sum(type, {weapon}, [&entry](const Item& w) {
+               return w.tier == kClubTier ? 0 : entry.WeaponLevel(w.itemType);
+           });
 }
 
 PlayerScript* PlayerScript::King() const {
@@ -235,8 +211,8 @@ void PlayerScript::FixedUpdate(float dt) {
 
     bool fire = false;
     if (myPlayer) {
-        VirtualJoystick* move = gm ? gm->movementStick : nullptr;
-        VirtualJoystick* aim = gm ? gm->aimStick : nullptr;
+        VirtualJoystick* move = gm ? gm->hud.movementStick : nullptr;
+        VirtualJoystick* aim = gm ? gm->hud.aimStick : nullptr;
         movementDirection = move ? move->inputVector.xy() : Vec2{};
         currentAim = aim ? aim->inputVector.xy().Normalized() : Vec2{};
         if (aim && aim->inputOn) {

@@ -157,15 +157,17 @@ public:
     void UpgradeScreenContinueButtonOrder(float delay);
     void CloseUpgradeScreen();
 
-    // Upgrade screen, filled by UpgradeScreen::Build; each may be null.
-    engine::SceneObject* upgradeScreen = nullptr;
-    engine::ui::Image* upgradeScreenWeaponImage = nullptr;
-    engine::SceneObject* upgradeScreenStatsHolder = nullptr;
-    engine::ui::Text* upgradeScreenOldLevelText = nullptr;
-    engine::ui::Text* upgradeScreennewLevelText = nullptr;
-    engine::SceneObject* upgradeScreenContinueButton = nullptr;
-    // Builds one stat row (an object carrying a StatElement) inside the stats holder.
-    engine::Template upgradeScreenStatTemplate;
+    // What the upgrade screen shows; `upgradeChanged` fires whenever it changes.
+    struct UpgradeView {
+        bool shown = false;
+        const DefinitionsManager::Item* item = nullptr;
+        int32_t oldLevel = 0;
+        int32_t newLevel = 0;
+        bool continueShown = false;  // once the stat rows have counted up
+        int32_t opens = 0;           // one more for every upgrade shown: the screen restarts its rows
+    };
+    UpgradeView upgradeView;
+    engine::Event<> upgradeChanged;
 
     int32_t selectedClassCached = 0;  // 0 at every start; never saved
 

@@ -1,6 +1,7 @@
 // Stat totals: sums of the items' stat entries, raised by their upgrade levels, and for the local
 // player's selected character by the talents. Nothing is cached: every call reads afresh.
 #include "progression/CollectionManager.h"
+#include "progression/StatTotal.h"
 #include "progression/TalentsManager.h"
 
 using Item = DefinitionsManager::Item;
@@ -9,15 +10,8 @@ using statType = DefinitionsManager::statType;
 int32_t CollectionManager::GetTotalStatAmountForStatTypeWithEntryItems(statType type,
                                                                        const std::vector<const Item*>& items,
                                                                        bool my) const {
-    int32_t total = 0;
-    for (const Item* item : items) {
-        if (!item) continue;
-        const int32_t level = my ? ReadInventory(item, "Level") : 0;
-        // The level counts once per matching entry.
-        for (const auto& stat : item->stats)
-            if (stat.statType == type) total += stat.statLevel + level;
-    }
-    return total;
+    if (!my) return StatTotal::Sum(type, items);
+    return StatTotal::Sum(type, items, [this](const Item& item) { return ReadInventory(&item, "Level"); });
 }
 
 int32_t CollectionManager::GetTotalStatAmountForStatType(statType type) const {

@@ -6,14 +6,9 @@
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "match/AudioManager.h"
-#include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
-#include "progression/StatElement.h"
 
 using Item = DefinitionsManager::Item;
 using Type = DefinitionsManager::itemType;
@@ -98,33 +93,13 @@ void CollectionManager::PurchaseItem(const Item* item) {
 
 void CollectionManager::UpgradeScreen(const Item* item, int32_t oldLevel, int32_t newLevel) {
     if (!item) return;
-    if (upgradeScreen) upgradeScreen->SetActive(true);
-    if (upgradeScreenContinueButton) upgradeScreenContinueButton->SetActive(false);
-
-    if (upgradeScreenWeaponImage) {
-        upgradeScreenWeaponImage->sprite = item->uiSprite;
-        auto* rect = upgradeScreenWeaponImage->object().GetBehaviour<engine::ui::RectTransform>();
-        if (rect && item->uiSprite) rect->sizeDelta = item->uiSprite->size * kPicturePixelsPerUnit;
-    }
-    if (upgradeScreenOldLevelText) upgradeScreenOldLevelText->text = "LEVEL " + std::to_string(oldLevel + 1);
-    if (upgradeScreennewLevelText) upgradeScreennewLevelText->text = "LEVEL " + std::to_string(newLevel + 1);
-
-    if (upgradeScreenStatsHolder) {
-        UtilitiesManager::DisableAllChildren(*upgradeScreenStatsHolder);
-        const engine::Template plainRow = [](engine::SceneObject& p) -> engine::SceneObject& {
-            return StatElement::Build(p, nullptr, nullptr);
-        };
-        const engine::Template& rowTemplate = upgradeScreenStatTemplate ? upgradeScreenStatTemplate : plainRow;
-        for (size_t i = 0; i < item->stats.size(); ++i) {
-            engine::SceneObject& row =
-                UtilitiesManager::GetOrInstantiateAvailableChild(*upgradeScreenStatsHolder, rowTemplate);
-            row.SetActive(true);
-            const DefinitionsManager::Stat& stat = item->stats[i];
-            if (auto* element = row.GetBehaviour<StatElement>())
-                element->UpgradeEffect(kUpgradeRowDelay + kUpgradeRowStep * static_cast<float>(i),
-                                       oldLevel + stat.statLevel, stat);
-        }
-    }
+    upgradeView.shown = true;
+    upgradeView.item = item;
+    upgradeView.oldLevel = oldLevel;
+    upgradeView.newLevel = newLevel;
+    upgradeView.continueShown = false;
+    ++upgradeView.opens;
+    upgradeChanged.Fire();
     UpgradeScreenContinueButtonOrder(kUpgradeRowDelay + kUpgradeRowStep * static_cast<float>(item->stats.size()) +
                                      kUpgradeRowStep);
 }
@@ -138,10 +113,12 @@ void CollectionManager::UpgradeScreenContinueButtonOrder(float delay) {
 engine::Sequence CollectionManager::ContinueButtonOrder(float delay) {
     if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->upgradeSound, 0.5f);
     co_await engine::Wait(delay);
-    if (upgradeScreenContinueButton) upgradeScreenContinueButton->SetActive(true);
+    upgradeView.continueShown = true;
+    upgradeChanged.Fire();
 }
 
 void CollectionManager::CloseUpgradeScreen() {
     StopSequence(upgradeContinueHandle_);
-    if (upgradeScreen) upgradeScreen->SetActive(false);
+    upgradeView.shown = false;
+    upgradeChanged.Fire();
 }

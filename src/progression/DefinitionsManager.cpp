@@ -9,18 +9,8 @@ DefinitionsManager* DefinitionsManager::instance = nullptr;
 
 namespace {
 
-constexpr std::array<std::string_view, DefinitionsManager::kItemTypeCount> kItemTypeNames = {
-    "Character", "Weapon0", "Weapon1", "Weapon2", "Weapon3"};
-constexpr std::array<std::string_view, DefinitionsManager::kStatTypeCount> kStatTypeNames = {
-    "MovementSpeed",           "FireRate",           "Velocity",           "Range",          "BonusXp", "BonusCoins",
-    "MovementSpeedPercentage", "FireRatePercentage", "VelocityPercentage", "RangePercentage"};
-
-template <size_t N>
-int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
-    for (size_t i = 0; i < N; ++i)
-        if (names[i] == name) return static_cast<int>(i);
-    return -1;
-}
+constexpr const auto& kItemTypeNames = TypeNames::kItemTypes;
+constexpr const auto& kStatTypeNames = TypeNames::kStatTypes;
 
 }  // namespace
 
@@ -41,13 +31,13 @@ std::string_view DefinitionsManager::StatTypeName(statType type) {
 }
 
 std::optional<DefinitionsManager::itemType> DefinitionsManager::ItemTypeFromName(std::string_view name) {
-    const int i = IndexOf(kItemTypeNames, name);
+    const int i = TypeNames::IndexOf(kItemTypeNames, name);
     if (i < 0) return std::nullopt;
     return static_cast<itemType>(i);
 }
 
 std::optional<DefinitionsManager::statType> DefinitionsManager::StatTypeFromName(std::string_view name) {
-    const int i = IndexOf(kStatTypeNames, name);
+    const int i = TypeNames::IndexOf(kStatTypeNames, name);
     if (i < 0) return std::nullopt;
     return static_cast<statType>(i);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/TypeNames.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
@@ -33,8 +34,8 @@ public:
         VelocityPercentage = 8,
         RangePercentage = 9,
     };
-    static constexpr int kItemTypeCount = 5;
-    static constexpr int kStatTypeCount = 10;
+    static constexpr int kItemTypeCount = static_cast<int>(TypeNames::kItemTypes.size());
+    static constexpr int kStatTypeCount = static_cast<int>(TypeNames::kStatTypes.size());
 
     // "" for a value outside the enumeration.
     static std::string_view ItemTypeName(itemType type);

@@ -4,13 +4,9 @@
 
 #include "account/DocumentKeys.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Animator.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/AudioManager.h"
-#include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
-#include "progression/LevelUpScreen.h"
 #include "ui/NotiBallsManager.h"
 
 LevelManager* LevelManager::instance = nullptr;
@@ -88,46 +84,23 @@ std::vector<LevelManager::Reward> LevelManager::GetLevelRewards(int32_t level) c
 }
 
 void LevelManager::ShowNewLevelAndRewards(int32_t level) {
-    if (newLevelScreen) newLevelScreen->SetActive(true);
-    if (newLevelOldLevel) newLevelOldLevel->text = std::to_string(level - 1);
-    if (newLevelNewLevel) newLevelNewLevel->text = std::to_string(level);
-    if (newLevelAnim) {
-        newLevelAnim->Stop();
-        newLevelAnim->Play(kNewLevelClip);
-    }
     // The front entry goes whatever it holds: the screen is for `level`.
     if (!levelsUnlocked.empty()) levelsUnlocked.erase(levelsUnlocked.begin());
 
-    const std::vector<Reward> rewards = GetLevelRewards(level);
-    if (newLevelRewardsGroup) UtilitiesManager::DisableAllChildren(*newLevelRewardsGroup);
+    newLevelView.shown = true;
+    newLevelView.oldLevel = level - 1;
+    newLevelView.newLevel = level;
+    newLevelView.rewards = GetLevelRewards(level);
+    ++newLevelView.shows;
+    newLevelChanged.Fire();
+
     CollectionManager* collection = CollectionManager::instance;
-    const UtilitiesManager* utilities = UtilitiesManager::instance;
-    for (const Reward& reward : rewards) {
-        RewardElement* card = nullptr;
-        if (newLevelRewardsGroup) {
-            const bool pooled = [&] {
-                for (size_t i = 0; i < newLevelRewardsGroup->childCount(); ++i)
-                    if (!newLevelRewardsGroup->child(i)->activeSelf()) return true;
-                return false;
-            }();
-            if (pooled || rewardElementTemplate) {
-                engine::SceneObject& o =
-                    UtilitiesManager::GetOrInstantiateAvailableChild(*newLevelRewardsGroup, rewardElementTemplate);
-                o.SetActive(true);
-                card = o.GetBehaviour<RewardElement>();
-            } else {
-                std::fprintf(stderr, "LevelManager: no reward card template; level %d reward left undrawn\n", level);
-            }
-        }
-        if (card && card->amountText) card->amountText->text = std::to_string(reward.amount);
+    for (const Reward& reward : newLevelView.rewards) {
         if (reward.type == "Item") {
-            if (card && card->itemImage) card->itemImage->sprite = reward.item->uiSprite;
             // Nothing goes to the inventory: an unlocked weapon is usable as it is.
             if (NotiBallsManager::instance) NotiBallsManager::instance->HandleNewItems(reward.item, true);
-        } else {
-            if (card && card->itemImage && utilities)
-                card->itemImage->sprite = utilities->ReturnSprite(reward.type, reward.amount);
-            if (collection) collection->ModifyAmount(reward.type, reward.amount);
+        } else if (collection) {
+            collection->ModifyAmount(reward.type, reward.amount);
         }
     }
     if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->levelUpSound, 0.5f);
@@ -135,7 +108,8 @@ void LevelManager::ShowNewLevelAndRewards(int32_t level) {
 
 void LevelManager::ContinueFromNewLevel() {
     if (levelsUnlocked.empty()) {
-        if (newLevelScreen) newLevelScreen->SetActive(false);
+        newLevelView.shown = false;
+        newLevelChanged.Fire();
         return;
     }
     ShowNewLevelAndRewards(levelsUnlocked.front());

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Template.h"
+#include "engine/core/Event.h"
 #include "progression/DefinitionsManager.h"
 
 namespace engine {
-class Animator;
 class SceneObject;
 namespace ui {
 class Text;
@@ -72,12 +71,14 @@ public:
     engine::ui::Text* topBarXpText = nullptr;
     engine::SceneObject* topBarXpBarToScale = nullptr;
 
-    // Level-up screen, filled by LevelUpScreen::Build; each may be null.
-    engine::SceneObject* newLevelScreen = nullptr;
-    engine::ui::Text* newLevelOldLevel = nullptr;
-    engine::ui::Text* newLevelNewLevel = nullptr;
-    engine::SceneObject* newLevelRewardsGroup = nullptr;
-    engine::Animator* newLevelAnim = nullptr;
-    // Builds a reward card (an object carrying a RewardElement) inside the rewards group.
-    engine::Template rewardElementTemplate;
+    // What the level-up screen shows; `newLevelChanged` fires whenever it changes.
+    struct NewLevelView {
+        bool shown = false;
+        int32_t oldLevel = 0;
+        int32_t newLevel = 0;
+        std::vector<Reward> rewards;  // in card order
+        int32_t shows = 0;            // one more for every level shown: the screen restarts its clip
+    };
+    NewLevelView newLevelView;
+    engine::Event<> newLevelChanged;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/AudioManager.h"
+#include "match/UtilitiesManager.h"
 #include "progression/LevelManager.h"
 #include "ui/ScreenStyle.h"
 
@@ -65,17 +66,37 @@ std::unique_ptr<Sprite> Star(float size) {
 
 }  // namespace
 
-LevelUpScreen::LevelUpScreen(LevelManager& levels) : levels_(&levels) {}
+LevelUpScreen::LevelUpScreen(LevelManager& levels) : levels_(&levels) {
+    subscription_ = levels.newLevelChanged.Subscribe([this] { ApplyView(); });
+}
 
-LevelUpScreen::~LevelUpScreen() {
-    // The manager outlives no card of ours: its references and template point into this screen.
-    if (LevelManager::instance != levels_) return;
-    levels_->newLevelScreen = nullptr;
-    levels_->newLevelOldLevel = nullptr;
-    levels_->newLevelNewLevel = nullptr;
-    levels_->newLevelRewardsGroup = nullptr;
-    levels_->newLevelAnim = nullptr;
-    levels_->rewardElementTemplate = nullptr;
+void LevelUpScreen::ApplyView() {
+    const LevelManager::NewLevelView& view = levels_->newLevelView;
+    object().SetActive(view.shown);
+    if (!view.shown || view.shows == shows_) return;
+    shows_ = view.shows;
+    if (oldLevelText) oldLevelText->text = std::to_string(view.oldLevel);
+    if (newLevelText) newLevelText->text = std::to_string(view.newLevel);
+    if (anim) {
+        anim->Stop();
+        anim->Play(LevelManager::kNewLevelClip);
+    }
+    if (!rewardsGroup) return;
+    UtilitiesManager::DisableAllChildren(*rewardsGroup);
+    const UtilitiesManager* utilities = UtilitiesManager::instance;
+    const engine::Template card = [this](SceneObject& p) -> SceneObject& { return MakeRewardCard(p); };
+    for (const LevelManager::Reward& reward : view.rewards) {
+        SceneObject& o = UtilitiesManager::GetOrInstantiateAvailableChild(*rewardsGroup, card);
+        o.SetActive(true);
+        RewardElement* element = o.GetBehaviour<RewardElement>();
+        if (!element) continue;
+        if (element->amountText) element->amountText->text = std::to_string(reward.amount);
+        if (!element->itemImage) continue;
+        if (reward.type == "Item")
+            element->itemImage->sprite = reward.item->uiSprite;
+        else if (utilities)
+            element->itemImage->sprite = utilities->ReturnSprite(reward.type, reward.amount);
+    }
 }
 
 SceneObject& LevelUpScreen::MakeRewardCard(SceneObject& parent) const {
@@ -102,8 +123,7 @@ SceneObject& LevelUpScreen::MakeRewardCard(SceneObject& parent) const {
 }
 
 LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& levels) {
-    SceneObject& parent = S::CanvasFor(canvasParent, "LevelUpCanvas", kSortOrder);
-    SceneObject& screen = S::Stretched(parent, "NewLevelScreen");
+    SceneObject& screen = S::BeginScreen(canvasParent, "NewLevelScreen", kSortOrder, "LevelUpCanvas");
     LevelUpScreen& self = screen.AddBehaviour<LevelUpScreen>(levels);
     auto keep = [&self](std::unique_ptr<Sprite> s) -> const Sprite* {
         self.sprites_.push_back(std::move(s));
@@ -123,7 +143,7 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
                                          84},
                                         self.sprites_);
     SceneObject& panel = *popUp.panel;
-    auto& anim = *popUp.anim;
+    self.anim = popUp.anim;
     self.titleText = popUp.title;
 
     // Previous level -> new level.
@@ -131,13 +151,13 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
     rays.AddBehaviour<ui::Image>().sprite = keep(S::Rays("newLevelRays", 560, S::kSun.WithAlpha(0.28f)));
     SceneObject& oldBadge = S::Element(panel, "OldLevelBadge", {0.5f, 1}, {170, 170}, {-240, -310});
     oldBadge.AddBehaviour<ui::Image>().sprite = keep(S::Disc("newLevelOld", 170, S::kPaper, 8, 10));
-    levels.newLevelOldLevel = &S::Label(S::Stretched(oldBadge, "NewLevelOldLevel", 0, 0, 10, 10), "0", 74, true,
-                                        S::kOutline.WithAlpha(0.55f));
+    self.oldLevelText = &S::Label(S::Stretched(oldBadge, "NewLevelOldLevel", 0, 0, 10, 10), "0", 74, true,
+                                  S::kOutline.WithAlpha(0.55f));
     SceneObject& arrow = S::Element(panel, "Arrow", {0.5f, 1}, {120, 100}, {-60, -310});
     arrow.AddBehaviour<ui::Image>().sprite = keep(S::Arrow("newLevelArrow", {120, 100}, S::kSky));
     SceneObject& star = S::Element(panel, "NewLevelBadge", {0.5f, 1}, {320, 320}, {110, -310});
     star.AddBehaviour<ui::Image>().sprite = keep(Star(320));
-    levels.newLevelNewLevel =
+    self.newLevelText =
         &S::Label(S::Stretched(star, "NewLevelNewLevel", 0, 40, 8, 20), "1", 104, true, S::kWhite, S::kOutline);
 
     // The reward cards, centred in a row.
@@ -148,7 +168,7 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
     auto& row = rewards.AddBehaviour<ui::HorizontalLayoutGroup>();
     row.spacing = 26;
     row.childAlignment = ui::ChildAlignment::MiddleCenter;
-    levels.newLevelRewardsGroup = &rewards;
+    self.rewardsGroup = &rewards;
 
     // Continue.
     SceneObject& cont = S::Element(panel, "ContinueButton", {0.5f, 0}, {440, 130}, {-8, -55}, {0.5f, 0});
@@ -165,13 +185,9 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
 
     self.cardSprite_ = keep(S::Panel("newLevelCard", kCardSize, 30, S::kSky, 7, 10));
     self.attentionSprite_ = keep(S::Disc("newLevelAttention", 62, S::kCoral, 6));
-    const LevelUpScreen* me = &self;
-    levels.rewardElementTemplate = [me](SceneObject& p) -> SceneObject& { return me->MakeRewardCard(p); };
-    levels.newLevelScreen = &screen;
-    levels.newLevelAnim = &anim;
 
     self.Update(0);
-    screen.SetActive(false);
+    self.ApplyView();
     return self;
 }
 

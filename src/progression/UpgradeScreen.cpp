@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "match/AudioManager.h"
+#include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/StatElement.h"
 #include "ui/ScreenStyle.h"
@@ -33,23 +34,46 @@ constexpr int kRowsShown = 5;
 
 }  // namespace
 
-UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&collection) {}
+UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&collection) {
+    subscription_ = collection.upgradeChanged.Subscribe([this] { ApplyView(); });
+}
 
-UpgradeScreen::~UpgradeScreen() {
-    // The manager's references and row template point into this screen.
-    if (CollectionManager::instance != collection_) return;
-    collection_->upgradeScreen = nullptr;
-    collection_->upgradeScreenWeaponImage = nullptr;
-    collection_->upgradeScreenStatsHolder = nullptr;
-    collection_->upgradeScreenOldLevelText = nullptr;
-    collection_->upgradeScreennewLevelText = nullptr;
-    collection_->upgradeScreenContinueButton = nullptr;
-    collection_->upgradeScreenStatTemplate = nullptr;
+void UpgradeScreen::ApplyView() {
+    const CollectionManager::UpgradeView& view = collection_->upgradeView;
+    object().SetActive(view.shown);
+    if (!view.shown) return;
+    if (continueButton) continueButton->object().SetActive(view.continueShown);
+    if (view.opens != opens_ && view.item) ShowUpgrade(view);
+    opens_ = view.opens;
+}
+
+void UpgradeScreen::ShowUpgrade(const CollectionManager::UpgradeView& view) {
+    const DefinitionsManager::Item& item = *view.item;
+    if (weaponImage) {
+        weaponImage->sprite = item.uiSprite;
+        auto* rect = weaponImage->object().GetBehaviour<ui::RectTransform>();
+        if (rect && item.uiSprite) rect->sizeDelta = item.uiSprite->size * CollectionManager::kPicturePixelsPerUnit;
+    }
+    if (oldLevelText) oldLevelText->text = "LEVEL " + std::to_string(view.oldLevel + 1);
+    if (newLevelText) newLevelText->text = "LEVEL " + std::to_string(view.newLevel + 1);
+    if (!statsHolder) return;
+    UtilitiesManager::DisableAllChildren(*statsHolder);
+    const engine::Template row = [this](SceneObject& p) -> SceneObject& {
+        return StatElement::Build(p, rowSprite_, trackSprite_);
+    };
+    for (size_t i = 0; i < item.stats.size(); ++i) {
+        SceneObject& o = UtilitiesManager::GetOrInstantiateAvailableChild(*statsHolder, row);
+        o.SetActive(true);
+        const DefinitionsManager::Stat& stat = item.stats[i];
+        if (auto* element = o.GetBehaviour<StatElement>())
+            element->UpgradeEffect(
+                CollectionManager::kUpgradeRowDelay + CollectionManager::kUpgradeRowStep * static_cast<float>(i),
+                view.oldLevel + stat.statLevel, stat);
+    }
 }
 
 UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager& collection) {
-    SceneObject& parent = S::CanvasFor(canvasParent, "UpgradeCanvas", kSortOrder);
-    SceneObject& screen = S::Stretched(parent, "UpgradeScreen");
+    SceneObject& screen = S::BeginScreen(canvasParent, "UpgradeScreen", kSortOrder, "UpgradeCanvas");
     UpgradeScreen& self = screen.AddBehaviour<UpgradeScreen>(collection);
     auto keep = [&self](std::unique_ptr<Sprite> s) -> const Sprite* {
         self.sprites_.push_back(std::move(s));
@@ -71,17 +95,17 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
         keep(S::Disc("upgradeShowcase", 370, S::kSky, 8, 12));
     SceneObject& picture =
         S::Element(panel, "UpgradeScreenWeaponImage", {0.5f, 0.5f}, {300, 300}, showcase + Vec2{-6, 6});
-    auto& image = picture.AddBehaviour<ui::Image>();
-    image.preserveAspect = true;
+    self.weaponImage = &picture.AddBehaviour<ui::Image>();
+    self.weaponImage->preserveAspect = true;
 
     SceneObject& levels = S::Element(panel, "Levels", {0.5f, 0.5f}, {520, 90}, {-400, -230});
     levels.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeLevels", {520, 90}, 30, S::kPaper, 6, 8));
-    auto& oldLevel = S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
-                              "LEVEL 1", 38, true, S::kOutline.WithAlpha(0.55f));
+    self.oldLevelText = &S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
+                                  "LEVEL 1", 38, true, S::kOutline.WithAlpha(0.55f));
     S::Element(levels, "Arrow", {0.5f, 0.5f}, {80, 64}, {-8, 2}).AddBehaviour<ui::Image>().sprite =
         keep(S::Arrow("upgradeArrow", {80, 64}, S::kSun));
-    auto& newLevel = S::Label(S::Element(levels, "UpgradeScreennewLevelText", {0.5f, 0.5f}, {200, 70}, {136, 2}),
-                              "LEVEL 2", 42, true, S::kGreen, S::kOutline);
+    self.newLevelText = &S::Label(S::Element(levels, "UpgradeScreennewLevelText", {0.5f, 0.5f}, {200, 70}, {136, 2}),
+                                  "LEVEL 2", 42, true, S::kGreen, S::kOutline);
 
     // The stat rows, top down.
     const float rowsHeight = kRowsShown * StatElement::kRowHeight + (kRowsShown - 1) * kRowSpacing;
@@ -111,20 +135,10 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
 
     self.rowSprite_ = keep(S::Panel("upgradeRow", {StatElement::kRowWidth, StatElement::kRowHeight}, 26, S::kPaper, 5));
     self.trackSprite_ = keep(S::Panel("upgradeTrack", {StatElement::kTrackWidth, 44}, 18, S::kOutline, 0));
-    const UpgradeScreen* me = &self;
-    collection.upgradeScreenStatTemplate = [me](SceneObject& p) -> SceneObject& {
-        return StatElement::Build(p, me->rowSprite_, me->trackSprite_);
-    };
-    collection.upgradeScreen = &screen;
-    collection.upgradeScreenWeaponImage = &image;
-    collection.upgradeScreenStatsHolder = &holder;
-    collection.upgradeScreenOldLevelText = &oldLevel;
-    collection.upgradeScreennewLevelText = &newLevel;
-    collection.upgradeScreenContinueButton = &cont;
-
+    self.statsHolder = &holder;
     self.statsCaption_ = &statsCaption;
     self.Update(0);
-    screen.SetActive(false);
+    self.ApplyView();
     return self;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/Shapes.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -43,14 +44,7 @@ ui::Text& ScreenStyle::Label(SceneObject& o, std::string text, float size, bool 
 }
 
 engine::Shape ScreenStyle::Circle(Vec2 centre, float radius, Color fill, float outlineWidth) {
-    engine::Shape s;
-    s.kind = engine::Shape::Kind::Circle;
-    s.center = centre;
-    s.size = {radius, radius};
-    s.fill = fill;
-    s.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    s.outlineWidth = outlineWidth;
-    return s;
+    return Shapes::Circle(centre, radius, fill, outlineWidth > 0 ? kOutline : Color::Clear(), outlineWidth);
 }
 
 std::unique_ptr<Sprite> ScreenStyle::Panel(std::string name, Vec2 size, float corner, Color fill, float outlineWidth,
@@ -58,21 +52,11 @@ std::unique_ptr<Sprite> ScreenStyle::Panel(std::string name, Vec2 size, float co
     auto s = std::make_unique<Sprite>();
     s->name = std::move(name);
     s->size = size;
-    Vec2 inner = size - Vec2{2 * outlineWidth + shadow, 2 * outlineWidth + shadow};
-    engine::Shape box;
-    box.kind = engine::Shape::Kind::Rect;
-    box.size = inner;
-    box.corner = corner;
-    if (shadow > 0) {
-        box.center = {shadow / 2, -shadow / 2};
-        box.fill = kOutline.WithAlpha(0.35f);
-        s->shapes.push_back(box);
-    }
-    box.center = {-shadow / 2, shadow / 2};
-    box.fill = fill;
-    box.outline = outlineWidth > 0 ? kOutline : Color::Clear();
-    box.outlineWidth = outlineWidth;
-    s->shapes.push_back(box);
+    const Vec2 inner = size - Vec2{2 * outlineWidth + shadow, 2 * outlineWidth + shadow};
+    if (shadow > 0)
+        s->shapes.push_back(Shapes::Rect({shadow / 2, -shadow / 2}, inner, corner, kOutline.WithAlpha(0.35f)));
+    s->shapes.push_back(Shapes::Rect({-shadow / 2, shadow / 2}, inner, corner, fill,
+                                     outlineWidth > 0 ? kOutline : Color::Clear(), outlineWidth));
     return s;
 }
 
@@ -91,14 +75,14 @@ std::unique_ptr<Sprite> ScreenStyle::Arrow(std::string name, Vec2 size, Color fi
     s->name = std::move(name);
     s->size = size;
     const float w = size.x / 2 - 8, h = size.y / 2 - 8;
-    engine::Shape a;
-    a.kind = engine::Shape::Kind::Polygon;
-    a.points = {{-w, h * 0.42f}, {w * 0.1f, h * 0.42f},  {w * 0.1f, h},   {w, 0},
-                {w * 0.1f, -h},  {w * 0.1f, -h * 0.42f}, {-w, -h * 0.42f}};
-    a.fill = fill;
-    a.outline = kOutline;
-    a.outlineWidth = 7;
-    s->shapes.push_back(a);
+    s->shapes.push_back(Shapes::Polygon({{-w, h * 0.42f},
+                                         {w * 0.1f, h * 0.42f},
+                                         {w * 0.1f, h},
+                                         {w, 0},
+                                         {w * 0.1f, -h},
+                                         {w * 0.1f, -h * 0.42f},
+                                         {-w, -h * 0.42f}},
+                                        fill, kOutline, 7));
     return s;
 }
 
@@ -109,12 +93,10 @@ std::unique_ptr<Sprite> ScreenStyle::Rays(std::string name, float size, Color co
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * engine::kPi / 6;
         const float b = a + engine::kPi / 18;
-        engine::Shape ray;
-        ray.kind = engine::Shape::Kind::Polygon;
-        ray.points = {
-            {0, 0}, {std::cos(a) * size / 2, std::sin(a) * size / 2}, {std::cos(b) * size / 2, std::sin(b) * size / 2}};
-        ray.fill = color;
-        s->shapes.push_back(ray);
+        s->shapes.push_back(Shapes::Polygon({{0, 0},
+                                             {std::cos(a) * size / 2, std::sin(a) * size / 2},
+                                             {std::cos(b) * size / 2, std::sin(b) * size / 2}},
+                                            color));
     }
     return s;
 }

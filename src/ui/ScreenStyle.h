@@ -1,6 +1,6 @@
 #pragma once
-// The look shared by the menu screens built in code: the art's palette, element shorthands and
-// the rounded, outlined panels with a drop shadow that every screen is made of.
+// The look shared by the menu screens built in code: element shorthands (colours in ui/Palette,
+// shapes in ui/Shapes) and the rounded, outlined panels with a drop shadow that every screen is made of.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Sprite.h"
+#include "ui/Palette.h"
 
 namespace engine {
 class Animator;
@@ -18,15 +19,16 @@ class Text;
 }  // namespace engine
 
 struct ScreenStyle {
-    static constexpr engine::Color kOutline{0.106f, 0.106f, 0.165f, 1};  // #1b1b2a, the art's outline colour
-    static constexpr engine::Color kSky{0.247f, 0.62f, 0.961f, 1};
-    static constexpr engine::Color kSun{1.0f, 0.824f, 0.247f, 1};
-    static constexpr engine::Color kOrange{1.0f, 0.576f, 0.165f, 1};
-    static constexpr engine::Color kCoral{1.0f, 0.353f, 0.373f, 1};
-    static constexpr engine::Color kGreen{0.298f, 0.851f, 0.392f, 1};
-    static constexpr engine::Color kMint{0.667f, 0.949f, 0.706f, 1};
-    static constexpr engine::Color kPaper{0.918f, 0.949f, 1.0f, 1};
-    static constexpr engine::Color kWhite{1, 1, 1, 1};
+    // The palette under the names the screens use.
+    static constexpr engine::Color kOutline = Palette::kInk;
+    static constexpr engine::Color kSky = Palette::kSky;
+    static constexpr engine::Color kSun = Palette::kSun;
+    static constexpr engine::Color kOrange = Palette::kOrange;
+    static constexpr engine::Color kCoral = Palette::kCoral;
+    static constexpr engine::Color kGreen = Palette::kGreen;
+    static constexpr engine::Color kMint = Palette::kMint;
+    static constexpr engine::Color kPaper = Palette::kPaper;
+    static constexpr engine::Color kWhite = Palette::kWhite;
 
     // A child with a fixed size at an anchor point of its parent.
     static engine::SceneObject& Element(engine::SceneObject& parent, std::string name, engine::Vec2 anchor,

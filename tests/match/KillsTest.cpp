@@ -24,7 +24,7 @@ protected:
         map->SetActive(true);
         w.gm->currentMap = map->GetBehaviour<MapScript>();
         w.gm->currentMap->MapLoaded();
-        w.gm->ingameUi->SetActive(true);
+        w.gm->hud.ingameUi->SetActive(true);
     }
     using SceneObject = engine::SceneObject;
 
@@ -97,7 +97,7 @@ TEST_F(KillsTest, ScoreboardKeepsSlotOrderAndCrownsTheTopFighterWithTwoKills) {
     EXPECT_EQ(w.gm->kingPlayerScript, a);
     EXPECT_EQ(w.gm->king, &a->object());
     EXPECT_TRUE(a->thisPlayerIsKing);
-    auto* topRow = w.gm->ingameLeaderboardGroup->child(0)->GetBehaviour<IngameLeaderboardElement>();
+    auto* topRow = w.gm->hud.ingameLeaderboardGroup->child(0)->GetBehaviour<IngameLeaderboardElement>();
     ASSERT_NE(topRow, nullptr);
     EXPECT_EQ(topRow->nameText->text, "name A");
     EXPECT_EQ(topRow->nameText->color, topRow->kingColor);
@@ -170,9 +170,9 @@ TEST_F(KillsTest, LocalKillsPayTheRunAndStepTheWeaponDisplay) {
         EXPECT_EQ(me->thisPlayersStreak, streak);
         EXPECT_EQ(w.gm->coinsCollectedThisGame, s.coins) << "streak " << streak;
         EXPECT_EQ(w.gm->xpCollectedThisGame, s.xp) << "streak " << streak;
-        EXPECT_EQ(w.gm->killstreakXpTextPopText->text, s.pop);
+        EXPECT_EQ(w.gm->hud.killstreakXpTextPopText->text, s.pop);
         EXPECT_EQ(w.gm->weaponUiState, s.weaponState) << "streak " << streak;
-        EXPECT_EQ(w.gm->yourStreakText->text, std::to_string(streak));
+        EXPECT_EQ(w.gm->hud.yourStreakText->text, std::to_string(streak));
     }
     EXPECT_TRUE(w.gm->streakPopShown);
 
@@ -232,18 +232,18 @@ TEST_F(KillsTest, KingMarkerSitsAtTheViewEdgeTowardsAnOffscreenKing) {
     for (const Where& c : cases) {
         a->object().SetWorldPosition(c.king);
         w.gm->FixedUpdate(engine::Time::fixedDeltaTime);
-        EXPECT_EQ(w.gm->kingMarker->activeSelf(), c.shown) << c.king.x << "," << c.king.y;
-        EXPECT_NEAR(w.gm->kingMarker->worldPosition().x, c.marker.x, 1e-3f);
-        EXPECT_NEAR(w.gm->kingMarker->worldPosition().y, c.marker.y, 1e-3f);
-        EXPECT_NEAR(w.gm->kingMarker->localRotation, c.rotation, 0.01f);
+        EXPECT_EQ(w.gm->hud.kingMarker->activeSelf(), c.shown) << c.king.x << "," << c.king.y;
+        EXPECT_NEAR(w.gm->hud.kingMarker->worldPosition().x, c.marker.x, 1e-3f);
+        EXPECT_NEAR(w.gm->hud.kingMarker->worldPosition().y, c.marker.y, 1e-3f);
+        EXPECT_NEAR(w.gm->hud.kingMarker->localRotation, c.rotation, 0.01f);
     }
     w.gm->SubmitKill(victim, a);  // the king dies
     w.gm->FixedUpdate(engine::Time::fixedDeltaTime);
-    EXPECT_FALSE(w.gm->kingMarker->activeSelf());
+    EXPECT_FALSE(w.gm->hud.kingMarker->activeSelf());
 }
 
 TEST_F(KillsTest, KillFeedReusesTheOldestRowWhenAllAreShowing) {
-    engine::SceneObject& feed = *w.gm->killfeedGroup;
+    engine::SceneObject& feed = *w.gm->hud.killfeedGroup;
     const size_t rows = feed.childCount();
     ASSERT_GT(rows, 1u);
     auto killerAt = [&](size_t i) { return feed.child(i)->GetBehaviour<KillfeedElement>()->killerNameText->text; };

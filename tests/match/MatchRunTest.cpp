@@ -92,19 +92,19 @@ TEST(MatchRunTest, AutopilotPressesTheSticksTowardsTheNearestFighter) {
 
     Autopilot& pilot = *w.match.autopilot;
     pilot.FixedUpdate(engine::Time::fixedDeltaTime);
-    EXPECT_TRUE(w.gm->aimStick->inputOn);
-    EXPECT_NEAR(w.gm->aimStick->inputVector.x, 1, 1e-4f) << "aims at the nearer fighter";
-    EXPECT_NEAR(w.gm->aimStick->inputVector.y, 0, 1e-4f);
-    EXPECT_LT(w.gm->movementStick->inputVector.x, 0) << "moves away from the one close by";
+    EXPECT_TRUE(w.gm->hud.aimStick->inputOn);
+    EXPECT_NEAR(w.gm->hud.aimStick->inputVector.x, 1, 1e-4f) << "aims at the nearer fighter";
+    EXPECT_NEAR(w.gm->hud.aimStick->inputVector.y, 0, 1e-4f);
+    EXPECT_LT(w.gm->hud.movementStick->inputVector.x, 0) << "moves away from the one close by";
 
     nearBody->object().SetActive(false);
     farBody->object().SetActive(false);
     pilot.FixedUpdate(engine::Time::fixedDeltaTime);
-    EXPECT_FALSE(w.gm->aimStick->inputOn) << "nobody to aim at: the aim stick is let go";
+    EXPECT_FALSE(w.gm->hud.aimStick->inputOn) << "nobody to aim at: the aim stick is let go";
 
     GameManager::gameOn = false;
     pilot.FixedUpdate(engine::Time::fixedDeltaTime);
-    EXPECT_FALSE(w.gm->movementStick->inputOn);
+    EXPECT_FALSE(w.gm->hud.movementStick->inputOn);
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ protected:
 
     // The in-match state with the local player alive.
     void ShowAlive() {
-        ui->menuUi->SetActive(false);
-        ui->ingameUi->SetActive(true);
-        ui->ingameAliveUi->SetActive(true);
+        ui->hud.menuUi->SetActive(false);
+        ui->hud.ingameUi->SetActive(true);
+        ui->hud.ingameAliveUi->SetActive(true);
     }
     void Frame() {
         events.Process(input, {ui->canvas});
@@ -71,31 +71,32 @@ void ExpectVec(engine::Vec3 v, Vec2 expected) {
 TEST_F(MatchUiTest, BuildsEveryPartTheMatchNeedsAndStartsOnTheMenu) {
     GameManager gm;
     ui->AssignTo(gm);
-    for (SceneObject* part : {gm.ingameUi, gm.ingameAliveUi, gm.ingameDeadUi, gm.menuUi, gm.findGameScreen,
-                              gm.spectating, gm.killstreakTextPop, gm.ingameLeaderboardGroup, gm.killfeedGroup,
-                              gm.gameOverRewardsHolder, gm.gameOverTripleRewardsButton})
+    for (SceneObject* part :
+         {gm.hud.ingameUi, gm.hud.ingameAliveUi, gm.hud.ingameDeadUi, gm.hud.menuUi, gm.hud.findGameScreen,
+          gm.hud.spectating, gm.hud.killstreakTextPop, gm.hud.ingameLeaderboardGroup, gm.hud.killfeedGroup,
+          gm.hud.gameOverRewardsHolder, gm.hud.gameOverTripleRewardsButton})
         EXPECT_NE(part, nullptr);
-    EXPECT_NE(gm.movementStick, nullptr);
-    EXPECT_NE(gm.aimStick, nullptr);
-    EXPECT_NE(gm.respawnTimerText, nullptr);
-    EXPECT_NE(gm.spectatingNameText, nullptr);
-    EXPECT_NE(gm.yourStreakText, nullptr);
-    EXPECT_NE(gm.killstreakTextPopAnim, nullptr);
-    EXPECT_NE(gm.ingameWeaponUiAnim, nullptr);
-    for (auto* img : gm.ingameWeaponImages) EXPECT_NE(img, nullptr);
-    EXPECT_TRUE(static_cast<bool>(gm.ingameLeaderboardRowTemplate));
-    EXPECT_TRUE(static_cast<bool>(gm.killfeedRowTemplate));
+    EXPECT_NE(gm.hud.movementStick, nullptr);
+    EXPECT_NE(gm.hud.aimStick, nullptr);
+    EXPECT_NE(gm.hud.respawnTimerText, nullptr);
+    EXPECT_NE(gm.hud.spectatingNameText, nullptr);
+    EXPECT_NE(gm.hud.yourStreakText, nullptr);
+    EXPECT_NE(gm.hud.killstreakTextPopAnim, nullptr);
+    EXPECT_NE(gm.hud.ingameWeaponUiAnim, nullptr);
+    for (auto* img : gm.hud.ingameWeaponImages) EXPECT_NE(img, nullptr);
+    EXPECT_TRUE(static_cast<bool>(gm.hud.ingameLeaderboardRowTemplate));
+    EXPECT_TRUE(static_cast<bool>(gm.hud.killfeedRowTemplate));
 
-    EXPECT_TRUE(gm.menuUi->activeInHierarchy());
-    EXPECT_FALSE(gm.ingameUi->activeInHierarchy());
-    EXPECT_FALSE(gm.findGameScreen->activeInHierarchy());
-    EXPECT_EQ(gm.ingameLeaderboardGroup->childCount(), size_t(MatchUi::kScoreboardRows));
-    EXPECT_EQ(gm.killfeedGroup->childCount(), size_t(MatchUi::kKillfeedRows));
+    EXPECT_TRUE(gm.hud.menuUi->activeInHierarchy());
+    EXPECT_FALSE(gm.hud.ingameUi->activeInHierarchy());
+    EXPECT_FALSE(gm.hud.findGameScreen->activeInHierarchy());
+    EXPECT_EQ(gm.hud.ingameLeaderboardGroup->childCount(), size_t(MatchUi::kScoreboardRows));
+    EXPECT_EQ(gm.hud.killfeedGroup->childCount(), size_t(MatchUi::kKillfeedRows));
 }
 
 TEST_F(MatchUiTest, KillfeedRowShowsForThreeSecondsFadingInItsLastQuarter) {
-    auto& row = *ui->killfeedGroup->child(2)->GetBehaviour<KillfeedElement>();
-    ui->ingameUi->SetActive(true);
+    auto& row = *ui->hud.killfeedGroup->child(2)->GetBehaviour<KillfeedElement>();
+    ui->hud.ingameUi->SetActive(true);
     row.ActivateElement("Anna", "Pew_og", nullptr);
     EXPECT_EQ(row.object().GetSiblingIndex(), 0);  // newest on top
     EXPECT_EQ(row.spawnAnims->currentClip(), KillfeedElement::kSpawnAnim);
@@ -125,15 +126,15 @@ TEST_F(MatchUiTest, KillfeedRowShowsForThreeSecondsFadingInItsLastQuarter) {
 TEST_F(MatchUiTest, FullKillfeedReusesItsOldestRowAtTheTop) {
     GameManager gm;
     ui->AssignTo(gm);
-    ui->ingameUi->SetActive(true);
+    ui->hud.ingameUi->SetActive(true);
     const char* killers[] = {"k1", "k2", "k3", "k4", "k5", "k6", "k7"};
     for (const char* k : killers) gm.HandleKillfeed(k, "victim", nullptr);
-    EXPECT_EQ(ShownKillers(*ui->killfeedGroup), (std::vector<std::string>{"k7", "k6", "k5", "k4", "k3"}));
-    EXPECT_EQ(ui->killfeedGroup->childCount(), size_t(MatchUi::kKillfeedRows));  // nothing new was built
+    EXPECT_EQ(ShownKillers(*ui->hud.killfeedGroup), (std::vector<std::string>{"k7", "k6", "k5", "k4", "k3"}));
+    EXPECT_EQ(ui->hud.killfeedGroup->childCount(), size_t(MatchUi::kKillfeedRows));  // nothing new was built
 }
 
 TEST_F(MatchUiTest, KingColourBringsTheCrown) {
-    auto& row = *ui->ingameLeaderboardGroup->child(0)->GetBehaviour<IngameLeaderboardElement>();
+    auto& row = *ui->hud.ingameLeaderboardGroup->child(0)->GetBehaviour<IngameLeaderboardElement>();
     row.Fill(1, "Anna", 2, true);
     EXPECT_EQ(row.posText->text, "1.");
     EXPECT_EQ(row.scoreText->text, "2");
@@ -150,27 +151,27 @@ TEST_F(MatchUiTest, KeysAndGamepadDriveTheSticks) {
     input.InjectKey(Key::W, true);
     input.InjectKey(Key::D, true);
     Frame();
-    EXPECT_TRUE(ui->movementStick->inputOn);
-    ExpectVec(ui->movementStick->inputVector, {r, r});
+    EXPECT_TRUE(ui->hud.movementStick->inputOn);
+    ExpectVec(ui->hud.movementStick->inputVector, {r, r});
     input.InjectKey(Key::W, false);
     input.InjectKey(Key::D, false);
     input.InjectKey(Key::Left, true);
     Frame();
-    ExpectVec(ui->movementStick->inputVector, {-1, 0});
+    ExpectVec(ui->hud.movementStick->inputVector, {-1, 0});
     input.InjectKey(Key::Left, false);
     Frame();
-    EXPECT_FALSE(ui->movementStick->inputOn);
-    ExpectVec(ui->movementStick->inputVector, {0, 0});
+    EXPECT_FALSE(ui->hud.movementStick->inputOn);
+    ExpectVec(ui->hud.movementStick->inputVector, {0, 0});
 
     input.SetGamepadAxes({0, -1}, {1, 0});
     Frame();
-    ExpectVec(ui->movementStick->inputVector, {0, -1});
-    EXPECT_TRUE(ui->aimStick->inputOn);
-    ExpectVec(ui->aimStick->inputVector, {1, 0});
+    ExpectVec(ui->hud.movementStick->inputVector, {0, -1});
+    EXPECT_TRUE(ui->hud.aimStick->inputOn);
+    ExpectVec(ui->hud.aimStick->inputVector, {1, 0});
     input.SetGamepadAxes({0.05f, 0}, {0, 0.1f});  // inside the dead zone: let go
     Frame();
-    EXPECT_FALSE(ui->movementStick->inputOn);
-    EXPECT_FALSE(ui->aimStick->inputOn);
+    EXPECT_FALSE(ui->hud.movementStick->inputOn);
+    EXPECT_FALSE(ui->hud.aimStick->inputOn);
 }
 
 TEST_F(MatchUiTest, MouseHeldOnTheArenaAimsFromTheScreenCentre) {
@@ -188,18 +189,18 @@ TEST_F(MatchUiTest, MouseHeldOnTheArenaAimsFromTheScreenCentre) {
         SCOPED_TRACE(c.what);
         input.InjectPointerDown(engine::Input::kMousePointer, c.pointer);
         Frame();
-        EXPECT_TRUE(ui->aimStick->inputOn);
-        ExpectVec(ui->aimStick->inputVector, c.aim);
+        EXPECT_TRUE(ui->hud.aimStick->inputOn);
+        ExpectVec(ui->hud.aimStick->inputVector, c.aim);
         input.InjectPointerUp(engine::Input::kMousePointer, c.pointer);
         Frame();
-        EXPECT_FALSE(ui->aimStick->inputOn);
+        EXPECT_FALSE(ui->hud.aimStick->inputOn);
     }
 
     // The origin follows the fighter when its place on screen is known.
     ui->matchInput->fighterCanvasPosition = [] { return std::optional<Vec2>(Vec2{400, 540}); };
     input.InjectPointerDown(engine::Input::kMousePointer, {400, 300});
     Frame();
-    ExpectVec(ui->aimStick->inputVector, {0, 1});
+    ExpectVec(ui->hud.aimStick->inputVector, {0, 1});
     input.InjectPointerUp(engine::Input::kMousePointer, {400, 300});
     Frame();
 }
@@ -213,7 +214,7 @@ TEST_F(MatchUiTest, MousePressOnTheInterfaceDoesNotAim) {
     Frame();
     input.InjectPointerMove(engine::Input::kMousePointer, {1400, 540});  // dragged off onto the arena
     Frame();
-    EXPECT_FALSE(ui->aimStick->inputOn);
+    EXPECT_FALSE(ui->hud.aimStick->inputOn);
     input.InjectPointerUp(engine::Input::kMousePointer, {1400, 540});
     Frame();
     EXPECT_EQ(clicks, 0);
@@ -222,32 +223,32 @@ TEST_F(MatchUiTest, MousePressOnTheInterfaceDoesNotAim) {
     input.InjectPointerUp(engine::Input::kMousePointer, onLeave);
     Frame();
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(ui->aimStick->inputOn);
+    EXPECT_FALSE(ui->hud.aimStick->inputOn);
 }
 
 TEST_F(MatchUiTest, KeysLetGoOnlyOfWhatTheyHeld) {
     ShowAlive();
-    ui->movementStick->SetExternalInput({0, 1}, true);  // the autopilot's hold
+    ui->hud.movementStick->SetExternalInput({0, 1}, true);  // the autopilot's hold
     Frame();
-    EXPECT_TRUE(ui->movementStick->inputOn);
+    EXPECT_TRUE(ui->hud.movementStick->inputOn);
     input.InjectKey(Key::S, true);
     Frame();
-    ExpectVec(ui->movementStick->inputVector, {0, -1});
+    ExpectVec(ui->hud.movementStick->inputVector, {0, -1});
     input.InjectKey(Key::S, false);
     Frame();
-    EXPECT_FALSE(ui->movementStick->inputOn);  // the keys took the hold over and let it go
-    ui->aimStick->SetExternalInput({1, 0}, true);
+    EXPECT_FALSE(ui->hud.movementStick->inputOn);  // the keys took the hold over and let it go
+    ui->hud.aimStick->SetExternalInput({1, 0}, true);
     Frame();
-    EXPECT_TRUE(ui->aimStick->inputOn);  // untouched by a frame without keys or mouse
+    EXPECT_TRUE(ui->hud.aimStick->inputOn);  // untouched by a frame without keys or mouse
 }
 
 TEST_F(MatchUiTest, WeaponDisplayLightsTheSlotItsStateNames) {
     ShowAlive();
-    SceneObject& display = ui->ingameWeaponUiAnim->object();
-    auto slotOf = [&](size_t i) -> SceneObject& { return *ui->ingameWeaponImages[i]->object().parent(); };
+    SceneObject& display = ui->hud.ingameWeaponUiAnim->object();
+    auto slotOf = [&](size_t i) -> SceneObject& { return *ui->hud.ingameWeaponImages[i]->object().parent(); };
     for (int state : {1, 3, 0}) {
         SCOPED_TRACE(state);
-        ui->ingameWeaponUiAnim->SetInteger(engine::Animator::kState, state);
+        ui->hud.ingameWeaponUiAnim->SetInteger(engine::Animator::kState, state);
         for (int f = 0; f < 30; ++f)
             for (auto& b : display.behaviours()) b->Update(1.0f / 60);
         for (size_t i = 0; i < 4; ++i) {

@@ -128,10 +128,10 @@ struct PlayerScriptLocal : ::testing::Test {
         body->fireRateCooldown = 0;
     }
     void Sticks(Vec2 move, bool aimOn, Vec2 aim) {
-        arena.gm->movementStick->inputVector = engine::Vec3(move, 0);
-        arena.gm->movementStick->inputOn = move.SqrLength() > 0;
-        arena.gm->aimStick->inputVector = engine::Vec3(aim, 0);
-        arena.gm->aimStick->inputOn = aimOn;
+        arena.gm->hud.movementStick->inputVector = engine::Vec3(move, 0);
+        arena.gm->hud.movementStick->inputOn = move.SqrLength() > 0;
+        arena.gm->hud.aimStick->inputVector = engine::Vec3(aim, 0);
+        arena.gm->hud.aimStick->inputOn = aimOn;
     }
     size_t Pellets() const { return arena.gm->activeAmmoPool->childCount(); }
 };

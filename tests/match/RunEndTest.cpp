@@ -31,16 +31,16 @@ protected:
         game.StartUp();
         auto& root = game.scene.root().CreateChild("Match");
         gm = &root.CreateChild("GameManager").AddBehaviour<GameManager>();
-        gm->ingameAliveUi = &root.CreateChild("alive");
-        gm->ingameDeadUi = &root.CreateChild("dead");
-        gm->ingameDeadUi->SetActive(false);
-        gm->spectating = &root.CreateChild("spectating");
-        gm->gameOverRewardsHolder = &gm->ingameDeadUi->CreateChild("panel");
-        gm->gameOverTripleRewardsButton = &gm->gameOverRewardsHolder->CreateChild("triple");
-        gm->gameOverTripleRewardsButton->SetActive(false);
-        gm->gameOverCoinsCollectedText = &root.CreateChild("coins").AddBehaviour<engine::ui::Text>();
-        gm->gameOverXpCollectedText = &root.CreateChild("xp").AddBehaviour<engine::ui::Text>();
-        gm->gameOverScoreText = &root.CreateChild("score").AddBehaviour<engine::ui::Text>();
+        gm->hud.ingameAliveUi = &root.CreateChild("alive");
+        gm->hud.ingameDeadUi = &root.CreateChild("dead");
+        gm->hud.ingameDeadUi->SetActive(false);
+        gm->hud.spectating = &root.CreateChild("spectating");
+        gm->hud.gameOverRewardsHolder = &gm->hud.ingameDeadUi->CreateChild("panel");
+        gm->hud.gameOverTripleRewardsButton = &gm->hud.gameOverRewardsHolder->CreateChild("triple");
+        gm->hud.gameOverTripleRewardsButton->SetActive(false);
+        gm->hud.gameOverCoinsCollectedText = &root.CreateChild("coins").AddBehaviour<engine::ui::Text>();
+        gm->hud.gameOverXpCollectedText = &root.CreateChild("xp").AddBehaviour<engine::ui::Text>();
+        gm->hud.gameOverScoreText = &root.CreateChild("score").AddBehaviour<engine::ui::Text>();
     }
 
     void Die(int32_t streak, int32_t coins, int32_t xp) {
@@ -74,27 +74,27 @@ TEST_F(RunEndTest, DeathPaysTheRunRecordsStatsAndOffersTriplingAfterTwoSeconds) 
     EXPECT_EQ(game.cloud->GetStat("statBestStreak"), 5);
     EXPECT_FALSE(game.cloud->Read("Winnings").is_null());
     EXPECT_EQ(NewItemIds(), (std::vector<std::string>{"char2", "char3"}));  // requirements 1 and 3
-    EXPECT_FALSE(gm->ingameAliveUi->activeSelf());
-    EXPECT_TRUE(gm->spectating->activeSelf());
-    EXPECT_EQ(gm->gameOverCoinsCollectedText->text, "100");
-    EXPECT_EQ(gm->gameOverScoreText->text, "5");
+    EXPECT_FALSE(gm->hud.ingameAliveUi->activeSelf());
+    EXPECT_TRUE(gm->hud.spectating->activeSelf());
+    EXPECT_EQ(gm->hud.gameOverCoinsCollectedText->text, "100");
+    EXPECT_EQ(gm->hud.gameOverScoreText->text, "5");
     EXPECT_FLOAT_EQ(gm->respawningIn, 5);
 
     game.Frames(110);  // not yet two seconds
-    EXPECT_FALSE(gm->ingameDeadUi->activeSelf());
+    EXPECT_FALSE(gm->hud.ingameDeadUi->activeSelf());
     game.Frames(15);
-    EXPECT_TRUE(gm->ingameDeadUi->activeSelf());
-    EXPECT_TRUE(gm->gameOverRewardsHolder->activeSelf());
-    EXPECT_TRUE(gm->gameOverTripleRewardsButton->activeSelf());
+    EXPECT_TRUE(gm->hud.ingameDeadUi->activeSelf());
+    EXPECT_TRUE(gm->hud.gameOverRewardsHolder->activeSelf());
+    EXPECT_TRUE(gm->hud.gameOverTripleRewardsButton->activeSelf());
 
     gm->respawningIn = 2.5f;
     gm->HandleTripleRewards();
     EXPECT_EQ(game.collection->RequestAmount("Currency"), coinsBefore + 300);
     EXPECT_EQ(game.collection->RequestAmount("Experience"), 600);
-    EXPECT_EQ(gm->gameOverCoinsCollectedText->text, "+300");
-    EXPECT_EQ(gm->gameOverXpCollectedText->text, "+600");
-    EXPECT_EQ(gm->gameOverXpCollectedText->style.color, gm->gameOverRewardTextTripleColor);
-    EXPECT_FALSE(gm->gameOverTripleRewardsButton->activeSelf());
+    EXPECT_EQ(gm->hud.gameOverCoinsCollectedText->text, "+300");
+    EXPECT_EQ(gm->hud.gameOverXpCollectedText->text, "+600");
+    EXPECT_EQ(gm->hud.gameOverXpCollectedText->style.color, gm->gameOverRewardTextTripleColor);
+    EXPECT_FALSE(gm->hud.gameOverTripleRewardsButton->activeSelf());
     EXPECT_FLOAT_EQ(gm->respawningIn, 5);
     EXPECT_EQ(game.popUps->lastMessage(), "Rewards tripled!");
 }
@@ -105,13 +105,13 @@ TEST_F(RunEndTest, TriplingIsOfferedFromAStreakOfTwoAndAStreakOfZeroSubmitsNoWin
         bool offered;
     };
     for (auto c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
-        gm->gameOverTripleRewardsButton->SetActive(false);
+        gm->hud.gameOverTripleRewardsButton->SetActive(false);
         Die(c.streak, 20 * c.streak, 20 * c.streak);
         if (c.streak == 0) {
             EXPECT_TRUE(game.cloud->Read("Winnings").is_null());
         }
         game.Frames(125);
-        EXPECT_EQ(gm->gameOverTripleRewardsButton->activeSelf(), c.offered) << c.streak;
+        EXPECT_EQ(gm->hud.gameOverTripleRewardsButton->activeSelf(), c.offered) << c.streak;
     }
     EXPECT_EQ(game.cloud->GetStat("statTotalDeaths"), 3);
     EXPECT_EQ(game.cloud->GetStat("statTotalKills"), 3);

@@ -23,7 +23,7 @@ protected:
     // The shown cards, in order: (amount text, picture).
     std::vector<std::pair<std::string, const engine::Sprite*>> Cards() const {
         std::vector<std::pair<std::string, const engine::Sprite*>> out;
-        engine::SceneObject& group = *game.levels->newLevelRewardsGroup;
+        engine::SceneObject& group = *screen->rewardsGroup;
         for (size_t i = 0; i < group.childCount(); ++i) {
             if (!group.child(i)->activeSelf()) continue;
             const auto* card = group.child(i)->GetBehaviour<RewardElement>();
@@ -31,7 +31,7 @@ protected:
         }
         return out;
     }
-    bool Shown() const { return game.levels->newLevelScreen->activeSelf(); }
+    bool Shown() const { return screen->object().activeSelf(); }
     int32_t Coins() const { return game.collection->RequestAmount("Currency"); }
     int32_t Gems() const { return game.collection->RequestAmount("SpecialCurrency"); }
 
@@ -65,9 +65,9 @@ TEST_F(LevelUpScreenTest, RewardsOfALevelArePaidWhenItsScreenShows) {
     game.levels->levelsUnlocked = {7};
     game.levels->CheckForNewLevels();
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(game.levels->newLevelOldLevel->text, "6");
-    EXPECT_EQ(game.levels->newLevelNewLevel->text, "7");
-    EXPECT_EQ(game.levels->newLevelAnim->currentClip(), LevelManager::kNewLevelClip);
+    EXPECT_EQ(screen->oldLevelText->text, "6");
+    EXPECT_EQ(screen->newLevelText->text, "7");
+    EXPECT_EQ(screen->anim->currentClip(), LevelManager::kNewLevelClip);
     EXPECT_TRUE(game.levels->levelsUnlocked.empty());
     using Card = std::pair<std::string, const engine::Sprite*>;
     EXPECT_EQ(Cards(),
@@ -84,7 +84,7 @@ TEST_F(LevelUpScreenTest, RewardsOfALevelArePaidWhenItsScreenShows) {
     // The next screen reuses the cards: a plain level shows only its two.
     game.levels->ShowNewLevelAndRewards(8);
     EXPECT_EQ(Cards(), (std::vector<Card>{{"80", &coinsIcon}, {"1", &gemsIcon}}));
-    EXPECT_EQ(game.levels->newLevelRewardsGroup->childCount(), 5u);
+    EXPECT_EQ(screen->rewardsGroup->childCount(), 5u);
     EXPECT_EQ(Coins(), coins + 150);
 }
 
@@ -99,14 +99,14 @@ TEST_F(LevelUpScreenTest, QueuedLevelsShowOneByOneOnLeavingAMatch) {
 
     game.levels->CheckForNewLevels();
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(game.levels->newLevelNewLevel->text, "2");
+    EXPECT_EQ(screen->newLevelText->text, "2");
     EXPECT_EQ(Coins(), coins + 20);
     EXPECT_EQ(game.levels->levelsUnlocked, std::vector<int32_t>{3});
 
     screen->continueButton->onClick.Invoke();
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(game.levels->newLevelOldLevel->text, "2");
-    EXPECT_EQ(game.levels->newLevelNewLevel->text, "3");
+    EXPECT_EQ(screen->oldLevelText->text, "2");
+    EXPECT_EQ(screen->newLevelText->text, "3");
     EXPECT_EQ(Coins(), coins + 50);
     EXPECT_EQ(Gems(), gems + 2);
 
@@ -121,8 +121,8 @@ TEST_F(LevelUpScreenTest, AGainAcrossSeveralLevelsPaysOnlyTheLast) {
     const int32_t coins = Coins(), gems = Gems();
     ASSERT_TRUE(game.collection->ModifyAmount("Experience", 650));  // level 1 -> 4
     game.levels->CheckForNewLevels();
-    EXPECT_EQ(game.levels->newLevelOldLevel->text, "3");
-    EXPECT_EQ(game.levels->newLevelNewLevel->text, "4");
+    EXPECT_EQ(screen->oldLevelText->text, "3");
+    EXPECT_EQ(screen->newLevelText->text, "4");
     EXPECT_EQ(Coins(), coins + 40);
     EXPECT_EQ(Gems(), gems + 1);
     screen->continueButton->onClick.Invoke();
@@ -135,10 +135,25 @@ TEST_F(LevelUpScreenTest, RendersTheAuthoredRewards) {
     game.levels->CheckForNewLevels();
     Advance(LevelUpScreen::kPopInSeconds + 0.1f);
     ASSERT_EQ(Cards().size(), 3u);  // coins, a gem and the authored level-7 weapon
-    auto renderer = Render(*game.levels->newLevelScreen, "level-up-screen.png");
+    auto renderer = Render(screen->object(), "level-up-screen.png");
     ASSERT_TRUE(renderer);
     // The continue button is drawn in its green, fully popped in.
     const engine::Color button = ColourAt(*renderer, screen->continueButton->object(), {0.1f, 0.5f});
     EXPECT_GT(button.g, 0.7f);
     EXPECT_LT(button.r, 0.5f);
+}
+
+TEST_F(LevelUpScreenTest, AScreenThrownAwayStopsListeningAndTheLevelStillPays) {
+    screen->object().Destroy();
+    Advance(0.1f);
+    EXPECT_EQ(game.levels->newLevelChanged.subscriberCount(), 0u);
+
+    const int32_t coins = Coins();
+    game.levels->levelsUnlocked = {2};
+    game.levels->CheckForNewLevels();
+    EXPECT_TRUE(game.levels->newLevelView.shown);
+    EXPECT_EQ(game.levels->newLevelView.newLevel, 2);
+    EXPECT_EQ(Coins(), coins + 20);
+    game.levels->ContinueFromNewLevel();
+    EXPECT_FALSE(game.levels->newLevelView.shown);
 }

@@ -26,12 +26,12 @@ protected:
     }
     std::vector<StatElement*> Rows() const {
         std::vector<StatElement*> out;
-        engine::SceneObject& holder = *game.collection->upgradeScreenStatsHolder;
+        engine::SceneObject& holder = *screen->statsHolder;
         for (size_t i = 0; i < holder.childCount(); ++i)
             if (holder.child(i)->activeSelf()) out.push_back(holder.child(i)->GetBehaviour<StatElement>());
         return out;
     }
-    bool ButtonShown() const { return game.collection->upgradeScreenContinueButton->activeSelf(); }
+    bool ButtonShown() const { return screen->continueButton->object().activeSelf(); }
 
     UpgradeScreen* screen = nullptr;
     engine::Sprite picture;
@@ -47,14 +47,13 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     game.cloud->Write("Currency", 5000);
     game.collection->UpgradeItem(&gun);
 
-    CollectionManager& c = *game.collection;
-    EXPECT_TRUE(c.upgradeScreen->activeSelf());
+    EXPECT_TRUE(screen->object().activeSelf());
     EXPECT_FALSE(ButtonShown());
-    EXPECT_EQ(c.upgradeScreenOldLevelText->text, "LEVEL 2");
-    EXPECT_EQ(c.upgradeScreennewLevelText->text, "LEVEL 3");
-    EXPECT_EQ(c.upgradeScreenWeaponImage->sprite, &picture);
+    EXPECT_EQ(screen->oldLevelText->text, "LEVEL 2");
+    EXPECT_EQ(screen->newLevelText->text, "LEVEL 3");
+    EXPECT_EQ(screen->weaponImage->sprite, &picture);
     const engine::Vec2 ownSize = picture.size * CollectionManager::kPicturePixelsPerUnit;
-    EXPECT_EQ(c.upgradeScreenWeaponImage->object().GetBehaviour<engine::ui::RectTransform>()->sizeDelta, ownSize);
+    EXPECT_EQ(screen->weaponImage->object().GetBehaviour<engine::ui::RectTransform>()->sizeDelta, ownSize);
 
     // Each row starts at the entry plus the old level, its upgrade bar one point ahead.
     const std::vector<StatElement*> rows = Rows();
@@ -94,7 +93,7 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     EXPECT_TRUE(ButtonShown());
 
     screen->continueButton->onClick.Invoke();
-    EXPECT_FALSE(c.upgradeScreen->activeSelf());
+    EXPECT_FALSE(screen->object().activeSelf());
 }
 
 TEST_F(UpgradeScreenTest, AnItemWithoutStatsShowsTheButtonAfterTwoAndAQuarterSeconds) {
@@ -118,7 +117,7 @@ TEST_F(UpgradeScreenTest, RowsArePooledBetweenUpgrades) {
     Advance(0.5f);
     game.collection->UpgradeScreen(&b, 0, 1);
     ASSERT_EQ(Rows().size(), 1u);
-    EXPECT_EQ(game.collection->upgradeScreenStatsHolder->childCount(), 3u);
+    EXPECT_EQ(screen->statsHolder->childCount(), 3u);
     EXPECT_EQ(Rows()[0]->statNameText->text, "Velocity");
     Advance(3.0f);  // the first screen's waits were replaced, not added
     EXPECT_EQ(Rows()[0]->statAmountText->text, "10");
@@ -132,7 +131,7 @@ TEST_F(UpgradeScreenTest, RendersAnAuthoredWeaponUpgrade) {
     game.cloud->Write("Currency", 1000);
     game.collection->UpgradeItem(gun);
     Advance(2.6f);  // the first rows have counted up, the last one not yet
-    auto renderer = Render(*game.collection->upgradeScreen, "upgrade-screen.png");
+    auto renderer = Render(screen->object(), "upgrade-screen.png");
     ASSERT_TRUE(renderer);
     // The first row's bar is drawn green to its raised length.
     StatElement* first = Rows().front();
@@ -142,7 +141,7 @@ TEST_F(UpgradeScreenTest, RendersAnAuthoredWeaponUpgrade) {
 
     Advance(1.8f);  // four rows: the button shows at 4.25 s
     ASSERT_TRUE(ButtonShown());
-    renderer = Render(*game.collection->upgradeScreen, "upgrade-screen-done.png");
+    renderer = Render(screen->object(), "upgrade-screen-done.png");
     ASSERT_TRUE(renderer);
     const engine::Color button = ColourAt(*renderer, screen->continueButton->object(), {0.1f, 0.5f});
     EXPECT_GT(button.r, 0.9f);  // the orange of the continue button

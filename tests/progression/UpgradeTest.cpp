@@ -13,7 +13,7 @@ class UpgradeTest : public LevelScreensTest {
 protected:
     void SetUp() override {
         LevelScreensTest::SetUp();
-        UpgradeScreen::Build(game.scene.root(), *game.collection);
+        screen = &UpgradeScreen::Build(game.scene.root(), *game.collection);
     }
     const DefinitionsManager::Item* Add(std::vector<DefinitionsManager::Item>& list, DefinitionsManager::Item item) {
         list.push_back(std::move(item));
@@ -24,7 +24,9 @@ protected:
         for (int32_t i = 0; i < level; ++i) game.collection->UpdateInventory(item, "Upgrade", 1, false);
     }
     int32_t Coins() const { return game.collection->RequestAmount("Currency"); }
-    bool ScreenShown() const { return game.collection->upgradeScreen->activeSelf(); }
+    bool ScreenShown() const { return screen->object().activeSelf(); }
+
+    UpgradeScreen* screen = nullptr;
 };
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The end of a local run: the pay-out, the stats, new characters unlocked by a best streak, the
-// game-over panel two seconds later, and tripling the rewards through the store.
+#include "match/RunEnd.h"
+
 #include <string>
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
 #include "economy/StoreManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
@@ -14,32 +15,27 @@
 #include "ui/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
-namespace {
-constexpr float kGameOverDelay = 2.0f;
-constexpr int32_t kTriplingFromStreak = 2;
-}  // namespace
-
-void GameManager::SetRewardText(engine::ui::Text* text, const std::string& value, engine::Color color) {
+void RunEnd::SetRewardText(engine::ui::Text* text, const std::string& value, engine::Color color) {
     if (!text) return;
     text->text = value;
     text->style.color = color;
 }
 
-void GameManager::OnDeath(PlayerScript* killer) {
-    const int32_t s = yourKillstreak, c = coinsCollectedThisGame, x = xpCollectedThisGame;
+void RunEnd::OnDeath(PlayerScript* killer) {
+    const int32_t s = gm_.yourKillstreak, c = gm_.coinsCollectedThisGame, x = gm_.xpCollectedThisGame;
 
-    summary.runsEnded.push_back({s, c, x});
-    if (killer) cameraObjectToFollow = &killer->object();
-    localPlayer.alive = false;
-    localRunEnded = true;
-    respawningIn = kRespawnWait;
-    ShowPanel(ingameAliveUi, false);
-    ShowPanel(spectating, true);
-    SetText(spectatingNameText, killer ? killer->attachedName : std::string());
+    gm_.summary.runsEnded.push_back({s, c, x});
+    if (killer) gm_.cameraObjectToFollow = &killer->object();
+    gm_.localPlayer.alive = false;
+    gm_.localRunEnded = true;
+    gm_.respawningIn = GameManager::kRespawnWait;
+    MatchHud::Show(gm_.hud.ingameAliveUi, false);
+    MatchHud::Show(gm_.hud.spectating, true);
+    MatchHud::SetText(gm_.hud.spectatingNameText, killer ? killer->attachedName : std::string());
 
-    SetRewardText(gameOverCoinsCollectedText, std::to_string(c), gameOverRewardTextCoinsNormalColor);
-    SetRewardText(gameOverXpCollectedText, std::to_string(x), gameOverRewardTextXpNormalColor);
-    SetText(gameOverScoreText, std::to_string(s));
+    SetRewardText(gm_.hud.gameOverCoinsCollectedText, std::to_string(c), gm_.gameOverRewardTextCoinsNormalColor);
+    SetRewardText(gm_.hud.gameOverXpCollectedText, std::to_string(x), gm_.gameOverRewardTextXpNormalColor);
+    MatchHud::SetText(gm_.hud.gameOverScoreText, std::to_string(s));
 
     CloudManager* cloud = CloudManager::instance;
     const int32_t bestBefore = cloud ? cloud->GetStat(std::string(CloudManager::statKeyLongestStreak)) : 0;
@@ -65,35 +61,38 @@ void GameManager::OnDeath(PlayerScript* killer) {
 
     if (AudioManager::instance) AudioManager::instance->PlayRequestedClip(AudioManager::instance->deathSound, 0.5f);
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
-    StopSequence(deathOrderHandle_);
-    deathOrderHandle_ = StartSequence(OnDeathOrderSequence(s));
+    gm_.StopSequence(gameOverHandle_);
+    gameOverHandle_ = gm_.StartSequence(GameOverLater(s));
 }
 
-engine::Sequence GameManager::OnDeathOrderSequence(int32_t streak) {
+engine::Sequence RunEnd::GameOverLater(int32_t streak) {
     co_await engine::Wait(kGameOverDelay);
-    OnDeathOrder();
-    if (gameOverTripleRewardsButton) gameOverTripleRewardsButton->SetActive(streak >= kTriplingFromStreak);
+    gm_.OnDeathOrder();
+    if (gm_.hud.gameOverTripleRewardsButton)
+        gm_.hud.gameOverTripleRewardsButton->SetActive(streak >= kTriplingFromStreak);
 }
 
-void GameManager::OnDeathOrder() {
-    ShowPanel(ingameDeadUi, true);
-    respawningIn = kRespawnWait;
-    ShowPanel(gameOverRewardsHolder, true);
+void RunEnd::OnDeathOrder() {
+    MatchHud::Show(gm_.hud.ingameDeadUi, true);
+    gm_.respawningIn = GameManager::kRespawnWait;
+    MatchHud::Show(gm_.hud.gameOverRewardsHolder, true);
 }
 
-void GameManager::TripleRewards() {
+void RunEnd::TripleRewards() {
     if (auto* store = StoreManager::instance) store->BuyProduct(store->GetProductWithId("TripleRewards"));
 }
 
-void GameManager::HandleTripleRewards() {
-    const int32_t c = coinsCollectedThisGame, x = xpCollectedThisGame;
-    ShowPanel(gameOverTripleRewardsButton, false);
+void RunEnd::HandleTripleRewards() {
+    const int32_t c = gm_.coinsCollectedThisGame, x = gm_.xpCollectedThisGame;
+    MatchHud::Show(gm_.hud.gameOverTripleRewardsButton, false);
     if (auto* cm = CollectionManager::instance) {
         cm->ModifyAmount(DocumentKeys::kExperience, 2 * x);
         cm->ModifyAmount(DocumentKeys::kCurrency, 2 * c);
     }
-    SetRewardText(gameOverCoinsCollectedText, "+" + std::to_string(3 * c), gameOverRewardTextTripleColor);
-    SetRewardText(gameOverXpCollectedText, "+" + std::to_string(3 * x), gameOverRewardTextTripleColor);
-    if (respawningIn > 0) respawningIn = kRespawnWait;
+    SetRewardText(gm_.hud.gameOverCoinsCollectedText, "+" + std::to_string(3 * c), gm_.gameOverRewardTextTripleColor);
+    SetRewardText(gm_.hud.gameOverXpCollectedText, "+" + std::to_string(3 * x), gm_.gameOverRewardTextTripleColor);
+    if (gm_.respawningIn > 0) gm_.respawningIn = GameManager::kRespawnWait;
     if (PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage("Rewards tripled!");
 }
+
+void RunEnd::CancelGameOver() { gm_.StopSequence(gameOverHandle_); }

@@ -1,0 +1,51 @@
+#include "match/KillstreakTable.h"
+
+int KillstreakTable::Find(const std::string& id) const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].used && slots_[i].entry.id == id) return static_cast<int>(i);
+    return -1;
+}
+
+int32_t KillstreakTable::AddKill(const std::string& id) {
+    if (int i = Find(id); i >= 0) return ++slots_[static_cast<size_t>(i)].entry.count;
+    size_t slot;
+    if (!freed_.empty()) {
+        slot = static_cast<size_t>(freed_.back());
+        freed_.pop_back();
+    } else {
+        slot = slots_.size();
+        slots_.emplace_back();
+    }
+    slots_[slot].used = true;
+    slots_[slot].entry.id = id;
+    slots_[slot].entry.count = 1;
+    return 1;
+}
+
+bool KillstreakTable::Remove(const std::string& id) {
+    int i = Find(id);
+    if (i < 0) return false;
+    slots_[static_cast<size_t>(i)].used = false;
+    freed_.push_back(i);
+    return true;
+}
+
+void KillstreakTable::Clear() {
+    slots_.clear();
+    freed_.clear();
+}
+
+int32_t KillstreakTable::Get(const std::string& id) const {
+    int i = Find(id);
+    return i < 0 ? 0 : slots_[static_cast<size_t>(i)].entry.count;
+}
+
+bool KillstreakTable::Contains(const std::string& id) const { return Find(id) >= 0; }
+
+size_t KillstreakTable::size() const { return slots_.size() - freed_.size(); }
+
+void KillstreakTable::Entries(std::vector<Entry>& out) const {
+    out.clear();
+    for (const Slot& s : slots_)
+        if (s.used) out.push_back(s.entry);
+}

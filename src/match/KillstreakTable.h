@@ -1,0 +1,35 @@
+#pragma once
+// Kills per fighter id in slots: a new entry takes the most recently freed slot, else a new one at
+// the end; emptying frees every slot at once. Enumeration follows slot order, which is what breaks
+// ties on the scoreboard.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KillstreakTable {
+public:
+    struct Entry {
+        std::string id;
+        int32_t count = 0;
+    };
+    // The entry's count + 1; a new entry starts at 1.
+    int32_t AddKill(const std::string& id);
+    bool Remove(const std::string& id);
+    void Clear();
+    // 0 without an entry.
+    int32_t Get(const std::string& id) const;
+    bool Contains(const std::string& id) const;
+    size_t size() const;
+    // Entries in slot order.
+    void Entries(std::vector<Entry>& out) const;
+
+private:
+    struct Slot {
+        Entry entry;
+        bool used = false;
+    };
+    int Find(const std::string& id) const;
+    std::vector<Slot> slots_;
+    std::vector<int> freed_;  // most recently freed last
+};

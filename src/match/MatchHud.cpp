@@ -1,0 +1,12 @@
+#include "match/MatchHud.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+
+void MatchHud::Show(engine::SceneObject* part, bool shown) {
+    if (part) part->SetActive(shown);
+}
+
+void MatchHud::SetText(engine::ui::Text* text, const std::string& value) {
+    if (text) text->text = value;
+}
