@@ -449,6 +449,8 @@ int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 int Game::RunHeadless() {
     float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
     const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
+    // A drawn frame first gives the screens the screenshot's size to lay themselves out for.
+    if (!options_.screenshot.empty()) DrawFrame();
     for (int64_t i = 0; i < frames; ++i) Frame(kHeadlessFrame);
     if (!options_.screenshot.empty()) {
         std::string error;

@@ -39,6 +39,8 @@ public:
         NotiBallsManager* badges = nullptr;
         std::function<const engine::Sprite*(const std::string&)> sprite;  // by content name
         std::function<void()> play;                                       // the Play button
+        // The store's and the wheel's screens; a tile without one is left out.
+        std::function<void()> openStore, openWheel;
     };
 
     static MenuScreen& Build(engine::SceneObject& menuUi, const Deps& deps);

@@ -53,14 +53,29 @@ ui::Button& Tile(MenuScreen& menu, SceneObject& parent, const std::string& name,
 }  // namespace
 
 void MenuScreen::BuildStore(SceneObject& content, const Deps& deps) {
-    SceneObject& wallet = S::Element(content, "Wallet", {0.5f, 0.5f}, {900, 110}, {0, 230});
+    SceneObject& wallet = S::Element(content, "Wallet", {0.5f, 0.5f}, {900, 110}, {0, 240});
     wallet.AddBehaviour<ui::Image>().sprite =
         Keep(S::Panel("menuWallet", {900, 110}, 40, S::kOutline.WithAlpha(0.8f), 0));
     walletText = &S::Label(S::Stretched(wallet, "Amounts"), "", 48, true, S::kWhite);
-    // The entries row: the store and the wheel put their buttons here.
-    SceneObject& entries = S::Element(content, "StoreEntries", {0.5f, 0.5f}, {1400, 560}, {0, -150});
+    // The store's and the wheel's doors.
+    SceneObject& entries = S::Element(content, "StoreEntries", {0.5f, 0.5f}, {1400, 560}, {0, -100});
     storeEntries = &entries;
-    (void)deps;
+    const std::function<void()> doors[2] = {deps.openStore, deps.openWheel};
+    const float xs[2] = {-320, 320};
+    const char* const names[2] = {"ShopTile", "WheelTile"};
+    const char* const pictures[2] = {"coinsPile", "gemsPile"};
+    const char* const captions[2] = {"SHOP", "PRIZE WHEEL"};
+    const char* const lines[2] = {"Coins, gems and energy", "A free spin every day"};
+    const Color faces[2] = {S::kGreen, S::kOrange};
+    for (int i = 0; i < 2; ++i) {
+        if (!doors[i]) continue;
+        ui::Button& b = Tile(*this, entries, names[i], {xs[i], 0}, deps.sprite(pictures[i]), captions[i], lines[i],
+                             "OPEN", faces[i]);
+        b.onClick.AddListener(doors[i]);
+        if (i == 1 && deps.badges)
+            NotiBall::Build(b.object(), *deps.badges, NotiBallsManager::Badge::storeFreeSpinsNotiBall, {1, 1},
+                            {-8, -8});
+    }
 }
 
 void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
