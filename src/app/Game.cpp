@@ -326,8 +326,10 @@ void Game::UpdateMenuState() {
 void Game::OpenAskedScreen() {
     if (askedScreenOpened_ || options_.openScreen.empty() || !menuScreen_ || !collection_) return;
     if (!cloud_ || cloud_->signIn.view.loginScreenShown || gameTime_ < 1.0f) return;
-    askedScreenOpened_ = true;
     const std::string& what = options_.openScreen;
+    // A message lasts three seconds: shown late enough to be up when a timed run ends.
+    if (what == "popup" && options_.seconds > 0 && gameTime_ < options_.seconds - 1.5f) return;
+    askedScreenOpened_ = true;
     const char* const sections[] = {"store", "items", "play", "talents", "ranks"};
     for (int i = 0; i < MenuScreen::kSectionCount; ++i)
         if (what == sections[i]) menuScreen_->menu->ForceToIndex(i, true);
@@ -341,7 +343,7 @@ void Game::OpenAskedScreen() {
             collection_->OpenWeaponCollection(slot);
         }
     if (what == "talents-screen" && TalentsManager::instance) TalentsManager::instance->OpenTalentsScreen();
-    if (what == "popup" && PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage("Equipped Knight!");
+    if (what == "popup" && PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage("Rewards tripled!");
 }
 
 void Game::Draw() {

@@ -104,7 +104,7 @@ MenuScreen& MenuScreen::Build(SceneObject& menuUi, const Deps& deps) {
         self.sections[static_cast<size_t>(i)] = body.parent();
         // Away from the arena the sections dim it, so their panels stand out.
         if (i != kPlay) {
-            SceneObject& shade = S::Stretched(*body.parent(), "Shade", 0, -kTopBar, 0, 0);
+            SceneObject& shade = S::Stretched(*body.parent(), "Shade");
             shade.SetSiblingIndex(0);
             auto& image = shade.AddBehaviour<ui::Image>();
             image.color = S::kOutline.WithAlpha(0.55f);

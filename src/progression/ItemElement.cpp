@@ -237,11 +237,11 @@ ItemElement& ItemElement::Build(SceneObject& group) {
     Picture(S::Element(lock, "Padlock", {0.5f, 0.5f}, {110, 122}, {0, 120}), &Padlock());
     auto lockPart = [&](const char* name, const char* caption, ui::Text** number, ui::Text** sentence) {
         SceneObject& part = S::Stretched(lock, name);
-        S::Label(S::Element(part, "Caption", {0.5f, 0.5f}, {340, 40}, {0, 20}), caption, 26, true, kGrey);
-        *number = &S::Label(S::Element(part, "Number", {0.5f, 0.5f}, {340, 110}, {0, -50}), "", 96, true, S::kSun,
+        S::Label(S::Element(part, "Caption", {0.5f, 0.5f}, {340, 40}, {0, -80}), caption, 28, true, kGrey);
+        *number = &S::Label(S::Element(part, "Number", {0.5f, 0.5f}, {340, 110}, {0, -150}), "", 96, true, S::kSun,
                             S::kOutline);
         *sentence =
-            &S::Label(S::Element(part, "Sentence", {0.5f, 0.5f}, {340, 90}, {0, -150}), "", 30, true, S::kWhite);
+            &S::Label(S::Element(part, "Sentence", {0.5f, 0.5f}, {340, 90}, {0, -245}), "", 30, true, S::kWhite);
         (*sentence)->style.wrap = true;
         return &part;
     };

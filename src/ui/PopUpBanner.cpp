@@ -23,7 +23,7 @@ PopUpBanner::PopUpBanner(PopUpManager& manager) : manager_(&manager) {
 PopUpBanner& PopUpBanner::Build(engine::SceneObject& parent, PopUpManager& manager) {
     engine::SceneObject& screen = S::BeginScreen(parent, "PopUpBanner", kSortOrder, "PopUpCanvas");
     PopUpBanner& self = screen.AddBehaviour<PopUpBanner>(manager);
-    engine::SceneObject& banner = S::Element(screen, "popUpMessage", {0.5f, 1}, kBannerSize, {0, -150});
+    engine::SceneObject& banner = S::Element(screen, "popUpMessage", {0.5f, 1}, kBannerSize, {0, -215});
     auto& back = banner.AddBehaviour<engine::ui::Image>();
     back.sprite =
         self.sprites_.emplace_back(S::Panel("popUpBanner", kBannerSize, 40, S::kOutline.WithAlpha(0.92f), 6, 10)).get();

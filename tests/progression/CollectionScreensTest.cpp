@@ -108,6 +108,13 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
         EXPECT_EQ(Shown(row->upgradeBarToScale), c.upgrade) << c.name;
         EXPECT_EQ(Shown(card->statsGroup[item->stats.size() - 1]->object().parent()), true) << c.name;
     }
+    // One list with a club card, the equipped first weapon, a maxed one and locked ones.
+    SetLevel(1);
+    game.cloud->Write(DocumentKeys::kInventory, Value{{"Weapon0", {{"w0Popper", {{"Amount", 1}, {"Level", 2}}}}}});
+    game.notiBalls->HandleNewItems(Find("w0Revolver"), true);
+    cm->OpenWeaponCollection(0);
+    EXPECT_TRUE(Shown(CardOf(screen, "w0Popper")->maxedButton));
+    EXPECT_TRUE(Shown(CardOf(screen, "w0Revolver")->newTag));
     Render(screen.object(), "collection-cards.png");
 }
 
