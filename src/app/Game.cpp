@@ -232,6 +232,8 @@ bool Game::CreateManagers(std::string& error) {
         deps.talents = &talents;
         deps.cloud = cloud_;
         deps.badges = &badges;
+        deps.audio = audioManager_;
+        deps.preferences = preferences_.get();
         deps.sprite = lookup;
         deps.play = [] {
             if (GameManager::instance) GameManager::instance->FindGame();

@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/render/Sprite.h"
 
+class AudioManager;
 class CollectionManager;
 class CloudManager;
 class LoadoutPanel;
@@ -19,10 +20,12 @@ class MenuSystem;
 class NotiBallsManager;
 class TalentsManager;
 namespace engine {
+class Preferences;
 class SceneObject;
 namespace ui {
 class Button;
 class Text;
+class Toggle;
 }  // namespace ui
 }  // namespace engine
 
@@ -39,6 +42,8 @@ public:
         NotiBallsManager* badges = nullptr;
         std::function<const engine::Sprite*(const std::string&)> sprite;  // by content name
         std::function<void()> play;                                       // the Play button
+        AudioManager* audio = nullptr;                                    // the sound and music switches
+        engine::Preferences* preferences = nullptr;                       // where those switches are kept
         // The store's and the wheel's screens; a tile without one is left out.
         std::function<void()> openStore, openWheel;
     };
@@ -61,6 +66,8 @@ public:
     engine::ui::Text* ranksText = nullptr;
     engine::ui::Text* talentsProgress = nullptr;
     engine::SceneObject* talentsList = nullptr;
+    engine::ui::Toggle* soundSwitch = nullptr;
+    engine::ui::Toggle* musicSwitch = nullptr;
 
     const engine::Sprite* Keep(std::unique_ptr<engine::Sprite> sprite);
 

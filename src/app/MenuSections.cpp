@@ -6,18 +6,22 @@
 #include "account/DocumentKeys.h"
 #include "app/MenuScreen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/TalentsManager.h"
 #include "ui/NotiBall.h"
 #include "ui/ScreenStyle.h"
 #include "ui/ScrollRectEx.h"
+#include "ui/ToggleScript.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -91,6 +95,35 @@ void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
     chip.AddBehaviour<ui::Image>().sprite =
         Keep(S::Panel("menuClassChip", {560, 70}, 30, S::kOutline.WithAlpha(0.75f), 0));
     classChip = &S::Label(S::Stretched(chip, "Text"), "", 34, true, S::kWhite);
+
+    // The sound and music switches, kept in the device's preferences.
+    if (!deps.preferences) return;
+    SceneObject& panel = S::Element(content, "Sound", {1, 1}, {420, 210}, {-30, -20}, {1, 1});
+    panel.AddBehaviour<ui::Image>().sprite =
+        Keep(S::Panel("menuSound", {420, 210}, 36, S::kOutline.WithAlpha(0.8f), 0));
+    struct Row {
+        const char* caption;
+        const char* key;
+        ui::Toggle** toggle;
+        void (AudioManager::*apply)();
+    };
+    const Row rows[] = {{"SOUND", "AudioOn", &soundSwitch, &AudioManager::HandleAudioOnOff},
+                        {"MUSIC", "MusicOn", &musicSwitch, &AudioManager::HandleMusicOnOff}};
+    for (size_t i = 0; i < 2; ++i) {
+        const float y = -55 - 100 * static_cast<float>(i);
+        S::Label(S::Element(panel, rows[i].caption, {0, 1}, {200, 60}, {30, y}, {0, 0.5f}), rows[i].caption, 38, true,
+                 S::kWhite, Color::Clear(), engine::HAlign::Left);
+        ui::Toggle& toggle = ToggleScript::Build(panel, std::string(rows[i].caption) + "Switch", {1, 1}, {-110, y});
+        *rows[i].toggle = &toggle;
+        engine::Preferences* prefs = deps.preferences;
+        AudioManager* audio = deps.audio;
+        const std::string key = rows[i].key;
+        auto apply = rows[i].apply;
+        toggle.onValueChanged.AddListener([prefs, audio, key, apply](bool on) {
+            prefs->SetInt(key, on ? 1 : 0);
+            if (audio) (audio->*apply)();
+        });
+    }
 }
 
 void MenuScreen::BuildTalents(SceneObject& content, const Deps& deps) {
@@ -169,6 +202,11 @@ void MenuScreen::RefreshSections() {
     if (ranksText && deps_.cloud)
         ranksText->text =
             "Best streak " + std::to_string(deps_.cloud->GetStat(std::string(DocumentKeys::kStatLongestStreak)));
+    // The switches follow their preferences, whoever changed them.
+    if (deps_.preferences) {
+        if (soundSwitch) soundSwitch->SetIsOn(deps_.preferences->GetInt("AudioOn", 0) == 1, false);
+        if (musicSwitch) musicSwitch->SetIsOn(deps_.preferences->GetInt("MusicOn", 0) == 1, false);
+    }
     RefreshTalents();
 }
 

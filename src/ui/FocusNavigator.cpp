@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Key;
@@ -19,9 +20,10 @@ using engine::Vec2;
 namespace ui = engine::ui;
 
 namespace {
-void Gather(SceneObject& o, std::vector<ui::Button*>& out) {
+void Gather(SceneObject& o, std::vector<engine::Behaviour*>& out) {
     if (!o.activeSelf()) return;
     if (auto* b = o.GetBehaviour<ui::Button>(); b && b->enabled() && b->interactable()) out.push_back(b);
+    if (auto* t = o.GetBehaviour<ui::Toggle>(); t && t->enabled() && t->interactable) out.push_back(t);
     for (size_t i = 0; i < o.childCount(); ++i) Gather(*o.child(i), out);
 }
 
@@ -46,21 +48,21 @@ FocusNavigator& FocusNavigator::Build(SceneObject& parent, ui::EventSystem& even
     return o.AddBehaviour<FocusNavigator>(events);
 }
 
-std::vector<ui::Button*> FocusNavigator::Candidates() const {
-    std::vector<ui::Button*> all, out;
+std::vector<engine::Behaviour*> FocusNavigator::Candidates() const {
+    std::vector<engine::Behaviour*> all, out;
     for (ui::Canvas* c : ui::Canvas::ActiveCanvases()) Gather(c->object(), all);
-    for (ui::Button* b : all) {
+    for (engine::Behaviour* b : all) {
         if (!ui::CanvasGroup::AllowsInteraction(b->object())) continue;
         const Vec2 centre = ui::RectTransform::CanvasRectOf(b->object()).center();
-        if (ClickTarget(events_->Raycast(centre)) == b) out.push_back(b);
+        if (ClickTarget(events_->Raycast(centre)) == dynamic_cast<ui::IPointerClickHandler*>(b)) out.push_back(b);
     }
     return out;
 }
 
-ui::Button* FocusNavigator::Pick(Vec2 from, Vec2 dir) const {
-    ui::Button* best = nullptr;
+engine::Behaviour* FocusNavigator::Pick(Vec2 from, Vec2 dir) const {
+    engine::Behaviour* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (ui::Button* b : Candidates()) {
+    for (engine::Behaviour* b : Candidates()) {
         if (b == focused_) continue;
         const Vec2 d = ui::RectTransform::CanvasRectOf(b->object()).center() - from;
         const float along = d.x * dir.x + d.y * dir.y;
@@ -86,7 +88,7 @@ void FocusNavigator::Move(Vec2 dir, int edge) {
         focused_ = nullptr;
         const Vec2 middle = ui::RectTransform::CanvasRectOf(object()).center();
         float best = std::numeric_limits<float>::max();
-        for (ui::Button* b : candidates) {
+        for (engine::Behaviour* b : candidates) {
             const float d = engine::Distance(ui::RectTransform::CanvasRectOf(b->object()).center(), middle);
             if (d < best) {
                 best = d;
@@ -96,7 +98,7 @@ void FocusNavigator::Move(Vec2 dir, int edge) {
         return;
     }
     const Vec2 from = ui::RectTransform::CanvasRectOf(focused_->object()).center();
-    if (ui::Button* next = Pick(from, dir))
+    if (engine::Behaviour* next = Pick(from, dir))
         focused_ = next;
     else if (edge != 0 && onEdge)
         onEdge(edge);
@@ -123,7 +125,7 @@ void FocusNavigator::Update(float dt) {
         input.InjectPointerDown(kPointer, ui::RectTransform::CanvasRectOf(focused_->object()).center());
     }
     if (input.GetKeyDown(Key::Escape)) {
-        for (ui::Button* b : Candidates())
+        for (engine::Behaviour* b : Candidates())
             if (IsCloser(b->object())) {
                 const Vec2 at = ui::RectTransform::CanvasRectOf(b->object()).center();
                 input.InjectPointerDown(kPointer, at);

@@ -3,7 +3,7 @@
 // buttons that can be pressed now (those of the screen on top, or of the menu section in front),
 // Enter (A) presses the focused one as a finger would, Escape (B) presses the top screen's close
 // or continue button. An arrow with no button further that way is offered to `onEdge` (the menu
-// swipes there). A button counts when a tap at its centre would reach it.
+// swipes there). A button or toggle counts when a tap at its centre would reach it.
 #include <functional>
 
 #include "engine/core/Behaviour.h"
@@ -31,13 +31,14 @@ public:
     std::function<void(int)> onEdge;
     // Whether the last frame's Escape found something to close.
     bool usedEscape() const { return usedEscape_; }
-    engine::ui::Button* focused() const { return focused_; }
+    // The focused control: a Button or a Toggle.
+    engine::Behaviour* focused() const { return focused_; }
     bool shown() const { return shown_; }
 
     // The buttons that can be pressed now, and the best of them from `from` in direction `dir`
     // (null when none lies that way).
-    std::vector<engine::ui::Button*> Candidates() const;
-    engine::ui::Button* Pick(engine::Vec2 from, engine::Vec2 dir) const;
+    std::vector<engine::Behaviour*> Candidates() const;
+    engine::Behaviour* Pick(engine::Vec2 from, engine::Vec2 dir) const;
 
     void Update(float dt) override;
 
@@ -47,7 +48,7 @@ protected:
 private:
     void Move(engine::Vec2 dir, int edge);
     engine::ui::EventSystem* events_;
-    engine::ui::Button* focused_ = nullptr;
+    engine::Behaviour* focused_ = nullptr;
     bool shown_ = false;
     bool pressing_ = false;
     bool usedEscape_ = false;
