@@ -1,5 +1,6 @@
 #include "ui/FocusNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,11 +42,11 @@ ui::IPointerClickHandler* ClickTarget(SceneObject* hit) {
 bool IsCloser(const SceneObject& o) { return o.name.starts_with("Close") || o.name.starts_with("Continue"); }
 }  // namespace
 
-FocusNavigator& FocusNavigator::Build(SceneObject& parent, ui::EventSystem& events) {
+FocusNavigator& FocusNavigator::Build(SceneObject& parent, ui::EventSystem& events, engine::Input* input) {
     SceneObject& o = ScreenStyle::BeginScreen(parent, "FocusNavigator", kSortOrder, "FocusCanvas");
     // Presses it makes are queued before the event system takes this frame's input.
     if (SceneObject* canvas = o.parent(); canvas && canvas->parent() == &parent) canvas->SetSiblingIndex(0);
-    return o.AddBehaviour<FocusNavigator>(events);
+    return o.AddBehaviour<FocusNavigator>(events, input);
 }
 
 std::vector<engine::Behaviour*> FocusNavigator::Candidates() const {
@@ -78,23 +79,30 @@ engine::Behaviour* FocusNavigator::Pick(Vec2 from, Vec2 dir) const {
     return best;
 }
 
-void FocusNavigator::Move(Vec2 dir, int edge) {
-    const bool valid = focused_ && focused_->isActiveAndEnabled();
+bool FocusNavigator::Reachable() const {
+    if (!focused_ || !focused_->isActiveAndEnabled()) return false;
     const auto candidates = Candidates();
-    const bool reachable = valid && std::find(candidates.begin(), candidates.end(), focused_) != candidates.end();
-    if (!shown_ || !reachable) {
-        // The first press only shows the focus: on the button nearest the middle of the screen.
-        shown_ = true;
-        focused_ = nullptr;
-        const Vec2 middle = ui::RectTransform::CanvasRectOf(object()).center();
-        float best = std::numeric_limits<float>::max();
-        for (engine::Behaviour* b : candidates) {
-            const float d = engine::Distance(ui::RectTransform::CanvasRectOf(b->object()).center(), middle);
-            if (d < best) {
-                best = d;
-                focused_ = b;
-            }
+    return std::find(candidates.begin(), candidates.end(), focused_) != candidates.end();
+}
+
+void FocusNavigator::FocusNearestMiddle(const std::vector<engine::Behaviour*>& candidates) {
+    focused_ = nullptr;
+    const Vec2 middle = ui::RectTransform::CanvasRectOf(object()).center();
+    float best = std::numeric_limits<float>::max();
+    for (engine::Behaviour* b : candidates) {
+        const float d = engine::Distance(ui::RectTransform::CanvasRectOf(b->object()).center(), middle);
+        if (d < best) {
+            best = d;
+            focused_ = b;
         }
+    }
+}
+
+void FocusNavigator::Move(Vec2 dir, int edge) {
+    if (!shown_ || !Reachable()) {
+        // The first press only shows the focus: on the control nearest the middle of the screen.
+        shown_ = true;
+        FocusNearestMiddle(Candidates());
         return;
     }
     const Vec2 from = ui::RectTransform::CanvasRectOf(focused_->object()).center();
@@ -107,7 +115,7 @@ void FocusNavigator::Move(Vec2 dir, int edge) {
 void FocusNavigator::Update(float dt) {
     clock_ += dt;
     usedEscape_ = false;
-    auto& input = engine::Input::Instance();
+    auto& input = input_ ? *input_ : engine::Input::Instance();
     // A pointer in use hides the focus until the keys are used again.
     if (!input.pointersDown().empty() && !input.IsPointerDown(kPointer)) shown_ = false;
     if (input.GetKeyDown(Key::Left)) Move({-1, 0}, -1);
@@ -120,9 +128,14 @@ void FocusNavigator::Update(float dt) {
         const Vec2 at = input.PointerPosition(kPointer);
         input.InjectPointerUp(kPointer, at);
     }
-    if (shown_ && focused_ && focused_->isActiveAndEnabled() && input.GetKeyDown(Key::Enter) && !pressing_) {
-        pressing_ = true;
-        input.InjectPointerDown(kPointer, ui::RectTransform::CanvasRectOf(focused_->object()).center());
+    if (shown_ && input.GetKeyDown(Key::Enter) && !pressing_) {
+        // The screen may have changed under the focus (a swipe, a screen closed): it moves first.
+        if (!Reachable()) {
+            FocusNearestMiddle(Candidates());
+        } else {
+            pressing_ = true;
+            input.InjectPointerDown(kPointer, ui::RectTransform::CanvasRectOf(focused_->object()).center());
+        }
     }
     if (input.GetKeyDown(Key::Escape)) {
         for (engine::Behaviour* b : Candidates())

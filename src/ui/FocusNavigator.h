@@ -24,8 +24,12 @@ public:
     static constexpr int kSortOrder = 95;
 
     // Builds the navigator on a canvas of its own over every screen.
-    static FocusNavigator& Build(engine::SceneObject& parent, engine::ui::EventSystem& events);
-    explicit FocusNavigator(engine::ui::EventSystem& events) : events_(&events) { raycastTarget = false; }
+    // `input` is the one the event system reads (the program's when null).
+    static FocusNavigator& Build(engine::SceneObject& parent, engine::ui::EventSystem& events,
+                                 engine::Input* input = nullptr);
+    FocusNavigator(engine::ui::EventSystem& events, engine::Input* input) : events_(&events), input_(input) {
+        raycastTarget = false;
+    }
 
     // Called with -1 (left) or +1 (right) when no button lies further that way.
     std::function<void(int)> onEdge;
@@ -47,7 +51,10 @@ protected:
 
 private:
     void Move(engine::Vec2 dir, int edge);
+    bool Reachable() const;
+    void FocusNearestMiddle(const std::vector<engine::Behaviour*>& candidates);
     engine::ui::EventSystem* events_;
+    engine::Input* input_;
     engine::Behaviour* focused_ = nullptr;
     bool shown_ = false;
     bool pressing_ = false;

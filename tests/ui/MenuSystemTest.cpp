@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "ui/FocusNavigator.h"
 #include "ui/TabScript.h"
 
 using menutest::MenuTest;
@@ -110,6 +111,31 @@ TEST_F(MenuTest, AListHandsSidewaysDragsToTheMenuAndKeepsItsOwn) {
     EXPECT_EQ(menu->currentHoriIndex, 3);
     EXPECT_FALSE(list->routeToParent);
     EXPECT_NEAR(list->content->anchoredPosition.y, top + 100, 0.5f);
+}
+
+TEST_F(MenuTest, KeysMoveAVisibleFocusPressItAndSwipeAtTheEdge) {
+    Build();
+    auto& focus = FocusNavigator::Build(scene.root(), *events, &input);
+    focus.onEdge = [this](int side) { side > 0 ? menu->NextSection() : menu->PreviousSection(); };
+    Settle();
+    auto key = [this](engine::Key k) {
+        input.InjectKey(k, true);
+        Frames(1);
+        input.InjectKey(k, false);
+        Frames(1);
+    };
+    key(engine::Key::Down);  // the first press shows the focus, on the front section's button
+    ASSERT_TRUE(focus.shown());
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_EQ(focus.focused()->object().parent(), bodies[2]);
+    key(engine::Key::Enter);
+    EXPECT_EQ(clicks, (std::vector<int>{2}));  // pressed as a finger would
+    key(engine::Key::Right);                   // nothing further right: the menu swipes
+    EXPECT_EQ(menu->currentHoriIndex, 3);
+    Settle();
+    key(engine::Key::Enter);  // the old focus is out of reach: it moves to the new section first
+    key(engine::Key::Enter);
+    EXPECT_EQ(clicks, (std::vector<int>{2, 3}));
 }
 
 TEST(TabScriptTest, TabsLightFromTheRightAcrossOneSection) {
