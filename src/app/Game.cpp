@@ -298,7 +298,8 @@ void Game::Frame(float dt) {
     buttonFeelClock_ += dt;
     if (buttonFeelClock_ >= 0.5f) {
         buttonFeelClock_ = 0;
-        ButtonScript::AddToEveryButton(scene_.root());
+        for (engine::ui::Canvas* canvas : engine::ui::Canvas::ActiveCanvases())
+            ButtonScript::AddToEveryButton(canvas->object());
     }
     if (options_.headless) engine::Input::Instance().NewFrame();
     ++frames_;

@@ -84,33 +84,7 @@ const Sprite& Star() {
 }
 
 const Sprite& Padlock() {
-    return Kept("cardPadlock", [] {
-        auto s = std::make_unique<Sprite>();
-        s->name = "cardPadlock";
-        s->size = {90, 100};
-        engine::Shape shackle;
-        shackle.kind = engine::Shape::Kind::Line;
-        shackle.width = 11;
-        shackle.fill = S::kOutline;
-        shackle.points.push_back({22, -4});
-        for (int i = 0; i <= 20; ++i) {
-            const float a = 3.14159f * static_cast<float>(i) / 20;
-            shackle.points.push_back({22 * std::cos(a), 12 + 22 * std::sin(a)});
-        }
-        shackle.points.push_back({-22, -4});
-        s->shapes.push_back(shackle);
-        engine::Shape body;
-        body.kind = engine::Shape::Kind::Rect;
-        body.center = {0, -20};
-        body.size = {64, 48};
-        body.corner = 9;
-        body.fill = S::kSun;
-        body.outline = S::kOutline;
-        body.outlineWidth = 5;
-        s->shapes.push_back(body);
-        s->shapes.push_back(S::Circle({0, -18}, 7, S::kOutline));
-        return s;
-    });
+    return Kept("cardPadlock", [] { return S::Padlock("cardPadlock"); });
 }
 
 ui::Image& Picture(SceneObject& o, const Sprite* sprite, Color color = Color::White()) {
