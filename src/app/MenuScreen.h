@@ -32,7 +32,7 @@ class Toggle;
 class MenuScreen : public engine::Behaviour {
 public:
     enum Section { kStore = 0, kItems, kPlay, kTalents, kRanks, kSectionCount };
-    static constexpr float kTopBar = 124;  // the level and wallet band over the sections
+    static constexpr float kTopBar = 120;  // the level and wallet band over the sections
     static constexpr float kTabBar = 160;
 
     struct Deps {
