@@ -311,8 +311,13 @@ void Game::UpdateMenuState() {
     if (navigator_) navigator_->SetEnabled(!match);
     if (!menuScreen_ || !match_.ui || !match_.ui->hud.menuUi) return;
     // The menu is on top when a tap in the middle of the screen would land in it (or on nothing).
+    // Only the keys ask, so it is worked out only when one of them is pressed.
+    auto& input = engine::Input::Instance();
+    bool asked = false;
+    for (engine::Key k : {engine::Key::Q, engine::Key::E, engine::Key::Left, engine::Key::Right, engine::Key::Escape})
+        asked = asked || input.GetKeyDown(k);
     bool onTop = !match && match_.ui->hud.menuUi->activeInHierarchy();
-    if (onTop && eventSystem_ && renderer_) {
+    if (onTop && asked && eventSystem_ && renderer_) {
         const engine::Vec2 middle = renderer_->painter().canvasSize() * 0.5f;
         for (engine::SceneObject* o = eventSystem_->Raycast(middle); o; o = o->parent()) {
             if (o == match_.ui->hud.menuUi) break;
