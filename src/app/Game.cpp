@@ -53,8 +53,8 @@
 #include "ui/ButtonScript.h"
 #include "ui/FocusNavigator.h"
 #include "ui/MenuSystem.h"
-#include "ui/NotiBall.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBall.h"
+#include "progression/NotiBallsManager.h"
 #include "ui/PopUpBanner.h"
 #include "ui/PopUpManager.h"
 

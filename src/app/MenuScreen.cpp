@@ -11,9 +11,9 @@
 #include "engine/ui/Text.h"
 #include "progression/CollectionManager.h"
 #include "progression/LoadoutPanel.h"
+#include "progression/NotiBall.h"
 #include "ui/MenuElement.h"
 #include "ui/MenuSystem.h"
-#include "ui/NotiBall.h"
 #include "ui/ScreenStyle.h"
 #include "ui/TabScript.h"
 
@@ -98,6 +98,10 @@ MenuScreen& MenuScreen::Build(SceneObject& menuUi, const Deps& deps) {
     menu.backgroundMoveAmount = kBackgroundTravel;
     menu.customWidthModifier = 1;
     menu.forceToHoriIndexAtStart = kPlay;
+    NotiBallsManager* badges = deps.badges;
+    self.sectionSub_ = menu.sectionEntered.Subscribe([badges](int) {
+        if (badges) badges->UpdateNotiBalls();
+    });
 
     for (int i = 0; i < kSectionCount; ++i) {
         SceneObject& body = self.BuildSection(content, std::string("Section") + kTabs[i].label, kTitles[i]);

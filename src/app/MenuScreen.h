@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 
 class AudioManager;
@@ -85,6 +86,7 @@ private:
 
     Deps deps_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
+    engine::Subscription sectionSub_;  // entering a section refreshes the badges
     int32_t shownTalentUpgrades_ = -1;
     float refreshClock_ = 0;
 };

@@ -18,7 +18,7 @@
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/TalentsManager.h"
-#include "ui/NotiBall.h"
+#include "progression/NotiBall.h"
 #include "ui/ScreenStyle.h"
 #include "ui/ScrollRectEx.h"
 #include "ui/ToggleScript.h"

@@ -17,7 +17,7 @@
 #include "match/PlayerScript.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 using engine::Random;
 using engine::SceneObject;

@@ -12,7 +12,7 @@
 #include "match/PlayerScript.h"
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
 void RunEnd::SetRewardText(engine::ui::Text* text, const std::string& value, engine::Color color) {

@@ -12,7 +12,7 @@
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
 #include "progression/LevelManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 CollectionManager* CollectionManager::instance = nullptr;
 

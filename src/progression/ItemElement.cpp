@@ -20,7 +20,7 @@
 #include "progression/LevelManager.h"
 #include "progression/StatElement.h"
 #include "progression/UiCharacter.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Color;

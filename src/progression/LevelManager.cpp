@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "match/AudioManager.h"
 #include "progression/CollectionManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 LevelManager* LevelManager::instance = nullptr;
 

@@ -11,7 +11,7 @@
 #include "progression/ClassTab.h"
 #include "progression/CollectionManager.h"
 #include "progression/UiCharacter.h"
-#include "ui/NotiBall.h"
+#include "progression/NotiBall.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Color;

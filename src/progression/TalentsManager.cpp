@@ -18,7 +18,7 @@
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/TalentElement.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 TalentsManager* TalentsManager::instance = nullptr;
 

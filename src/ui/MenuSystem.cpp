@@ -8,7 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/NotiBallsManager.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -99,7 +98,7 @@ void MenuSystem::TabPressed(int tabIndex) {
 
 void MenuSystem::OnEnterSection() {
     HandleInteractables();
-    if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
+    // The badges refresh here: whoever builds the menu connects them.
     sectionEntered.Fire(currentHoriIndex);
 }
 

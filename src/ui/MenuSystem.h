@@ -42,7 +42,8 @@ public:
     engine::ui::RectTransform* bottomBar = nullptr;
     engine::ui::RectTransform* bottomBarSliderToMove = nullptr;
 
-    // Fired with the section's index whenever a section is entered (the badges refresh here).
+    // Fired with the section's index whenever a section is entered; the game refreshes its badges
+    // there.
     engine::Event<int> sectionEntered;
 
     void ForceToIndex(int index, bool instant);

@@ -30,7 +30,7 @@
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 #include "ui/PopUpManager.h"
 
 namespace accounttest {

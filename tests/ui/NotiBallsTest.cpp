@@ -5,8 +5,8 @@
 #include "engine/ui/Text.h"
 #include "progression/LevelManager.h"
 #include "progression/TalentsManager.h"
-#include "ui/NotiBall.h"
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBall.h"
+#include "progression/NotiBallsManager.h"
 
 namespace {
 

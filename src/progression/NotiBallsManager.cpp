@@ -1,4 +1,4 @@
-#include "ui/NotiBallsManager.h"
+#include "progression/NotiBallsManager.h"
 
 #include <algorithm>
 

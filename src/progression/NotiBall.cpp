@@ -1,4 +1,4 @@
-#include "ui/NotiBall.h"
+#include "progression/NotiBall.h"
 
 #include <string>
 
