@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../progression/LevelScreensFixture.h"
+#include "LevelScreensFixture.h"
 #include "account/DocumentKeys.h"
 #include "engine/ui/Text.h"
 #include "progression/LevelManager.h"
