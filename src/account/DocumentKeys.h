@@ -9,6 +9,10 @@ namespace DocumentKeys {
 inline constexpr const char* kCurrency = "Currency";
 inline constexpr const char* kSpecialCurrency = "SpecialCurrency";
 inline constexpr const char* kExperience = "Experience";
+inline constexpr const char* kEnergy = "Energy";
+
+// Wall-clock allowances: timer type -> {"Time": local clock ticks, "Amount": uses left}.
+inline constexpr const char* kTimers = "Timers";
 
 // What the player owns and has chosen.
 inline constexpr const char* kInventory = "Inventory";

@@ -18,7 +18,7 @@ namespace {
 // The free wheel spins left: "Amount" of the "FreeSpinner" timer.
 int32_t FreeSpins() {
     if (!CloudManager::instance) return 0;
-    const Value timers = ValueAsMap(CloudManager::instance->Read("Timers"));
+    const Value timers = ValueAsMap(CloudManager::instance->Read(DocumentKeys::kTimers));
     const Value* spinner = FindField(timers, "FreeSpinner");
     if (!spinner) return 0;
     const Value fields = ValueAsMap(*spinner);

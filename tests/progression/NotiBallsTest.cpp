@@ -48,7 +48,7 @@ TEST_F(NotiBallsTest, EveryBadgeCountsWhatItShows) {
     EXPECT_EQ(nb->updateCount, before + 2);
 
     game.cloud->Write(DocumentKeys::kCurrency, Value(300));
-    game.cloud->Write("Timers", Value{{"FreeSpinner", {{"Time", 0}, {"Amount", 1}}}});
+    game.cloud->Write(DocumentKeys::kTimers, Value{{"FreeSpinner", {{"Time", 0}, {"Amount", 1}}}});
     nb->UpdateNotiBalls();
     struct Case {
         Badge badge;
