@@ -1,13 +1,19 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
-// connection: PostgreSQL (ARENA_TEST_DATABASE_URL) with 1, 8 and 32 submitters, and SQLite
-// with several connections on one file. items_per_second is the whole board's rate.
+// connection, through the game's own submission body: PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite with 1, 8 and 32
+// submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
+// afterwards checks that nothing was lost: the count of players, and every shown score is its
+// player's latest total.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "account/CloudManager.h"
 #include "engine/core/MainThreadQueue.h"
@@ -15,6 +21,9 @@
 #include "platform/db/SqliteDatabase.h"
 
 namespace {
+
+constexpr int kPlayersPerSubmitter = 20;
+constexpr int kMaxThreads = 32;
 
 std::string RunId() {
     static const std::string id = [] {
@@ -33,28 +42,75 @@ std::filesystem::path SqlitePath() {
     return path;
 }
 
-// 20 players per submitter, each run adding a little to the player's total, so the board fills
-// and entries are evicted and updated as in a busy month.
-void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::string& docId) {
+// What each submitter sent in the current run, read by thread 0 once every loop has ended.
+struct Sent {
+    int64_t totals[kPlayersPerSubmitter] = {};
+    int firsts = 0;
+    bool failed = false;
+};
+Sent gSent[kMaxThreads];
+std::atomic<int> gEntries[kMaxThreads + 1];  // per submitter count: threads of one run agree
+
+platform::TransactionResult SubmitOnce(platform::DocumentDatabase& db, const std::string& docId,
+                                       const std::string& userId, int64_t total, bool first) {
+    const std::string name = "Bench " + userId;
+    return db.RunTransactionNow("leaderboards", docId, [&](const std::optional<platform::Document>& current) {
+        return CloudManager::SubmitWinningsBody(current, userId, name, total, first);
+    });
+}
+
+std::string UserId(int thread, int player) { return "b" + std::to_string(thread) + "-" + std::to_string(player); }
+
+// Thread 0, after the loops: the stored board against what was sent.
+void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, const std::string& docId) {
+    std::map<std::string, int64_t> totals;
+    int firsts = 0;
+    for (int t = 0; t < state.threads(); ++t) {
+        if (gSent[t].failed) return;  // already reported
+        firsts += gSent[t].firsts;
+        for (int p = 0; p < kPlayersPerSubmitter; ++p)
+            if (gSent[t].totals[p] > 0) totals[UserId(t, p)] = gSent[t].totals[p];
+    }
+    platform::ReadResult stored = db.GetNow("leaderboards", docId, platform::Source::Server);
+    if (!stored.ok || !stored.document) {
+        state.SkipWithError("the board cannot be read back");
+        return;
+    }
+    const Value& doc = *stored.document;
+    bool lost = ValueToInt64(doc["playerCount"]) != firsts;
+    const Value& scores = doc["Scores"];
+    lost = lost || scores.size() != std::min<size_t>(CloudManager::leaderboardMaxScores, totals.size());
+    for (auto it = scores.begin(); it != scores.end(); ++it)
+        lost = lost || ValueToInt64((*it)["score"]) != totals[it.key()];
+    if (lost) state.SkipWithError("a submission was lost: the stored board differs from what was sent");
+}
+
+// Each submitter plays 20 players in turn, each run adding a little to the player's total, so the
+// board fills and entries are evicted and updated as in a busy month.
+void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::string& kind) {
     const int t = state.thread_index();
-    int64_t totals[20] = {};
-    int run = 0;
+    // Every thread of a run counts once, so all of them agree on the run's number.
+    const int run = gEntries[state.threads()].fetch_add(1) / state.threads();
+    const std::string docId =
+        "bench-" + kind + "-" + RunId() + "-" + std::to_string(state.threads()) + "-" + std::to_string(run);
+    Sent& sent = gSent[t];
+    sent = Sent{};
+    int n = 0;
     for (auto _ : state) {
-        const int player = run++ % 20;
-        const bool first = totals[player] == 0;
-        totals[player] += 1 + (run * 7 + t) % 5;
-        const std::string userId = "b" + std::to_string(t) + "-" + std::to_string(player);
-        const int64_t total = totals[player];
-        platform::TransactionResult r =
-            db.RunTransactionNow("leaderboards", docId, [&](const std::optional<platform::Document>& current) {
-                return CloudManager::SubmitWinningsBody(current, userId, "Bench " + userId, total, first);
-            });
+        const int player = n++ % kPlayersPerSubmitter;
+        const bool first = sent.totals[player] == 0;
+        const int64_t total = sent.totals[player] + 1 + (n * 7 + t) % 5;
+        platform::TransactionResult r = SubmitOnce(db, docId, UserId(t, player), total, first);
         if (!r.ok) {
+            sent.failed = true;
             state.SkipWithError(r.error.c_str());
             break;
         }
+        sent.totals[player] = total;
+        sent.firsts += first ? 1 : 0;
     }
     state.SetItemsProcessed(state.iterations());
+    if (t == 0) CheckNothingLost(state, db, docId);
 }
 
 void BM_LeaderboardSubmitPostgres(benchmark::State& state) {
@@ -69,9 +125,9 @@ void BM_LeaderboardSubmitPostgres(benchmark::State& state) {
         state.SkipWithError("cannot connect to ARENA_TEST_DATABASE_URL");
         return;
     }
-    Submit(state, db, "bench-pg-" + RunId() + "-" + std::to_string(state.threads()));
+    Submit(state, db, "pg");
 }
-BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
+BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 
 void BM_LeaderboardSubmitSqlite(benchmark::State& state) {
     engine::MainThreadQueue queue;
@@ -81,8 +137,8 @@ void BM_LeaderboardSubmitSqlite(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Submit(state, *db, "bench-sqlite-" + std::to_string(state.threads()));
+    Submit(state, *db, "sqlite");
 }
-BENCHMARK(BM_LeaderboardSubmitSqlite)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_LeaderboardSubmitSqlite)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 
 }  // namespace

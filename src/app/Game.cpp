@@ -64,6 +64,27 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kDefaultHeadlessSeconds = 6.0f;  // past the intro and login screens
 const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
+
+bool IsPlayerInput(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace
 
 Game::Game(Options options) : options_(std::move(options)) {}
@@ -105,9 +126,11 @@ bool Game::Start(std::string& error) {
             return false;
         }
     }
+    // The samples are made on worker threads while the game starts; only their lengths are
+    // needed now, and the headless recorder needs nothing more.
     sounds_ = std::make_unique<engine::SoundLibrary>();
     const fs::path soundFile = fs::path(options_.contentDir) / "sounds.json";
-    if (!sounds_->LoadFile(soundFile, error)) {
+    if (!sounds_->LoadFileInBackground(soundFile, error)) {
         error = "broken content: " + error;
         return false;
     }
@@ -169,6 +192,11 @@ bool Game::CreateManagers(std::string& error) {
     auto& root = scene_.root();
     auto& eventSystem = root.CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>();
     eventSystem_ = &eventSystem;
+    // The intro first, shown at once in a window while the rest is built; its screens group goes
+    // back to the end of the scene afterwards, where the tree order wants it.
+    auto& screens = root.CreateChild("Screens");
+    intro_ = &IntroScript::Build(screens, audio_.get(), sounds_->Get("levelUpSound"));
+    if (renderer_ && !options_.headless) DrawFrame();
     physics_ = std::make_unique<engine::PhysicsWorld>();
     physics_->BindTo(loop_);
     engine::PhysicsWorld::SetCurrent(physics_.get());
@@ -218,7 +246,7 @@ bool Game::CreateManagers(std::string& error) {
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
 
     // The menu's screens, then the start-up screens over everything: intro over login.
-    auto& screens = root.CreateChild("Screens");
+    screens.SetAsLastSibling();
     if (match_.ui && match_.ui->hud.menuUi) TopBarLevel::Build(*match_.ui->hud.menuUi, levels);
     ItemCollectionScreen::Build(screens, *collection_);
     UpgradeScreen::Build(screens, *collection_);
@@ -245,7 +273,6 @@ bool Game::CreateManagers(std::string& error) {
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
     if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
-    intro_ = &IntroScript::Build(screens, audio_.get(), sounds_->Get("levelUpSound"));
     PopUpBanner::Build(screens, popUps);
     navigator_ = &FocusNavigator::Build(root, eventSystem);
     if (menuScreen_) {
@@ -259,6 +286,7 @@ bool Game::CreateManagers(std::string& error) {
         };
     }
     ButtonScript::AddToEveryButton(root);
+    intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
     return true;
@@ -283,7 +311,18 @@ void Game::DriveHeadless() {
     match_.gameManager->FindGame();
 }
 
+void Game::CheckSounds() {
+    if (soundsChecked_ || !sounds_ || !sounds_->ready()) return;
+    soundsChecked_ = true;
+    const std::string broken = sounds_->synthesisError();
+    if (broken.empty()) return;
+    std::fprintf(stderr, "arena: broken content: %s\n", broken.c_str());
+    quit_ = true;
+    exitCode_ = 2;
+}
+
 void Game::Frame(float dt) {
+    CheckSounds();
     if (options_.headless) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
@@ -371,6 +410,7 @@ void Game::DrawFrame() {
     if (!renderer_) return;
     Draw();
     renderer_->EndFrame();
+    ++framesShown_;
 }
 
 bool Game::RenderScreenshot(const std::string& path, std::string& error) {
@@ -461,7 +501,8 @@ int Game::RunHeadless() {
     const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
     // A drawn frame first gives the screens the screenshot's size to lay themselves out for.
     if (!options_.screenshot.empty()) DrawFrame();
-    for (int64_t i = 0; i < frames; ++i) Frame(kHeadlessFrame);
+    for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    if (exitCode_ != 0) return exitCode_;
     if (!options_.screenshot.empty()) {
         std::string error;
         if (!RenderScreenshot(options_.screenshot, error)) {
@@ -478,6 +519,7 @@ int Game::RunHeadless() {
 int Game::RunWindow() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto lastInput = last;
     bool shotTaken = false;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
@@ -492,6 +534,7 @@ int Game::RunWindow() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) quit_ = true;
+            if (IsPlayerInput(ev.type)) lastInput = clock::now();
             device_->HandleEvent(ev);
             input.HandleSdlEvent(ev, toCanvas);
         }
@@ -517,14 +560,20 @@ int Game::RunWindow() {
             shotTaken = true;
         }
         renderer_->EndFrame();
+        ++framesShown_;
         if (timeUp) quit_ = true;
-        // Keep to about 120 frames a second when the display does not pace us.
+        // At most 60 frames a second: a display that paces us at 60 takes this long anyway, and
+        // one that does not (no vsync, a virtual display) would otherwise take a whole core. A
+        // menu left alone shows only the front screen's slow idle turn: 20 are plenty for that,
+        // until the player touches anything.
+        const bool menuIdle = !inMatch() && clock::now() - lastInput > std::chrono::seconds(2);
+        const auto frameTime = std::chrono::microseconds(menuIdle ? 50000 : 16667);
         auto spent = clock::now() - now;
-        if (spent < std::chrono::milliseconds(8)) std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+        if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
     }
     storedSummary_ = PlayerSummary();
     PrintSummary();
-    return 0;
+    return exitCode_;
 }
 
 nlohmann::ordered_json Game::Summary() const {

@@ -61,6 +61,8 @@ public:
     bool RenderScreenshot(const std::string& path, std::string& error);
     // Draws and presents one frame (window, or the headless surface when there is one).
     void DrawFrame();
+    // True once a frame has been presented (the intro's first one comes during Start in a window).
+    bool firstFrameShown() const { return framesShown_ > 0; }
 
     // The signed-in player and the keys of the document stored for them (after letting the last
     // save go out).
@@ -87,6 +89,8 @@ private:
     void UpdateMenuState();
     // --open: the menu section or screen asked for, once the start-up screens are gone.
     void OpenAskedScreen();
+    // Stops the game when the sounds made after start-up turn out broken.
+    void CheckSounds();
     void Draw();
     int RunWindow();
     int RunHeadless();
@@ -132,6 +136,9 @@ private:
     float buttonFeelClock_ = 0;
 
     int64_t frames_ = 0;
+    int64_t framesShown_ = 0;
+    bool soundsChecked_ = false;
+    int exitCode_ = 0;
     float gameTime_ = 0;
     bool quit_ = false;
 };

@@ -1,8 +1,10 @@
 #include "match/MapView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldRenderer.h"
 
 using engine::Color;
 using engine::Shape;
@@ -11,7 +13,7 @@ using engine::SpriteRenderer;
 using engine::Vec2;
 
 namespace {
-constexpr int kFloorOrder = -100, kGridOrder = -99, kWallOrder = -50;
+constexpr int kFloorOrder = -100;
 constexpr float kGridStep = 2.0f;
 
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
@@ -25,43 +27,35 @@ const Sprite& MapView::Own(Sprite s) {
 MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
     auto& view = parent.AddBehaviour<MapView>();
 
-    Sprite floor{"floor", map.floorSize, {}, {}};
+    // One sprite for all of it, in the floor's space: the slab, the grid, then each wall's shadow
+    // and block in scene order, as they would be drawn one by one. It never changes, so it is
+    // drawn as a backdrop.
+    Sprite arena{"arena", map.floorSize, {}, {}};
     Shape slab;
     slab.kind = Shape::Kind::Rect;
     slab.size = map.floorSize;
     slab.fill = map.floorColor;
     slab.outline = Darker(map.wallColor, 0.6f);
     slab.outlineWidth = 0.25f;
-    floor.shapes.push_back(slab);
-    auto& floorObj = parent.CreateChild("Floor");
-    floorObj.localPosition = {map.floorCenter.x, map.floorCenter.y, 0};
-    floorObj.AddBehaviour<SpriteRenderer>(&view.Own(std::move(floor)), kFloorOrder);
+    arena.shapes.push_back(slab);
 
-    Sprite grid{"grid", map.floorSize, {}, {}};
     Vec2 half = map.floorSize * 0.5f;
-    for (float x = -half.x + kGridStep; x < half.x - 0.01f; x += kGridStep) {
+    auto gridLine = [&](Vec2 from, Vec2 to) {
         Shape l;
         l.kind = Shape::Kind::Line;
-        l.points = {{x, -half.y}, {x, half.y}};
+        l.points = {from, to};
         l.width = 0.04f;
         l.fill = map.gridColor;
-        grid.shapes.push_back(l);
-    }
-    for (float y = -half.y + kGridStep; y < half.y - 0.01f; y += kGridStep) {
-        Shape l;
-        l.kind = Shape::Kind::Line;
-        l.points = {{-half.x, y}, {half.x, y}};
-        l.width = 0.04f;
-        l.fill = map.gridColor;
-        grid.shapes.push_back(l);
-    }
-    auto& gridObj = parent.CreateChild("Grid");
-    gridObj.localPosition = floorObj.localPosition;
-    gridObj.AddBehaviour<SpriteRenderer>(&view.Own(std::move(grid)), kGridOrder);
+        arena.shapes.push_back(l);
+    };
+    for (float x = -half.x + kGridStep; x < half.x - 0.01f; x += kGridStep) gridLine({x, -half.y}, {x, half.y});
+    for (float y = -half.y + kGridStep; y < half.y - 0.01f; y += kGridStep) gridLine({-half.x, y}, {half.x, y});
 
-    auto& walls = parent.CreateChild("Walls");
+    SpriteRenderer shadowStyle;  // the look of a wall's drop shadow
+    shadowStyle.shadowOffset = {0.25f, -0.3f};
+    const Color shadowTint = engine::WorldRenderer::ShadowTint(shadowStyle);
+    Vec2 reach = half;
     for (const WallData& w : map.walls) {
-        Sprite block{"wall", w.size, {}, {}};
         Shape side;  // the block's lower face, seen a little from the front
         side.kind = Shape::Kind::Rect;
         side.center = {0, -0.12f};
@@ -73,14 +67,29 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
         Shape top = side;
         top.center = {0, 0};
         top.fill = map.wallColor;
-        block.shapes = {side, top};
-        auto& wallObj = walls.CreateChild("Wall");
-        wallObj.tag = "Obstacle";
-        wallObj.localPosition = {w.center.x, w.center.y, 0};
-        wallObj.localRotation = w.angle;
-        auto& sr = wallObj.AddBehaviour<SpriteRenderer>(&view.Own(std::move(block)), kWallOrder);
-        sr.shadow = true;
-        sr.shadowOffset = {0.25f, -0.3f};
+        const Vec2 at = w.center - map.floorCenter;
+        auto place = [&](Shape shape, Vec2 offset, float spread) {
+            shape.center = at + offset + engine::Rotate(shape.center * spread, w.angle);
+            shape.size = shape.size * spread;
+            shape.corner *= spread;
+            shape.rotation += w.angle;
+            return shape;
+        };
+        for (const Shape& part : {side, top}) {
+            Shape shadow = place(part, shadowStyle.shadowOffset, engine::WorldRenderer::kShadowSpread);
+            shadow.fill = shadowTint;
+            shadow.outline = Color::Clear();
+            shadow.outlineWidth = 0;
+            arena.shapes.push_back(shadow);
+        }
+        for (const Shape& part : {side, top}) arena.shapes.push_back(place(part, {}, 1));
+        const float extent = (w.size * 0.5f).Length() + 0.5f;
+        reach = {std::max(reach.x, std::fabs(at.x) + extent), std::max(reach.y, std::fabs(at.y) + extent)};
     }
+    arena.size = reach * 2.0f;  // covers every wall, for culling
+
+    auto& floorObj = parent.CreateChild("Floor");
+    floorObj.localPosition = {map.floorCenter.x, map.floorCenter.y, 0};
+    floorObj.AddBehaviour<SpriteRenderer>(&view.Own(std::move(arena)), kFloorOrder).backdrop = true;
     return view;
 }

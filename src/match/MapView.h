@@ -1,6 +1,6 @@
 #pragma once
 // The arena's look: the floor with its faint grid and the walls as raised blocks with a shadow,
-// built from a map's authored data. Owns the sprites it makes.
+// built from a map's authored data as one backdrop sprite. Owns the sprites it makes.
 #include <memory>
 #include <vector>
 

@@ -113,6 +113,28 @@ TEST(GameTest, BrokenContentStopsStartUpNamingFileAndEntry) {
     EXPECT_NE(error.find("clubCharacter"), std::string::npos) << error;
 }
 
+TEST(GameTest, SoundThatRendersSilenceStopsTheGameOnceMade) {
+    TempDir dir;
+    fs::copy(ARENA_CONTENT_DIR, dir.path / "content", fs::copy_options::recursive);
+    auto file = dir.path / "content" / "sounds.json";
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(std::ifstream(file));
+    for (auto& layer : doc["clips"]["clickSound"]["layers"]) layer["volume"] = 0;
+    std::ofstream(file) << doc.dump(2);
+
+    auto options = HeadlessOptions(dir.path / "data");
+    options.contentDir = (dir.path / "content").string();
+    options.seconds = 60;
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;  // sounds are made after start-up
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(game.Run(), 2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("clickSound"), std::string::npos) << log;
+    EXPECT_NE(log.find("silence"), std::string::npos) << log;
+    EXPECT_LT(game.gameTime(), 60.0f) << "stopped early, not at the end of the run";
+}
+
 namespace {
 nlohmann::ordered_json Launch(const fs::path& data, const std::string& name) {
     auto options = HeadlessOptions(data);

@@ -1,7 +1,9 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -28,7 +30,11 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateForWindow() {
 }
 
 VoiceId AudioSystem::Play(const AudioClip& clip, float volume, float pitch, std::string_view source, bool loop) {
-    if (clip.samples.empty()) return 0;
+    if (clip.frames() == 0) return 0;
+    // The recorder needs only the length; a real output waits for samples still being made
+    // (only a sound asked for in the first moments after start-up ever does).
+    if (!silent_)
+        while (!clip.ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return backend_->Play(clip, std::clamp(volume, 0.0f, 1.0f), std::clamp(pitch, 0.1f, 4.0f), source, loop);
 }
 

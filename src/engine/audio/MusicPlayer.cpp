@@ -22,7 +22,7 @@ void MusicPlayer::Render(float* out, int frames, int channels, int sampleRate) {
         filter_.Reset();
     }
     const float targetGain = playing_.load() ? gain_.load() : 0.0f;
-    if (!clip || clip->samples.empty() || (targetGain == 0 && currentGain_ == 0)) {
+    if (!clip || !clip->ready() || clip->samples.empty() || (targetGain == 0 && currentGain_ == 0)) {
         currentGain_ = 0;
         return;
     }

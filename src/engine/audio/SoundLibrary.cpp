@@ -1,5 +1,7 @@
 #include "engine/audio/SoundLibrary.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -10,7 +12,32 @@ namespace engine {
 
 std::filesystem::path SoundLibrary::DefaultPath() { return std::filesystem::path(ARENA_CONTENT_DIR) / "sounds.json"; }
 
-bool SoundLibrary::LoadFile(const std::filesystem::path& file, std::string& error) {
+SoundLibrary::~SoundLibrary() { StopWorkers(); }
+
+SoundLibrary::SoundLibrary(SoundLibrary&& other) noexcept {
+    other.WaitUntilReady();
+    other.StopWorkers();
+    clips_ = std::move(other.clips_);
+    made_ = std::move(other.made_);
+    recipes_ = std::move(other.recipes_);
+    synthesisError_ = std::move(other.synthesisError_);
+    other.made_ = std::make_shared<std::atomic<bool>>(true);
+}
+
+void SoundLibrary::StopWorkers() {
+    stop_ = true;
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+    stop_ = false;
+}
+
+bool SoundLibrary::LoadFile(const std::filesystem::path& file, std::string& error) { return Load(file, true, error); }
+
+bool SoundLibrary::LoadFileInBackground(const std::filesystem::path& file, std::string& error) {
+    return Load(file, false, error);
+}
+
+bool SoundLibrary::Load(const std::filesystem::path& file, bool render, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be opened";
@@ -21,10 +48,14 @@ bool SoundLibrary::LoadFile(const std::filesystem::path& file, std::string& erro
         error = file.string() + ": is not valid JSON";
         return false;
     }
-    return LoadJson(document, file.string(), error);
+    return Build(document, file.string(), render, error);
 }
 
 bool SoundLibrary::LoadJson(const nlohmann::json& document, const std::string& fileName, std::string& error) {
+    return Build(document, fileName, true, error);
+}
+
+bool SoundLibrary::Build(const nlohmann::json& document, const std::string& fileName, bool render, std::string& error) {
     if (!document.is_object()) {
         error = fileName + ": expected an object at the top";
         return false;
@@ -56,8 +87,8 @@ bool SoundLibrary::LoadJson(const nlohmann::json& document, const std::string& f
                 return false;
             }
             try {
-                built.emplace(it.key(), music ? SoundSynth::SynthesizeMusic(it.value(), it.key())
-                                              : SoundSynth::SynthesizeEffect(it.value(), it.key()));
+                built.emplace(it.key(), music ? SoundSynth::SynthesizeMusic(it.value(), it.key(), render)
+                                              : SoundSynth::SynthesizeEffect(it.value(), it.key(), render));
             } catch (const RecipeError& e) {
                 error = fileName + ": " + entry + ": " + e.what();
                 return false;
@@ -68,8 +99,57 @@ bool SoundLibrary::LoadJson(const nlohmann::json& document, const std::string& f
         error = fileName + ": holds no recipes";
         return false;
     }
+    StopWorkers();
     clips_ = std::move(built);
+    made_ = std::make_shared<std::atomic<bool>>(render);
+    if (render) return true;
+
+    // The longest first, spread over a few threads; the last one to finish marks them all made.
+    recipes_ = std::make_shared<const nlohmann::json>(document);
+    struct Job {
+        AudioClip* clip;
+        const nlohmann::json* recipe;
+        bool music;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (auto& [name, clip] : clips_) {
+        clip.made = made_;
+        const char* section = clip.loop ? "music" : "clips";
+        jobs->push_back({&clip, &(*recipes_)[section][name], clip.loop});
+    }
+    std::stable_sort(jobs->begin(), jobs->end(),
+                     [](const Job& a, const Job& b) { return a.clip->frameCount > b.clip->frameCount; });
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    auto left = std::make_shared<std::atomic<size_t>>(jobs->size());
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    for (unsigned t = 0; t < threads; ++t) {
+        workers_.emplace_back([this, jobs, next, left, made = made_, fileName] {
+            for (size_t i; !stop_ && (i = next->fetch_add(1)) < jobs->size();) {
+                const Job& job = (*jobs)[i];
+                try {
+                    AudioClip made = job.music ? SoundSynth::SynthesizeMusic(*job.recipe, job.clip->name)
+                                               : SoundSynth::SynthesizeEffect(*job.recipe, job.clip->name);
+                    job.clip->samples = std::move(made.samples);
+                } catch (const RecipeError& e) {
+                    std::lock_guard lock(errorMutex_);
+                    if (synthesisError_.empty())
+                        synthesisError_ = fileName + ": " + (job.music ? "music" : "clip") + " \"" + job.clip->name +
+                                          "\": " + e.what();
+                }
+                if (left->fetch_sub(1) == 1) made->store(true, std::memory_order_release);
+            }
+        });
+    }
     return true;
+}
+
+void SoundLibrary::WaitUntilReady() {
+    while (!ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string SoundLibrary::synthesisError() {
+    std::lock_guard lock(errorMutex_);
+    return synthesisError_;
 }
 
 const AudioClip* SoundLibrary::Get(std::string_view name) const {

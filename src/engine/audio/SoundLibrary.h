@@ -2,10 +2,14 @@
 // Every sound of the game, synthesised once at start-up from the recipes in content/sounds.json:
 //   { "version": 1, "clips": { name: effect recipe, ... }, "music": { name: music recipe, ... } }
 // (recipe formats in SoundSynth.h). Clips stay at fixed addresses for the library's lifetime.
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -18,6 +22,12 @@ class SoundLibrary {
 public:
     static constexpr int kVersion = 1;
 
+    SoundLibrary() = default;
+    ~SoundLibrary();
+    // Moving waits for samples still being made; clips keep their addresses.
+    SoundLibrary(SoundLibrary&& other) noexcept;
+    SoundLibrary& operator=(SoundLibrary&&) = delete;
+
     // The authored file in the source tree's content folder.
     static std::filesystem::path DefaultPath();
 
@@ -26,6 +36,13 @@ public:
     //   sounds.json: clip "clickSound": layers[0].wave: unknown wave "sinus" (...)
     bool LoadFile(const std::filesystem::path& file, std::string& error);
     bool LoadJson(const nlohmann::json& document, const std::string& fileName, std::string& error);
+    // As LoadFile, but the recipes are only checked now, and their samples made on worker threads
+    // so that start-up does not wait for them: every clip is there at once with its length, and
+    // turns ready() when made. Once ready(), synthesisError() names a recipe that rendered silence.
+    bool LoadFileInBackground(const std::filesystem::path& file, std::string& error);
+    bool ready() const { return made_->load(std::memory_order_acquire); }
+    void WaitUntilReady();
+    std::string synthesisError();
 
     // Null when no clip has that name.
     const AudioClip* Get(std::string_view name) const;
@@ -33,7 +50,17 @@ public:
     size_t size() const { return clips_.size(); }
 
 private:
+    bool Load(const std::filesystem::path& file, bool render, std::string& error);
+    bool Build(const nlohmann::json& document, const std::string& fileName, bool render, std::string& error);
+    void StopWorkers();
+
     std::map<std::string, AudioClip, std::less<>> clips_;
+    std::shared_ptr<std::atomic<bool>> made_ = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<const nlohmann::json> recipes_;  // what the workers read
+    std::vector<std::thread> workers_;
+    std::atomic<bool> stop_{false};
+    std::mutex errorMutex_;
+    std::string synthesisError_;
 };
 
 }  // namespace engine

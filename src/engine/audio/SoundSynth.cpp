@@ -240,7 +240,7 @@ float SoundSynth::NoteFrequency(const std::string& note) {
     return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f);
 }
 
-AudioClip SoundSynth::SynthesizeEffect(const json& recipe, const std::string& name) {
+AudioClip SoundSynth::SynthesizeEffect(const json& recipe, const std::string& name, bool render) {
     CheckObject(recipe, "", {"duration", "volume", "layers"});
     const float duration = Number(recipe, "duration", "", 0, 0.005f, 10, true);
     const float volume = Number(recipe, "volume", "", 1, 0.01f, 1);
@@ -250,7 +250,8 @@ AudioClip SoundSynth::SynthesizeEffect(const json& recipe, const std::string& na
 
     AudioClip clip;
     clip.name = name;
-    clip.samples.assign(size_t(std::lround(duration * kRate)), 0.0f);
+    clip.frameCount = size_t(std::lround(duration * kRate));
+    if (render) clip.samples.assign(clip.frameCount, 0.0f);
     for (size_t li = 0; li < layers->size(); ++li) {
         const json& layer = (*layers)[li];
         const std::string where = "layers[" + std::to_string(li) + "]";
@@ -262,8 +263,10 @@ AudioClip SoundSynth::SynthesizeEffect(const json& recipe, const std::string& na
         const float length = Number(layer, "length", where, duration - start, 0.001f, 10);
         // The release closes the layer's own length rather than running past it.
         const float gate = std::max(0.0f, length - v.envelope.release);
-        RenderVoice(v, gate, length, clip.samples, int64_t(std::lround(start * kRate)), false, Hash(name, li));
+        if (render)
+            RenderVoice(v, gate, length, clip.samples, int64_t(std::lround(start * kRate)), false, Hash(name, li));
     }
+    if (!render) return clip;
     Normalize(clip.samples, volume);
     // A short fade so a clip cut by its duration doesn't click.
     const size_t fade = std::min<size_t>(clip.samples.size(), size_t(0.002f * kRate));
@@ -271,7 +274,7 @@ AudioClip SoundSynth::SynthesizeEffect(const json& recipe, const std::string& na
     return clip;
 }
 
-AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& name) {
+AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& name, bool render) {
     CheckObject(recipe, "", {"bpm", "stepsPerBeat", "volume", "tracks"});
     const float bpm = Number(recipe, "bpm", "", 0, 40, 240, true);
     const int stepsPerBeat = int(Number(recipe, "stepsPerBeat", "", 4, 1, 8));
@@ -302,7 +305,8 @@ AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& nam
             totalSteps = tokens.size();
             const float loopTime = float(totalSteps) * stepTime;
             if (loopTime > 60) Fail(Join(where, "steps"), "makes a loop longer than 60 s");
-            clip.samples.assign(size_t(std::lround(loopTime * kRate)), 0.0f);
+            clip.frameCount = size_t(std::lround(loopTime * kRate));
+            if (render) clip.samples.assign(clip.frameCount, 0.0f);
         } else if (tokens.size() != totalSteps) {
             Fail(Join(where, "steps"),
                  std::to_string(tokens.size()) + " steps where the first track has " + std::to_string(totalSteps));
@@ -313,7 +317,7 @@ AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& nam
         if (drum) {
             AudioClip hit;
             try {
-                hit = SynthesizeEffect(track["instrument"], name + "/" + std::to_string(ti));
+                hit = SynthesizeEffect(track["instrument"], name + "/" + std::to_string(ti), render);
             } catch (const RecipeError& e) {
                 Fail(Join(where, "instrument"), e.what());
             }
@@ -321,6 +325,7 @@ AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& nam
                 const std::string& t = tokens[s];
                 if (t == ".") continue;
                 if (t != "x" && t != "o") Fail(Join(where, "steps"), "unknown drum step \"" + t + "\" (x, o, .)");
+                if (!render) continue;
                 const float gain = trackVolume * (t == "x" ? 1.0f : 0.5f);
                 const int64_t at = stepFrame(s);
                 for (size_t k = 0; k < hit.samples.size(); ++k)
@@ -353,6 +358,7 @@ AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& nam
                 Voice v = base;
                 v.frequency = f;
                 const uint64_t seed = Hash(name, ti * 100003 + s);
+                if (!render) continue;
                 if (detune > 0) {
                     v.volume = trackVolume * 0.5f;
                     RenderVoice(v, gate, 0, clip.samples, stepFrame(s), true, seed);
@@ -362,7 +368,7 @@ AudioClip SoundSynth::SynthesizeMusic(const json& recipe, const std::string& nam
             }
         }
     }
-    Normalize(clip.samples, volume);
+    if (render) Normalize(clip.samples, volume);
     return clip;
 }
 

@@ -34,8 +34,10 @@ struct RecipeError : std::runtime_error {
 
 class SoundSynth {
 public:
-    static AudioClip SynthesizeEffect(const nlohmann::json& recipe, const std::string& name);
-    static AudioClip SynthesizeMusic(const nlohmann::json& recipe, const std::string& name);
+    // With `render` false the recipe is only checked: the clip has its name, loop flag and
+    // frameCount but no samples (the check that a recipe does not render silence needs them).
+    static AudioClip SynthesizeEffect(const nlohmann::json& recipe, const std::string& name, bool render = true);
+    static AudioClip SynthesizeMusic(const nlohmann::json& recipe, const std::string& name, bool render = true);
     // "A4" → 440; "C#3", "Bb2"; throws RecipeError on anything else.
     static float NoteFrequency(const std::string& note);
 };

@@ -50,6 +50,11 @@ public:
         Vec2 c{pivot.x + off.x, pivot.y - off.y};
         DrawSprite(s, Rect{c.x - box.x / 2, c.y - box.y / 2, box.x, box.y}, tint, rotation);
     }
+    // The bottom layer of the world (the arena's floor): drawn first, unturned, and the same
+    // every frame, so a painter may keep it as a picture and copy it.
+    virtual void DrawBackdrop(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint) {
+        DrawSpriteAt(s, pivot, scale, tint, 0, false);
+    }
     // Rich text: <color=#rrggbb>..</color>, <b>..</b>, <size=N>..</size>, <sprite=N> inline icons.
     virtual void DrawText(std::string_view richText, const Rect& box, const TextStyle& style) = 0;
     virtual Vec2 MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth = 0) = 0;

@@ -52,7 +52,10 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, std::s
 
 bool Renderer::MakePainter(std::string& error) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    painter_ = SdlPainter::Create(renderer_, screenSize(), error);
+    // Sprites kept as textures are made in the target's own format, so copying them converts nothing.
+    uint32_t format = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);
+    if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) format = SDL_PIXELFORMAT_ARGB8888;
+    painter_ = SdlPainter::Create(renderer_, screenSize(), error, format);
     return painter_ != nullptr;
 }
 
@@ -76,7 +79,7 @@ Vec2 Renderer::screenSize() const {
 }
 
 void Renderer::BeginFrame(Color clear) {
-    painter_->BeginFrame(screenSize());
+    painter_->BeginFrame(screenSize(), clear);
     SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::lround(Clamp01(clear.r) * 255)),
                            static_cast<Uint8>(std::lround(Clamp01(clear.g) * 255)),
                            static_cast<Uint8>(std::lround(Clamp01(clear.b) * 255)),

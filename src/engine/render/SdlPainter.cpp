@@ -14,18 +14,24 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text)
-    : renderer_(renderer), text_(std::move(text)) {
+static_assert(SdlPainter::kDefaultPixelFormat == SDL_PIXELFORMAT_ARGB8888);
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text, uint32_t pixelFormat)
+    : renderer_(renderer),
+      text_(std::move(text)),
+      textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat)) {
     verts_.reserve(4096);
     indices_.reserve(8192);
 }
 
 SdlPainter::~SdlPainter() = default;
 
-std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error) {
+std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error,
+                                               uint32_t pixelFormat) {
     auto text = TextRenderer::Create(renderer, error);
     if (!text) return nullptr;
-    std::unique_ptr<SdlPainter> p(new SdlPainter(renderer, std::move(text)));
+    if (SDL_BYTESPERPIXEL(pixelFormat) != 4) pixelFormat = kDefaultPixelFormat;
+    std::unique_ptr<SdlPainter> p(new SdlPainter(renderer, std::move(text), pixelFormat));
     p->SetScreenSize(screenSize);
     return p;
 }
@@ -48,7 +54,9 @@ void SdlPainter::SetScreenSize(Vec2 screen) {
     canvasSize_ = CanvasSizeFor(screen);
 }
 
-void SdlPainter::BeginFrame(Vec2 screen) {
+void SdlPainter::BeginFrame(Vec2 screen, Color clear) {
+    clear_ = clear;
+    textures_->NextFrame();
     verts_.clear();
     indices_.clear();
     SetScreenSize(screen);
@@ -86,9 +94,20 @@ void SdlPainter::FillRect(const Rect& r, Color c) {
     c.a *= opacity();
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
     SDL_Color col = ToSdl(c);
+    float x0 = r.x * scale_, y0 = r.y * scale_, x1 = (r.x + r.w) * scale_, y1 = (r.y + r.h) * scale_;
+    if ((x1 - x0) * (y1 - y0) >= kDirectFillPixels) {
+        // A large rect fills faster as a rect than as two triangles (blending most of all); the
+        // same pixels, those whose centres it covers.
+        Flush();
+        const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
+        const SDL_Rect rect{ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0};
+        SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        return;
+    }
     Reserve(col.a == 255);
     int base = static_cast<int>(verts_.size());
-    float x0 = r.x * scale_, y0 = r.y * scale_, x1 = (r.x + r.w) * scale_, y1 = (r.y + r.h) * scale_;
     verts_.push_back({{x0, y0}, col, {0, 0}});
     verts_.push_back({{x1, y0}, col, {0, 0}});
     verts_.push_back({{x1, y1}, col, {0, 0}});
@@ -150,7 +169,41 @@ void SdlPainter::DrawSprite(const Sprite& s, const Rect& dst, Color tint, float 
     Vec2 ex{sx * c, -sx * sn}, ey{-sy * sn, -sy * c};
     Vec2 boxCentre = -s.pivot;
     Vec2 origin = dst.center() - ex * boxCentre.x - ey * boxCentre.y;
+    if (rotation == 0 && DrawFromTexture(s, origin * scale_, sx * scale_, sy * scale_, tint, nullptr)) return;
     DrawMesh(s, origin, ex, ey, tint, false);
+}
+
+void SdlPainter::DrawBackdrop(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint) {
+    if (DrawFromTexture(s, pivot * scale_, scale.x * scale_, scale.y * scale_, tint, &clear_)) return;
+    DrawSpriteAt(s, pivot, scale, tint, 0, false);
+}
+
+bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float sy, Color tint,
+                                 const Color* backdrop) {
+    // Opacity fades each part on its own, exactly as a tint's alpha does: it goes into the tint,
+    // so a sprite under a steady group opacity is kept too (one that fades changes key each frame).
+    tint.a *= opacity();
+    if (ClippedAway() || tint.a <= 0) return false;
+    const float span = std::max(std::fabs(sx) * s.size.x, std::fabs(sy) * s.size.y);
+    const int detail = SpriteMesh::DetailFor(span);
+    const SpriteMesh& mesh = MeshFor(s, detail);
+    const auto key = SpriteTextureCache::MakeKey(s, sx, sy, tint, backdrop);
+    const auto* t = textures_->Get(key, meshes_[&s].fingerprint, mesh.vertices, [&](Vec2 origin, float px, float py) {
+        Flush();  // what is queued belongs to the screen
+        std::vector<float> opacity{1.0f};
+        opacity_.swap(opacity);
+        DrawMesh(s, origin / scale_, Vec2{px, 0} / scale_, Vec2{0, -py} / scale_, tint, false);
+        Flush();
+        opacity_.swap(opacity);
+    });
+    if (!t) return false;
+    Flush();
+    ApplyClip();  // the texture's own target had none
+    SDL_Rect dst{static_cast<int>(std::lround(originPx.x)) - t->ox, static_cast<int>(std::lround(originPx.y)) - t->oy,
+                 t->w, t->h};
+    if (SDL_RenderCopy(renderer_, t->texture, nullptr, &dst) != 0)
+        std::fprintf(stderr, "SdlPainter: SDL_RenderCopy failed: %s\n", SDL_GetError());
+    return true;
 }
 
 void SdlPainter::DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette) {

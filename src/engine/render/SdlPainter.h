@@ -12,6 +12,7 @@
 
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteMesh.h"
+#include "engine/render/SpriteTextureCache.h"
 #include "engine/render/TextRenderer.h"
 
 struct SDL_Renderer;
@@ -23,8 +24,11 @@ class SdlPainter : public Painter {
 public:
     static constexpr Vec2 kReferenceCanvas{1920, 1080};
 
-    // Fails (with a message naming the font file) when the fonts cannot be opened.
-    static std::unique_ptr<SdlPainter> Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error);
+    // Fails (with a message naming the font file) when the fonts cannot be opened. Sprites kept
+    // as textures use `pixelFormat` (a 32-bit format, best the target's own).
+    static std::unique_ptr<SdlPainter> Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error,
+                                              uint32_t pixelFormat = kDefaultPixelFormat);
+    static constexpr uint32_t kDefaultPixelFormat = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888
     ~SdlPainter() override;
 
     // Canvas geometry for a screen size, in screen pixels.
@@ -37,6 +41,7 @@ public:
     void DrawSprite(const Sprite& s, const Rect& dst, Color tint, float rotation = 0) override;
     void DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation = 0,
                       bool silhouette = false) override;
+    void DrawBackdrop(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint) override;
     void DrawText(std::string_view richText, const Rect& box, const TextStyle& style) override;
     Vec2 MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth = 0) override;
     void PushClip(const Rect& r) override;
@@ -54,20 +59,25 @@ public:
     // Icons for <sprite=N> (the game sets 0 coins, 1 gems, 2 energy). Pointers must outlive the painter.
     void SetInlineSprites(std::vector<const Sprite*> sprites) { inlineSprites_ = std::move(sprites); }
 
-    // Frame hooks, called by the Renderer.
-    void BeginFrame(Vec2 screenSize);
+    // Frame hooks, called by the Renderer; `clear` is what the frame was cleared to.
+    void BeginFrame(Vec2 screenSize, Color clear = Color::Black());
     void Flush();
 
     TextRenderer& text() { return *text_; }
     size_t cachedMeshes() const { return meshes_.size(); }
+    const SpriteTextureCache& textureCache() const { return *textures_; }
     static constexpr size_t kMaxMeshes = 4096;
+    static constexpr float kDirectFillPixels = 4096;  // rects this big go straight to the renderer
 
 private:
-    SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text);
+    SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text, uint32_t pixelFormat);
     void SetScreenSize(Vec2 screenSize);
     const SpriteMesh& MeshFor(const Sprite& s, int detail);
     // Sprite-space point p lands on canvas at origin + ex * p.x + ey * p.y.
     void DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette);
+    // Copies the sprite from its texture, origin at `originPx` (screen pixels), unturned, `sx` and
+    // `sy` screen pixels per unit; false when it is to be drawn as triangles instead.
+    bool DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float sy, Color tint, const Color* backdrop);
     void ApplyClip();
     // Flushes when the next triangles need the other blend mode.
     void Reserve(bool opaque);
@@ -75,6 +85,8 @@ private:
 
     SDL_Renderer* renderer_;
     std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<SpriteTextureCache> textures_;
+    Color clear_ = Color::Black();
     Vec2 screenSize_{1920, 1080};
     Vec2 canvasSize_{1920, 1080};
     float scale_ = 1;

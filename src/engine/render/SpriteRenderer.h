@@ -19,6 +19,9 @@ public:
     bool shadow = false;
     Vec2 shadowOffset{0.12f, -0.12f};  // world units
     Color shadowColor{0.05f, 0.05f, 0.12f, 0.28f};
+    // The bottom layer, the same every frame and never turned (the arena's floor): the painter may
+    // keep it as a picture. Nothing may be drawn under it.
+    bool backdrop = false;
 
     // Shown while enabled and its object is active in the hierarchy, with a sprite.
     bool visible() const { return sprite && isActiveAndEnabled(); }

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+Color WorldRenderer::ShadowTint(const SpriteRenderer& sr) {
+    Color sc = sr.shadowColor;
+    sc.a *= sr.color.a;
+    // As dark in the middle as the two soft layers it replaces (0.7 over 0.45 of the colour).
+    return sc.WithAlpha(1 - (1 - sc.a * 0.45f) * (1 - sc.a * 0.7f));
+}
+
 void WorldRenderer::Visit(SceneObject& o) {
     if (!o.activeSelf() || o.destroyed()) return;
     for (auto& b : o.behaviours())
@@ -50,15 +57,14 @@ void WorldRenderer::Draw(SceneObject& root, Camera& camera, Painter& painter) {
             continue;
         Vec2 px{scale.x * ppu * (sr->flipX ? -1.0f : 1.0f), scale.y * ppu};
         if (sr->shadow) {
-            Color sc = sr->shadowColor;
-            sc.a *= sr->color.a;
-            // Two layers, the wider one fainter, for a soft edge.
-            painter.DrawSpriteAt(s, camera.WorldToCanvas(pos + sr->shadowOffset), px * 1.06f,
-                                 sc.WithAlpha(sc.a * 0.45f), rot, true);
-            painter.DrawSpriteAt(s, camera.WorldToCanvas(pos + sr->shadowOffset), px, sc.WithAlpha(sc.a * 0.7f), rot,
-                                 true);
+            // One layer, a little wider than the sprite.
+            painter.DrawSpriteAt(s, camera.WorldToCanvas(pos + sr->shadowOffset), px * kShadowSpread, ShadowTint(*sr),
+                                 rot, true);
         }
-        painter.DrawSpriteAt(s, camera.WorldToCanvas(pos), px, sr->color, rot, false);
+        if (sr->backdrop && rot == 0)
+            painter.DrawBackdrop(s, camera.WorldToCanvas(pos), px, sr->color);
+        else
+            painter.DrawSpriteAt(s, camera.WorldToCanvas(pos), px, sr->color, rot, false);
         ++drawn_;
     }
 }

@@ -21,6 +21,10 @@ public:
     const std::vector<SpriteRenderer*>& Collect(SceneObject& root);
     int drawnLastFrame() const { return drawn_; }
 
+    // A drop shadow: the sprite's silhouette this much wider, in this colour.
+    static constexpr float kShadowSpread = 1.03f;
+    static Color ShadowTint(const SpriteRenderer& sr);
+
 private:
     struct Entry {
         SpriteRenderer* renderer;

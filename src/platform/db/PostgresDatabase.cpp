@@ -118,6 +118,42 @@ PgResult Exec(PGconn* conn, const char* sql, const std::vector<const char*>& par
                                  params.empty() ? nullptr : params.data(), nullptr, nullptr, 0));
 }
 
+struct Statement {
+    const char* sql;
+    std::vector<const char*> params;
+};
+
+// Sends the statements together and reads their results: one round trip for all of them. After
+// a failed one the server skips the rest (their results say so). A connection that cannot take
+// the batch gives results that are not Ok.
+std::vector<PgResult> ExecTogether(PGconn* conn, const std::vector<Statement>& statements) {
+    std::vector<PgResult> results;
+    bool sent = PQenterPipelineMode(conn) == 1;
+    for (const Statement& st : statements)
+        sent = sent && PQsendQueryParams(conn, st.sql, static_cast<int>(st.params.size()), nullptr,
+                                         st.params.empty() ? nullptr : st.params.data(), nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn) == 1;
+    if (sent) {
+        for (size_t i = 0; i < statements.size(); ++i) {
+            PGresult* r = PQgetResult(conn);
+            if (!r) break;
+            results.emplace_back(r);
+            while (PGresult* more = PQgetResult(conn)) PQclear(more);  // up to the statement's end
+        }
+        // The sync point's own result.
+        while (PGresult* r = PQgetResult(conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+    }
+    // Left in the batch mode (a connection that broke half-way), it could run nothing else.
+    if (PQexitPipelineMode(conn) != 1) PQreset(conn);
+    // Missing results carry the connection's own error.
+    while (results.size() < statements.size()) results.emplace_back(PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR));
+    return results;
+}
+
 bool Retryable(const std::string& state) { return state == "40001" || state == "40P01"; }
 
 void Backoff(int attempt) {
@@ -277,34 +313,27 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             if (Retryable(r.State())) return true;
             return lost && ++reconnects <= 2;
         };
-        PgResult begin = Exec(conn_, "BEGIN");
-        if (!begin.Ok()) {
-            if (failed(begin, "BEGIN")) continue;
-            break;
-        }
-        // The placeholder row makes the missing case lockable too, without a race on insert.
-        PgResult insert = Exec(conn_,
-                               "INSERT INTO arena_documents (collection, id, document) VALUES ($1, $2, NULL) "
-                               "ON CONFLICT (collection, id) DO NOTHING",
-                               {collection.c_str(), id.c_str()});
-        if (!insert.Ok()) {
-            if (failed(insert, "insert")) {
-                Backoff(attempt);
+        // The read takes one round trip (begin, the placeholder row that makes the missing case
+        // lockable too without a race on insert, the locked read) and the write one more (update
+        // and commit), so the row is locked for the body's run and a single round trip.
+        std::vector<PgResult> read = ExecTogether(
+            conn_, {{"BEGIN", {}},
+                    {"INSERT INTO arena_documents (collection, id, document) VALUES ($1, $2, NULL) "
+                     "ON CONFLICT (collection, id) DO NOTHING",
+                     {collection.c_str(), id.c_str()}},
+                    {"SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2 FOR UPDATE",
+                     {collection.c_str(), id.c_str()}}});
+        const char* steps[] = {"BEGIN", "insert", "SELECT FOR UPDATE"};
+        size_t bad = 0;
+        while (bad < read.size() && read[bad].Ok()) ++bad;
+        if (bad < read.size()) {
+            if (failed(read[bad], steps[bad])) {
+                if (bad > 0) Backoff(attempt);
                 continue;
             }
             break;
         }
-        PgResult select = Exec(conn_,
-                               "SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2 "
-                               "FOR UPDATE",
-                               {collection.c_str(), id.c_str()});
-        if (!select.Ok()) {
-            if (failed(select, "SELECT FOR UPDATE")) {
-                Backoff(attempt);
-                continue;
-            }
-            break;
-        }
+        const PgResult& select = read[2];
         std::optional<std::string> stored;
         if (select.Rows() > 0 && !select.IsNull(0, 0)) stored = select.Value(0, 0);
         std::optional<Document> current, next;
@@ -317,22 +346,17 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             return result;
         }
         const std::string text = DocumentToText(*next);
-        PgResult update = Exec(conn_,
-                               "UPDATE arena_documents SET document = $3::json, updated = now() "
-                               "WHERE collection = $1 AND id = $2",
-                               {collection.c_str(), id.c_str(), text.c_str()});
-        if (!update.Ok()) {
-            if (failed(update, "update")) {
-                Backoff(attempt);
-                continue;
-            }
-            break;
-        }
-        PgResult commit = Exec(conn_, "COMMIT");
-        if (!commit.Ok()) {
-            // A connection lost during COMMIT may or may not have committed: do not run it twice.
-            result.error = "COMMIT failed: " + commit.Message();
-            const bool retry = Retryable(commit.State());
+        std::vector<PgResult> write = ExecTogether(
+            conn_,
+            {{"UPDATE arena_documents SET document = $3::json, updated = now() WHERE collection = $1 AND id = $2",
+              {collection.c_str(), id.c_str(), text.c_str()}},
+             {"COMMIT", {}}});
+        if (!write[0].Ok() || !write[1].Ok()) {
+            // The commit went with the update: a connection lost on the way may or may not have
+            // committed, so only a conflict the server reported is run again.
+            const PgResult& why = write[0].Ok() ? write[1] : write[0];
+            result.error = std::string(write[0].Ok() ? "COMMIT" : "update") + " failed: " + why.Message();
+            const bool retry = Retryable(why.State());
             rollback();
             if (retry) {
                 Backoff(attempt);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -215,4 +218,46 @@ TEST(AudioSoundLibrary, MissingOrDamagedFileIsReported) {
     std::string error;
     EXPECT_FALSE(library.LoadFile("/nonexistent/sounds.json", error));
     EXPECT_NE(error.find("/nonexistent/sounds.json"), std::string::npos);
+}
+
+TEST(AudioSoundLibrary, BackgroundLoadKnowsEveryLengthAtOnceAndMakesTheSameSamples) {
+    SoundLibrary now, later;
+    std::string error;
+    ASSERT_TRUE(now.LoadFile(SoundLibrary::DefaultPath(), error)) << error;
+    ASSERT_TRUE(later.LoadFileInBackground(SoundLibrary::DefaultPath(), error)) << error;
+    ASSERT_EQ(later.Names(), now.Names());
+    for (const auto& name : now.Names()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(later.Get(name)->frames(), now.Get(name)->frames()) << "the length is there before the samples";
+        EXPECT_EQ(later.Get(name)->length(), now.Get(name)->length());
+        EXPECT_EQ(later.Get(name)->loop, now.Get(name)->loop);
+    }
+    later.WaitUntilReady();
+    EXPECT_EQ(later.synthesisError(), "");
+    for (const auto& name : now.Names()) {
+        ASSERT_TRUE(later.Get(name)->ready());
+        EXPECT_EQ(later.Get(name)->samples, now.Get(name)->samples) << name;
+    }
+}
+
+TEST(AudioSoundLibrary, BackgroundLoadChecksRecipesAtOnceAndReportsSilenceWhenMade) {
+    const auto dir = std::filesystem::temp_directory_path() / ("arena-sounds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const json& doc) {
+        std::ofstream(dir / "sounds.json") << doc.dump();
+        return dir / "sounds.json";
+    };
+    const json good = Effect({{"wave", "sine"}, {"frequency", 440}});
+    SoundLibrary library;
+    std::string error;
+    EXPECT_FALSE(library.LoadFileInBackground(write(Document({{"zap", Effect({{"wave", "sinus"}})}})), error));
+    EXPECT_NE(error.find("clip \"zap\""), std::string::npos) << error;
+
+    const json silent = Effect({{"wave", "sine"}, {"frequency", 440}, {"volume", 0}});
+    ASSERT_TRUE(library.LoadFileInBackground(write(Document({{"ok", good}, {"zap", silent}})), error)) << error;
+    library.WaitUntilReady();
+    const std::string broken = library.synthesisError();
+    EXPECT_NE(broken.find("clip \"zap\""), std::string::npos) << broken;
+    EXPECT_NE(broken.find("silence"), std::string::npos) << broken;
+    std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,98 @@
+// What a frame costs on the software renderer at 1920x1080, next to the floor of an empty
+// clear and present: the match in play and the menu's front screen. The game advances one frame
+// between draws, outside the timing, so each draw shows a fresh picture (the timing is taken by
+// hand around the draw and its present).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/Game.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct GameAt {
+    fs::path data;
+    std::unique_ptr<Game> game;
+    std::string error;
+
+    // Headless with a software surface, run for `seconds` of game time (Play is pressed at 6 s).
+    explicit GameAt(float seconds) {
+        data = fs::temp_directory_path() / ("arena-bench-frame-" + std::to_string(std::random_device{}()));
+        Options o;
+        o.headless = true;
+        o.seed = 1;
+        o.contentDir = ARENA_CONTENT_DIR;
+        o.dataDir = data.string();
+        o.screenshot = (data / "unused.png").string();  // asks the game for a headless renderer
+        o.width = kWidth;
+        o.height = kHeight;
+        game = std::make_unique<Game>(o);
+        if (!game->Start(error)) {
+            game.reset();
+            return;
+        }
+        for (float t = 0; t < seconds; t += kFrame) game->Frame(kFrame);
+    }
+    ~GameAt() {
+        game.reset();
+        fs::remove_all(data);
+    }
+};
+
+void DrawFrames(benchmark::State& state, GameAt& at) {
+    if (!at.game) {
+        state.SkipWithError(at.error.c_str());
+        return;
+    }
+    // A few frames first, as a running window has drawn them: what it keeps between frames is made.
+    for (int i = 0; i < 5; ++i) {
+        at.game->Frame(kFrame);
+        at.game->DrawFrame();
+    }
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        at.game->Frame(kFrame);
+        const auto start = clock::now();
+        at.game->DrawFrame();
+        state.SetIterationTime(std::chrono::duration<double>(clock::now() - start).count());
+    }
+}
+
+}  // namespace
+
+static void BM_EmptyClearPresent1080(benchmark::State& state) {
+    std::string error;
+    auto renderer = engine::Renderer::CreateHeadless(kWidth, kHeight, error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        renderer->BeginFrame(engine::Color{0.09f, 0.1f, 0.16f, 1});
+        renderer->EndFrame();
+    }
+}
+BENCHMARK(BM_EmptyClearPresent1080)->Unit(benchmark::kMillisecond);
+
+// Eight fighters in play, pellets, the match interface.
+static void BM_MatchFrame1080(benchmark::State& state) {
+    GameAt at(20.0f);
+    DrawFrames(state, at);
+}
+BENCHMARK(BM_MatchFrame1080)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The front screen with the menu over it, before Play.
+static void BM_MenuFrame1080(benchmark::State& state) {
+    GameAt at(5.0f);
+    DrawFrames(state, at);
+}
+BENCHMARK(BM_MenuFrame1080)->Unit(benchmark::kMillisecond)->UseManualTime();

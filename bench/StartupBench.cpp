@@ -1,0 +1,52 @@
+// Start-up until the first frame: headless (content, sounds, services, every manager and screen,
+// one frame) and in a window on SDL's dummy video driver (the same, until a frame is presented).
+// The data folder is kept between iterations, as for a returning player.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/Game.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+void StartUp(benchmark::State& state, bool headless) {
+    const fs::path data = fs::temp_directory_path() / ("arena-bench-startup-" + std::to_string(std::random_device{}()));
+    Options o;
+    o.headless = headless;
+    o.seed = 1;
+    o.contentDir = ARENA_CONTENT_DIR;
+    o.dataDir = data.string();
+    for (auto _ : state) {
+        auto game = std::make_unique<Game>(o);
+        std::string error;
+        if (!game->Start(error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        if (!game->firstFrameShown()) {
+            game->Frame(1.0f / 60.0f);
+            game->DrawFrame();
+        }
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    fs::remove_all(data);
+}
+
+}  // namespace
+
+static void BM_StartupHeadless(benchmark::State& state) { StartUp(state, true); }
+BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_StartupWindowDummyDriver(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    StartUp(state, false);
+}
+BENCHMARK(BM_StartupWindowDummyDriver)->Unit(benchmark::kMillisecond)->UseRealTime();

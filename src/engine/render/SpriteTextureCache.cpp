@@ -1,0 +1,158 @@
+#include "engine/render/SpriteTextureCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace engine {
+
+namespace {
+uint32_t Rgba8(Color c) {
+    auto ch = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
+    return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | ch(c.a);
+}
+}  // namespace
+
+SpriteTextureCache::SpriteTextureCache(SDL_Renderer* renderer, uint32_t pixelFormat)
+    : renderer_(renderer),
+      format_(pixelFormat),
+      // A window's own format often has no alpha; pictures with transparency need one.
+      alphaFormat_(SDL_ISPIXELFORMAT_ALPHA(pixelFormat) ? pixelFormat : uint32_t(SDL_PIXELFORMAT_ARGB8888)) {
+    targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        maxSide_ = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+SpriteTextureCache::~SpriteTextureCache() {
+    for (auto& [key, e] : entries_) Release(e);
+}
+
+size_t SpriteTextureCache::KeyHash::operator()(const Key& k) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.sprite);
+    for (uint64_t v : {uint64_t(uint32_t(k.sx)), uint64_t(uint32_t(k.sy)), uint64_t(k.tint), uint64_t(k.backdrop),
+                       uint64_t(k.isBackdrop)})
+        h = (h ^ v) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+SpriteTextureCache::Key SpriteTextureCache::MakeKey(const Sprite& s, float sx, float sy, Color tint,
+                                                    const Color* backdrop) {
+    Key k;
+    k.sprite = &s;
+    k.sx = static_cast<int32_t>(std::lround(sx * 256.0f));
+    k.sy = static_cast<int32_t>(std::lround(sy * 256.0f));
+    k.tint = Rgba8(tint);
+    k.isBackdrop = backdrop != nullptr;
+    k.backdrop = backdrop ? Rgba8(*backdrop) : 0;
+    return k;
+}
+
+void SpriteTextureCache::Release(Entry& e) {
+    if (e.made.texture) {
+        SDL_DestroyTexture(e.made.texture);
+        pixels_ -= int64_t(e.made.w) * e.made.h;
+    }
+    e.made = Texture{};
+}
+
+void SpriteTextureCache::NextFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastFrame > kIdleFrames) {
+            Release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const SpriteTextureCache::Texture* SpriteTextureCache::Get(const Key& key, uint64_t fingerprint,
+                                                           const std::vector<Vec2>& vertices, const RenderFn& render) {
+    if (!targets_ || key.sx == 0 || key.sy == 0) return nullptr;
+    auto [it, fresh] = entries_.try_emplace(key);
+    Entry& e = it->second;
+    if (fresh || e.fingerprint != fingerprint) {
+        // New, or the sprite changed (or another one took its address): start counting again.
+        Release(e);
+        e.fingerprint = fingerprint;
+        e.firstFrame = frame_;
+        e.refused = false;
+    }
+    e.lastFrame = frame_;
+    if (e.made.texture) return &e.made;
+    if (e.refused || e.firstFrame == frame_) return nullptr;
+    if (vertices.empty() || !Make(key, e, vertices, render)) {
+        e.refused = true;
+        return nullptr;
+    }
+    return &e.made;
+}
+
+bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>& vertices, const RenderFn& render) {
+    Vec2 bmin = vertices.front(), bmax = vertices.front();
+    for (Vec2 v : vertices) {
+        bmin = {std::min(bmin.x, v.x), std::min(bmin.y, v.y)};
+        bmax = {std::max(bmax.x, v.x), std::max(bmax.y, v.y)};
+    }
+    const float sx = float(key.sx) / 256.0f, sy = float(key.sy) / 256.0f;
+    const float x0 = std::min(bmin.x * sx, bmax.x * sx), x1 = std::max(bmin.x * sx, bmax.x * sx);
+    const float y0 = std::min(-bmin.y * sy, -bmax.y * sy), y1 = std::max(-bmin.y * sy, -bmax.y * sy);
+    const int ox = static_cast<int>(std::ceil(-x0)) + 1, oy = static_cast<int>(std::ceil(-y0)) + 1;
+    const int w = ox + static_cast<int>(std::ceil(x1)) + 1, h = oy + static_cast<int>(std::ceil(y1)) + 1;
+    const int64_t area = int64_t(w) * h;
+    if (w <= 0 || h <= 0 || w > maxSide_ || h > maxSide_ || area > kMaxTexturePixels ||
+        pixels_ + area > kMaxCachedPixels)
+        return false;
+
+    const uint32_t format = key.isBackdrop ? format_ : alphaFormat_;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const uint32_t bg = key.backdrop;
+    SDL_SetRenderDrawColor(renderer_, Uint8(bg >> 24), Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg));
+    SDL_RenderClear(renderer_);
+    render(Vec2{float(ox), float(oy)}, sx, sy);
+
+    SDL_Texture* made = target;
+    if (!key.isBackdrop) {
+        // Blending over a transparent start leaves colours multiplied by their coverage; divide
+        // it out so that the copy blends as the triangles did.
+        std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4);
+        std::vector<uint8_t> converted(rgba.size());
+        made = nullptr;
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0) {
+            for (size_t i = 0; i < rgba.size(); i += 4) {
+                const unsigned a = rgba[i + 3];
+                if (a == 0 || a == 255) continue;
+                for (size_t c = 0; c < 3; ++c) rgba[i + c] = Uint8(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
+            }
+            made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (made && (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, format, converted.data(),
+                                           w * 4) != 0 ||
+                         SDL_UpdateTexture(made, nullptr, converted.data(), w * 4) != 0)) {
+                SDL_DestroyTexture(made);
+                made = nullptr;
+            }
+        }
+        SDL_DestroyTexture(target);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!made) {
+        std::fprintf(stderr, "SpriteTextureCache: cannot keep a sprite as a texture: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(made, key.isBackdrop ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    e.made = Texture{made, w, h, ox, oy};
+    pixels_ += area;
+    return true;
+}
+
+}  // namespace engine

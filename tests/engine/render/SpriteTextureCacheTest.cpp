@@ -1,0 +1,165 @@
+// Sprites copied from kept textures must look as they did drawn from triangles, translucent parts
+// and group opacity included; sizes that change every frame must not fill the cache.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Overlapping parts, one translucent over another and one translucent over nothing.
+Sprite Badge() {
+    Sprite s;
+    s.name = "badge";
+    s.size = {2, 2};
+    Shape disc;
+    disc.kind = Shape::Kind::Circle;
+    disc.size = {0.9f, 0.9f};
+    disc.fill = Color{0.9f, 0.3f, 0.2f, 1};
+    disc.outline = Color{0.1f, 0.1f, 0.1f, 1};
+    disc.outlineWidth = 0.08f;
+    Shape glass;
+    glass.kind = Shape::Kind::Rect;
+    glass.center = {0.3f, 0.3f};
+    glass.size = {1.2f, 0.8f};
+    glass.corner = 0.2f;
+    glass.fill = Color{0.2f, 0.6f, 1.0f, 0.5f};
+    s.shapes = {disc, glass};
+    return s;
+}
+
+// A small screen (the canvas at a quarter scale) drawn frame by frame.
+struct Screen {
+    Screen() {
+        std::string error;
+        renderer = Renderer::CreateHeadless(480, 270, error);
+        EXPECT_TRUE(renderer) << error;
+    }
+    // One frame over a two-tone background; returns its pixels.
+    std::vector<uint8_t> Frame(const std::function<void(SdlPainter&)>& draw) {
+        renderer->BeginFrame(kClear);
+        SdlPainter& p = renderer->painter();
+        p.FillRect({0, 0, 960, 1080}, Color{0.2f, 0.8f, 0.3f, 1});
+        draw(p);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadPixels(rgba, w, h));
+        renderer->EndFrame();
+        return rgba;
+    }
+    static int MaxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int worst = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+        return worst;
+    }
+    const SpriteTextureCache& cache() { return renderer->painter().textureCache(); }
+    static constexpr Color kClear{0.1f, 0.1f, 0.25f, 1};
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST(SpriteTextureCacheTest, KeptSpritesLookAsTheirTriangles) {
+    Screen screen;
+    ASSERT_TRUE(screen.renderer);
+    const Sprite badge = Badge();
+    struct Case {
+        const char* what;
+        std::function<void(SdlPainter&)> draw;
+    };
+    const Case cases[] = {
+        {"interface sprite across both backgrounds",
+         [&](SdlPainter& p) {
+             p.DrawSprite(badge, {800, 400, 320, 320}, Color::White());
+         }},
+        {"tinted and translucent",
+         [&](SdlPainter& p) {
+             p.DrawSprite(badge, {200, 100, 240, 240}, Color{1, 0.8f, 0.6f, 0.7f});
+         }},
+        {"under a steady group opacity",
+         [&](SdlPainter& p) {
+             p.PushOpacity(0.6f);
+             p.DrawSprite(badge, {1200, 600, 400, 400}, Color::White());
+             p.PopOpacity();
+         }},
+        {"a backdrop over the clear colour",
+         [&](SdlPainter& p) {
+             p.DrawBackdrop(badge, {1500, 300}, {200, 200}, Color::White());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t before = screen.cache().cachedPixels();
+        const std::vector<uint8_t> triangles = screen.Frame(c.draw);
+        screen.Frame(c.draw);  // the second frame that asks for it makes its texture
+        const std::vector<uint8_t> copied = screen.Frame(c.draw);
+        EXPECT_GT(screen.cache().cachedPixels(), before) << "drawn from a texture";
+        // Edges may land a pixel over; colours must not drift.
+        size_t off = 0;
+        for (size_t i = 0; i < triangles.size(); i += 4)
+            off += Screen::MaxDifference({triangles.begin() + i, triangles.begin() + i + 3},
+                                         {copied.begin() + i, copied.begin() + i + 3}) > 3;
+        EXPECT_LT(off, triangles.size() / 4 / 200) << "pixels that differ in colour";
+    }
+}
+
+// A window's surface often has no alpha channel: kept pictures with transparency must keep theirs.
+TEST(SpriteTextureCacheTest, TargetWithoutAlphaStillBlendsKeptSprites) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    std::string error;
+    {
+        auto painter = SdlPainter::Create(sdl, {480, 270}, error, SDL_PIXELFORMAT_RGB888);
+        ASSERT_TRUE(painter) << error;
+        const Sprite badge = Badge();
+        const Color background{0.2f, 0.8f, 0.3f, 1};
+        for (int frame = 0; frame < 3; ++frame) {
+            painter->BeginFrame({480, 270});
+            painter->FillRect({0, 0, 1920, 1080}, background);
+            painter->DrawSprite(badge, {800, 400, 320, 320}, Color::White());
+            painter->Flush();
+        }
+        EXPECT_GT(painter->textureCache().cachedPixels(), 0);
+        // A corner of the sprite's box lies outside its shapes: the background shows there.
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[102 * 480 + 202], surface->format, &r, &g, &b);
+        EXPECT_NEAR(g, 204, 3) << "r " << int(r) << " b " << int(b);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+TEST(SpriteTextureCacheTest, SizesThatChangeEveryFrameAreNotKept) {
+    Screen screen;
+    ASSERT_TRUE(screen.renderer);
+    const Sprite badge = Badge();
+    for (int i = 0; i < 20; ++i)
+        screen.Frame([&](SdlPainter& p) {
+            p.DrawSprite(badge, {400, 300, 200.0f + 10 * i, 200.0f + 10 * i}, Color::White());
+        });
+    EXPECT_EQ(screen.cache().cachedPixels(), 0);
+}
+
+TEST(SpriteTextureCacheTest, ChangedSpriteIsDrawnAnew) {
+    Sprite badge = Badge();
+    auto draw = [&](SdlPainter& p) { p.DrawSprite(badge, {800, 400, 320, 320}, Color::White()); };
+    Screen kept;
+    ASSERT_TRUE(kept.renderer);
+    kept.Frame(draw);
+    kept.Frame(draw);
+    badge.shapes[0].fill = Color{0.1f, 0.2f, 0.9f, 1};  // same address, new look
+    const std::vector<uint8_t> afterChange = kept.Frame(draw);
+    Screen fresh;
+    ASSERT_TRUE(fresh.renderer);
+    EXPECT_LE(Screen::MaxDifference(afterChange, fresh.Frame(draw)), 3);
+}
+
+}  // namespace
