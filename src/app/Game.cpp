@@ -21,6 +21,7 @@
 #include "economy/StoreManager.h"
 #include "economy/TimersManager.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -139,6 +140,7 @@ bool Game::Start(std::string& error) {
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
+    if (auto* silent = audio_->silent()) silent->SetRecording(false);  // nobody reads the record here
     if (!OpenRenderer(error)) return false;
 
     return CreateManagers(error);
@@ -241,6 +243,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.withUi = true;
     matchOptions.withAutopilot = options_.headless;
     matchOptions.camera = &camera_;
+    matchOptions.fighters = options_.fighters;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;

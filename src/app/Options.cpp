@@ -16,6 +16,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--database", out.databaseUrl,
                    "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
     app.add_option("--name", out.name, "Player name to give when a new player is asked for one");
+    app.add_option("--fighters", out.fighters, "Fighters in the arena; more than 8 plays on a generated big arena")
+        ->check(CLI::Range(8, 1024));
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
     app.add_flag("--touch", out.touch, "Play the mouse as a finger (touch events)");
     app.add_option("--open", out.openScreen,

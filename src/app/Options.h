@@ -16,6 +16,7 @@ struct Options {
     bool json = false;
     bool touch = false;      // the mouse plays a finger (SDL touch events)
     std::string openScreen;  // a menu section or screen to open at start (for screenshots)
+    int fighters = 8;  // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 };
 

@@ -1,5 +1,6 @@
 #include "match/FighterRig.h"
 
+#include <array>
 #include <cstdio>
 
 #include "engine/render/SpriteLibrary.h"
@@ -96,7 +97,7 @@ void FighterRig::UpdateSkin(const DefinitionsManager::Item& character) {
     struct Row {
         const char* name;
         const engine::Sprite* fallback;
-        std::vector<SpriteRenderer*> slots;
+        std::array<SpriteRenderer*, 2> slots;  // one or two; the second may be null
     };
     const Row rows[] = {
         {"Head", defaultHead, {headSr}},
@@ -114,6 +115,7 @@ void FighterRig::UpdateSkin(const DefinitionsManager::Item& character) {
     for (const Row& row : rows) {
         const engine::Sprite* s = part(row.name, row.fallback);
         for (SpriteRenderer* slot : row.slots) {
+            if (!slot) continue;
             slot->sprite = s;
             // A slot is drawn only when it holds a real part.
             slot->SetEnabled(s != nullptr && s != emptySprite);

@@ -27,11 +27,6 @@ using itemType = DefinitionsManager::itemType;
 GameManager* GameManager::instance = nullptr;
 bool GameManager::gameOn = false;
 
-namespace {
-constexpr int kBotCount = 7;
-constexpr int kBusyArena = 6;  // from this many shown bodies the respawner waits between bots
-}  // namespace
-
 GameManager::GameManager() { instance = this; }
 
 GameManager::~GameManager() {
@@ -93,8 +88,8 @@ void GameManager::StartGame() {
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
 
     players.clear();
-    while (botEntries_.size() < kBotCount) botEntries_.push_back(std::make_unique<Player>());
-    for (int i = 0; i < kBotCount; ++i) {
+    while (botEntries_.size() < static_cast<size_t>(botCount)) botEntries_.push_back(std::make_unique<Player>());
+    for (int i = 0; i < botCount; ++i) {
         botGenerator_.Generate(*botEntries_[static_cast<size_t>(i)], i);
         players.push_back(botEntries_[static_cast<size_t>(i)].get());
     }
@@ -124,7 +119,7 @@ void GameManager::StartGame() {
 engine::Sequence GameManager::BotRespawner() {
     for (;;) {
         bool waited = false;
-        if (GetAlivePlayerCount() >= kBusyArena) {
+        if (GetAlivePlayerCount() >= botCount - 1) {  // a busy arena: the respawner waits between bots
             co_await engine::Wait(Random::Range(0.5f, 1.5f));
             waited = true;
         }

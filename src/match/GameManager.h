@@ -91,6 +91,7 @@ public:
     void FixedUpdate(float dt) override;
 
     // ---- Roster and run state
+    int botCount = 7;              // bots in the roster (more in the generated big arenas)
     std::vector<Player*> players;  // seven bots in generation order, then the local entry
     Player localPlayer;
     int32_t yourKillstreak = 0;

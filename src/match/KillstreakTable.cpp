@@ -44,6 +44,12 @@ bool KillstreakTable::Contains(const std::string& id) const { return Find(id) >=
 
 size_t KillstreakTable::size() const { return slots_.size() - freed_.size(); }
 
+void KillstreakTable::Entries(std::vector<const Entry*>& out) const {
+    out.clear();
+    for (const Slot& s : slots_)
+        if (s.used) out.push_back(&s.entry);
+}
+
 void KillstreakTable::Entries(std::vector<Entry>& out) const {
     out.clear();
     for (const Slot& s : slots_)

@@ -23,6 +23,7 @@ public:
     size_t size() const;
     // Entries in slot order.
     void Entries(std::vector<Entry>& out) const;
+    void Entries(std::vector<const Entry*>& out) const;
 
 private:
     struct Slot {

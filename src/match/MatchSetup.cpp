@@ -1,5 +1,10 @@
 #include "match/MatchSetup.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
 #include "match/AmmoScript.h"
@@ -15,6 +20,32 @@
 
 using engine::SceneObject;
 
+namespace {
+constexpr int kAuthoredFighters = 8;  // the roster the authored maps are made for
+}  // namespace
+
+MapData MatchSetup::BigArena(int fighters) {
+    MapData m;
+    m.name = "Arena" + std::to_string(fighters);
+    const float side = std::round(40.0f * std::sqrt(static_cast<float>(fighters) / 8.0f));
+    m.floorSize = {side, side};
+    const float h = side / 2;
+    m.walls = {{{0, h - 0.5f}, {side, 1}, 0},
+               {{0, -h + 0.5f}, {side, 1}, 0},
+               {{h - 0.5f, 0}, {1, side}, 0},
+               {{-h + 0.5f, 0}, {1, side}, 0}};
+    const int cells = static_cast<int>(side / 8);
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            const engine::Vec2 c{-h + 8 * (static_cast<float>(i) + 0.5f), -h + 8 * (static_cast<float>(j) + 0.5f)};
+            if ((i + j) % 2 == 0)
+                m.walls.push_back({c, {1.5f, 1.5f}, 0});
+            else
+                m.spawnPoints.push_back(c);
+        }
+    return m;
+}
+
 MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, const engine::SpriteLibrary& sprites,
                               const Options& options) {
     MatchSetup s;
@@ -27,9 +58,13 @@ MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, c
     gm.camera = options.camera;
 
     gm.mapsHolder = &world.CreateChild("Maps");
-    for (const MapData& map : content.maps) {
+    const bool big = options.fighters > kAuthoredFighters;
+    if (big) gm.botCount = options.fighters - 1;
+    const std::vector<MapData> bigMaps =
+        big ? std::vector<MapData>{BigArena(options.fighters)} : std::vector<MapData>{};
+    for (const MapData& map : big ? bigMaps : content.maps) {
         MapScript& m = MapScript::Build(*gm.mapsHolder, map, options.withLook);
-        m.maxAgents = options.maxAgents;
+        m.maxAgents = big ? std::max(options.maxAgents, options.fighters + 8) : options.maxAgents;
         m.object().SetActive(false);
     }
 

@@ -25,6 +25,9 @@ struct MatchSetup {
         bool withAutopilot = false;  // headless: presses the local player's sticks
         engine::Camera* camera = nullptr;
         int maxAgents = 64;  // bots' path agents per map
+        // More than 8 fighters: one generated square arena sized for them (benchmarks, stress runs)
+        // instead of the authored maps, and a roster of that many fighters.
+        int fighters = 8;
     };
 
     engine::SceneObject* root = nullptr;
@@ -34,6 +37,10 @@ struct MatchSetup {
     MatchUi* ui = nullptr;
 
     // DefinitionsManager and UtilitiesManager must exist (the template dresses bodies from them).
+    // A square arena for `fighters` fighters at the density of the authored 40 x 40 one, with a
+    // grid of pillars and a spawn point in every open cell.
+    static MapData BigArena(int fighters);
+
     static MatchSetup Create(engine::SceneObject& parent, const GameContent& content,
                              const engine::SpriteLibrary& sprites, const Options& options);
 };

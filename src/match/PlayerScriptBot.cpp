@@ -13,6 +13,7 @@
 #include "match/BotDangerDetector.h"
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
+#include "match/PoolGrid.h"
 #include "match/UtilitiesManager.h"
 
 using engine::Random;
@@ -39,6 +40,45 @@ engine::PhysicsWorld* WorldOf(const PlayerScript& p) {
 std::vector<engine::RayHit>& Hits() {
     static std::vector<engine::RayHit> hits;
     return hits;
+}
+
+PoolGrid& Pellets() {
+    static PoolGrid grid;
+    return grid;
+}
+PoolGrid& Bodies() {
+    static PoolGrid grid;
+    return grid;
+}
+
+// The shown body of the pool other than `self` nearest to `pos`, strictly nearer than kNoTarget;
+// of equally near ones the first in pool order. The grid holds every body within its cell size,
+// so one found that near is the nearest; otherwise the whole pool is looked at.
+PlayerScript* NearestOtherBody(const GameManager& gm, const PlayerScript& self, Vec2 pos) {
+    auto consider = [&](PlayerScript* p, PlayerScript*& best, float& bestDistance) {
+        if (p == &self || !p->object().activeSelf()) return;
+        const float d = engine::Distance(p->object().worldPosition(), pos);
+        if (d < bestDistance ||
+            (d == bestDistance && best && p->object().GetSiblingIndex() < best->object().GetSiblingIndex())) {
+            bestDistance = d;
+            best = p;
+        }
+    };
+    if (gm.playerPool) {
+        static std::vector<engine::SceneObject*> near;
+        Bodies().Sync(*gm.playerPool);
+        Bodies().Near(pos, near);
+        PlayerScript* best = nullptr;
+        float bestDistance = kNoTarget;
+        for (engine::SceneObject* o : near)
+            if (o->parent() == gm.playerPool)
+                if (PlayerScript* p = o->GetBehaviour<PlayerScript>()) consider(p, best, bestDistance);
+        if (best && bestDistance <= PoolGrid::kCell) return best;
+    }
+    PlayerScript* best = nullptr;
+    float bestDistance = kNoTarget;
+    for (PlayerScript* p : gm.Bodies()) consider(p, best, bestDistance);
+    return best;
 }
 
 }  // namespace
@@ -78,8 +118,14 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
     if (gm && gm->activeAmmoPool && world) {
         const Vec2 pos = object().worldPosition();
         engine::SceneObject& pool = *gm->activeAmmoPool;
-        for (size_t i = 0; i < pool.childCount(); ++i) {
-            engine::SceneObject& pellet = *pool.child(i);
+        // Only pellets within kDangerDistance count, so only the grid cells around the bot are read.
+        static_assert(kDangerDistance < PoolGrid::kCell);
+        static std::vector<engine::SceneObject*> near;
+        Pellets().Sync(pool);
+        Pellets().Near(pos, near);
+        for (engine::SceneObject* candidate : near) {
+            engine::SceneObject& pellet = *candidate;
+            if (pellet.parent() != &pool) continue;
             AmmoScript* ammo = pellet.GetBehaviour<AmmoScript>();
             if (!ammo || !pellet.activeSelf()) continue;
             const Vec2 pp = pellet.worldPosition();
@@ -143,18 +189,7 @@ void PlayerScript::BotAimDecision() {
     aimCooldown = aimInterval * Random::Range(0.9f, 1.1f);
 
     const Vec2 pos = object().worldPosition();
-    targetEnemy = nullptr;
-    float best = kNoTarget;
-    if (gm) {
-        for (PlayerScript* p : gm->Bodies()) {
-            if (p == this || !p->object().activeSelf()) continue;
-            const float d = engine::Distance(p->object().worldPosition(), pos);
-            if (d < best) {
-                best = d;
-                targetEnemy = p;
-            }
-        }
-    }
+    targetEnemy = gm ? NearestOtherBody(*gm, *this, pos) : nullptr;
 
     PlayerScript* king = King();
     if (kingHuntingModeOn && king && engine::Distance(king->object().worldPosition(), pos) <= kKingAimDistance)

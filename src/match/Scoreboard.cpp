@@ -28,14 +28,20 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
     for (PlayerScript* b : bodies) b->HandleKing(false);
 
     gm_.killstreaks.Entries(ranking_);
-    std::stable_sort(
-        ranking_.begin(), ranking_.end(),
-        [](const KillstreakTable::Entry& a, const KillstreakTable::Entry& b) { return a.count > b.count; });
+    // The top three of a stable sort by count, picked in place (no sort buffer): each is the
+    // first of the highest left, the others keep their order behind it.
     const size_t shown = std::min<size_t>(3, ranking_.size());
+    for (size_t k = 0; k < shown; ++k) {
+        size_t best = k;
+        for (size_t i = k + 1; i < ranking_.size(); ++i)
+            if (ranking_[i]->count > ranking_[best]->count) best = i;
+        const auto at = [this](size_t i) { return ranking_.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::rotate(at(k), at(best), at(best + 1));
+    }
     gm_.scoreboard.resize(shown);
 
     for (size_t k = 0; k < shown; ++k) {
-        const KillstreakTable::Entry& e = ranking_[k];
+        const KillstreakTable::Entry& e = *ranking_[k];
         SceneObject* row = nullptr;
         if (gm_.hud.ingameLeaderboardGroup) {
             for (size_t i = 0; i < gm_.hud.ingameLeaderboardGroup->childCount() && !row; ++i)

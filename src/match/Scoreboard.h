@@ -30,6 +30,6 @@ public:
 
 private:
     GameManager& gm_;
-    std::vector<KillstreakTable::Entry> ranking_;  // scratch
+    std::vector<const KillstreakTable::Entry*> ranking_;  // scratch
     std::string lastKingId_;
 };

@@ -3,6 +3,7 @@
 // entries of one type counts its stat level plus that item's level (once per matching entry).
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "progression/DefinitionsManager.h"
@@ -13,5 +14,8 @@ struct StatTotal {
 
     // Null items count nothing; `levelOf` is asked once per item. Without `levelOf` levels are 0.
     static int32_t Sum(DefinitionsManager::statType type, const std::vector<const DefinitionsManager::Item*>& items,
+                       const LevelOf& levelOf = {});
+    // The same over a list written in place, with no list built on the heap (bots' totals at each spawn).
+    static int32_t Sum(DefinitionsManager::statType type, std::initializer_list<const DefinitionsManager::Item*> items,
                        const LevelOf& levelOf = {});
 };

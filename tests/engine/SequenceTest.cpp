@@ -130,6 +130,21 @@ TEST_F(FrameTest, StoppingByHandleAndHidingEndSequences) {
     EXPECT_FALSE(w.StartSequence(w.Forever(b)));  // and a hidden object starts none
 }
 
+TEST_F(FrameTest, FinishedSequencesGiveTheirFramesToTheNextOnes) {
+    auto& s = scene.root().CreateChild("s").AddBehaviour<Sequencer>(log);
+    Sequence first = s.TimeWait();
+    const void* frame = first.handle().address();
+    s.StartSequence(std::move(first));
+    loop.RunFrame(0.02f);
+    ASSERT_EQ(log, std::vector<std::string>{"time-wait"});
+    // The same kind of sequence, started after the first ended, runs in the first one's frame.
+    Sequence second = s.TimeWait();
+    EXPECT_EQ(second.handle().address(), frame);
+    s.StartSequence(std::move(second));
+    loop.RunFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"time-wait", "time-wait"}));
+}
+
 TEST(RandomTest, DrawsStayInRangeAndRepeatForASeed) {
     Random::Seed(7);
     std::vector<int> first;

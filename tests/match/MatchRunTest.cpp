@@ -108,3 +108,19 @@ TEST(MatchRunTest, AutopilotPressesTheSticksTowardsTheNearestFighter) {
 }
 
 }  // namespace
+
+TEST(MatchRunTest, BigArenaOptionFillsAGeneratedArenaWithThatManyFighters) {
+    MatchWorld::Options options;
+    options.setup.withAutopilot = true;
+    options.setup.withLook = false;
+    options.setup.fighters = 32;
+    MatchWorld w(options);
+    ASSERT_EQ(w.gm->mapsHolder->childCount(), 1u) << "one generated arena instead of the authored maps";
+    const MapData& map = w.gm->mapsHolder->child(0)->GetBehaviour<MapScript>()->data;
+    EXPECT_GT(map.floorSize.x, 40.0f);
+    EXPECT_GE(map.spawnPoints.size(), 4u);
+    w.gm->FindGame();
+    w.RunSeconds(1.05f + 5.0f);
+    EXPECT_EQ(w.gm->players.size(), 32u) << "31 bots and the local player";
+    EXPECT_GE(w.ShownBodies(), 25) << "the respawner fills the arena";
+}

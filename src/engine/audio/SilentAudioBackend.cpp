@@ -7,8 +7,9 @@
 namespace engine {
 
 VoiceId SilentAudioBackend::Play(const AudioClip& clip, float volume, float pitch, std::string_view source, bool loop) {
-    played_.push_back(
-        PlayRecord{clip.name, volume, pitch, std::string(source), double(Time::time), loop, volume * masterVolume_});
+    if (recording_)
+        played_.push_back(PlayRecord{clip.name, volume, pitch, std::string(source), double(Time::time), loop,
+                                     volume * masterVolume_});
     const VoiceId id = nextVoice_++;
     const double length = pitch > 0 ? double(clip.length()) / double(pitch) : 0.0;
     // Keep only voices that can still be asked about meaningfully.

@@ -28,6 +28,9 @@ public:
 
     const std::vector<PlayRecord>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
+    // Off, plays are no longer remembered: a long headless run would otherwise grow the list
+    // (and allocate) with every shot.
+    void SetRecording(bool on) { recording_ = on; }
 
 private:
     struct Voice {
@@ -39,6 +42,7 @@ private:
     std::vector<Voice> voices_;
     VoiceId nextVoice_ = 1;
     float masterVolume_ = 1;
+    bool recording_ = true;
     MusicPlayer music_;
 };
 

@@ -14,10 +14,22 @@ Behaviour::~Behaviour() {
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
+uint8_t Behaviour::WantedPasses() const {
+    if (!isActiveAndEnabled()) return 0;
+    // Until it has started, a behaviour waits in both lists: Start comes at its first pass of either kind.
+    const bool waitsForStart = (hooks_ & passes::kStart) && !started_;
+    return static_cast<uint8_t>((hooks_ | (waitsForStart ? passes::kFixed | passes::kUpdate : 0)) &
+                                (passes::kFixed | passes::kUpdate));
+}
+
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     bool wasOn = isActiveAndEnabled();
     enabled_ = on;
+    if (object_) {
+        object_->RefreshPasses(*this);
+        if (ShapesLayout()) object_->LayoutChanged();
+    }
     bool nowOn = isActiveAndEnabled();
     if (wasOn && !nowOn && enabledCalled_) {
         enabledCalled_ = false;

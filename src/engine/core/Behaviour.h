@@ -1,7 +1,9 @@
 #pragma once
 // Base of every scene script and manager. The scene calls these in scene-tree order, only while
 // the behaviour is enabled and its object is active in the hierarchy.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Sequence.h"
 
@@ -9,6 +11,39 @@ namespace engine {
 
 class SceneObject;
 class Collider;
+class Behaviour;
+
+// The passes a behaviour type takes part in, read from which hooks it overrides: the scene calls
+// only those, so a type that overrides none costs nothing per step.
+namespace passes {
+inline constexpr uint8_t kFixed = 1;   // FixedUpdate
+inline constexpr uint8_t kUpdate = 2;  // Update
+inline constexpr uint8_t kStart = 4;   // Start
+
+// True unless `&T::name` names Behaviour's own hook (an override that cannot be named counts).
+#define ARENA_OVERRIDES_HOOK(Trait, name, Signature) \
+    template <class T, class = void>                 \
+    struct Trait : std::true_type {};                \
+    template <class T>                               \
+    struct Trait<T, std::enable_if_t<std::is_same_v<decltype(&T::name), Signature>>> : std::false_type {};
+ARENA_OVERRIDES_HOOK(OverridesFixedUpdate, FixedUpdate, void (Behaviour::*)(float))
+ARENA_OVERRIDES_HOOK(OverridesUpdate, Update, void (Behaviour::*)(float))
+ARENA_OVERRIDES_HOOK(OverridesStart, Start, void (Behaviour::*)())
+#undef ARENA_OVERRIDES_HOOK
+
+template <class T>
+constexpr uint8_t Of() {
+    return (OverridesFixedUpdate<T>::value ? kFixed : 0) | (OverridesUpdate<T>::value ? kUpdate : 0) |
+           (OverridesStart<T>::value ? kStart : 0);
+}
+}  // namespace passes
+
+// One address per behaviour type, for look-ups by type without RTTI string compares.
+template <class T>
+const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+}
 
 class Behaviour {
 public:
@@ -21,6 +56,9 @@ public:
     virtual void OnDisable() {}
     // A trigger of this object's physics body began touching `other`; delivered after the step.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    // Whether showing, hiding, adding, moving or reordering its object can change an interface
+    // layout (rectangles, lists and their settings answer yes).
+    virtual bool ShapesLayout() const { return false; }
 
     SceneObject& object() const { return *object_; }
     bool enabled() const { return enabled_; }
@@ -36,7 +74,13 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    // The pass lists this behaviour belongs in now (bits of passes::kFixed / kUpdate).
+    uint8_t WantedPasses() const;
+
     SceneObject* object_ = nullptr;
+    const void* typeKey_ = nullptr;  // TypeKey of the most derived type
+    uint8_t hooks_ = 0;              // passes:: bits of the hooks the type overrides
+    uint8_t inPasses_ = 0;           // pass lists it is counted in
     bool enabled_ = true;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable

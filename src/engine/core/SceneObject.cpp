@@ -31,28 +31,65 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
     children_.push_back(std::make_unique<SceneObject>(std::move(childName)));
     SceneObject& c = *children_.back();
     c.parent_ = this;
+    c.activeInHierarchy_ = activeInHierarchy_;
     return c;
+}
+
+void SceneObject::CountPassMembers(int pass, int delta) {
+    SceneObject* o = this;
+    for (;; o = o->parent_) {
+        o->passMembers_[pass] += delta;
+        if (!o->parent_) break;
+    }
+    if (o->scene_) o->scene_->passStale_[pass] = true;
+}
+
+void SceneObject::MarkPassesStale() const {
+    const SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    if (o->scene_) o->scene_->passStale_[0] = o->scene_->passStale_[1] = true;
+}
+
+void SceneObject::RefreshPasses(Behaviour& b) {
+    const uint8_t wanted = b.WantedPasses();
+    const uint8_t changed = wanted ^ b.inPasses_;
+    if (!changed) return;
+    b.inPasses_ = wanted;
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint8_t bit = pass == 0 ? passes::kFixed : passes::kUpdate;
+        if (changed & bit) CountPassMembers(pass, (wanted & bit) ? 1 : -1);
+    }
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     if (!parent_) return nullptr;
+    // Our members leave the old ancestors' counts (and the scene's lists with them).
+    for (int pass = 0; pass < 2; ++pass)
+        if (passMembers_[pass]) parent_->CountPassMembers(pass, -passMembers_[pass]);
     auto& sib = parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    // Pools append and take from the end: look from there.
+    auto it = std::find_if(sib.rbegin(), sib.rend(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
-    sib.erase(it);
+    sib.erase(std::next(it).base());
+    LayoutChanged();
     parent_ = nullptr;
     return self;
 }
 
 void SceneObject::SetParent(SceneObject& newParent) {
     if (&newParent == parent_ || &newParent == this) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = activeInHierarchy_;
     auto self = DetachFromParent();
     if (!self) return;  // roots cannot move
     parent_ = &newParent;
     newParent.children_.push_back(std::move(self));
-    bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) PropagateActive(nowActive);
+    for (int pass = 0; pass < 2; ++pass)
+        if (passMembers_[pass]) newParent.CountPassMembers(pass, passMembers_[pass]);
+    bool nowActive = newParent.activeInHierarchy_ && active_;
+    if (wasActive != nowActive) {
+        SetHierarchyActive(nowActive);
+        PropagateActive(nowActive);
+    }
 }
 
 int SceneObject::GetSiblingIndex() const {
@@ -72,6 +109,8 @@ void SceneObject::SetSiblingIndex(int index) {
     auto self = std::move(sib[from]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
+    LayoutChanged();
+    if (passMembers_[0] || passMembers_[1]) MarkPassesStale();  // the pass order follows the tree
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -107,18 +146,24 @@ void SceneObject::Destroy() {
     }
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void SceneObject::SetActive(bool active) {
     if (active_ == active || destroyed_) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = activeInHierarchy_;
     active_ = active;
-    bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) PropagateActive(nowActive);
+    LayoutChanged();
+    bool nowActive = (!parent_ || parent_->activeInHierarchy_) && active_;
+    if (wasActive != nowActive) {
+        // The whole subtree's state first, so every OnEnable/OnDisable below sees the final one.
+        SetHierarchyActive(nowActive);
+        PropagateActive(nowActive);
+    }
+}
+
+void SceneObject::SetHierarchyActive(bool nowActive) {
+    activeInHierarchy_ = nowActive;
+    for (auto& b : behaviours_) RefreshPasses(*b);
+    for (auto& c : children_)
+        if (c->active_ && c->activeInHierarchy_ != nowActive) c->SetHierarchyActive(nowActive);
 }
 
 void SceneObject::PropagateActive(bool nowActive) {
@@ -143,6 +188,11 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
     behaviours_.push_back(std::move(b));
     Behaviour& ref = *behaviours_.back();
+    RefreshPasses(ref);
+    if (ref.ShapesLayout()) {
+        shapesLayout_ = true;
+        LayoutChanged();
+    }
     if (ref.enabled_ && activeInHierarchy()) {
         ref.enabledCalled_ = true;
         ref.OnEnable();
@@ -152,7 +202,15 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
 Vec2 SceneObject::TransformPoint(Vec2 local) const {
     Vec2 p = local;
     for (const SceneObject* o = this; o; o = o->parent_) {
-        p = Rotate(p * o->localScale, o->localRotation) + o->localPosition.xy();
+        if (o->localRotation != o->trigRotation_) {
+            // As Rotate computes them, so cached and fresh results are the same bits.
+            const float r = o->localRotation * kPi / 180.0f;
+            o->cos_ = std::cos(r);
+            o->sin_ = std::sin(r);
+            o->trigRotation_ = o->localRotation;
+        }
+        const Vec2 v = p * o->localScale;
+        p = Vec2{v.x * o->cos_ - v.y * o->sin_, v.x * o->sin_ + v.y * o->cos_} + o->localPosition.xy();
     }
     return p;
 }

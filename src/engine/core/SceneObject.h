@@ -1,9 +1,11 @@
 #pragma once
 // A node of the scene: name, tag, shown/hidden, ordered children, a local transform and the
 // behaviours attached to it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -48,7 +50,10 @@ public:
     // Shown state.
     void SetActive(bool active);
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Bumped whenever an object with a behaviour that ShapesLayout is shown, hidden, added, moved
+    // or reordered, anywhere: layouts that were done at an older value may be out of date.
+    static uint64_t layoutGeneration() { return layoutGeneration_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
 
     // Transforms (2D; z is a drawing hint only).
     Vec2 worldPosition() const;
@@ -63,14 +68,32 @@ public:
     T& AddBehaviour(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        Behaviour& base = ref;
+        base.typeKey_ = TypeKey<T>();
+        base.hooks_ = passes::Of<T>();
         Attach(std::move(owned));
         return ref;
     }
     template <class T>
     T* GetBehaviour() const {
         for (auto& b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if (auto* t = As<T>(b.get())) return t;
         return nullptr;
+    }
+    // `b` as a T, or null. Behaviour types are told apart by their type key; whether one type
+    // derives from another is worked out once per pair of types (main thread only).
+    template <class T>
+    static T* As(Behaviour* b) {
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            if (b->typeKey_ == TypeKey<T>()) return static_cast<T*>(b);
+            if constexpr (std::is_final_v<T>) {
+                return nullptr;
+            } else {
+                return DerivesFrom<T>(b) ? static_cast<T*>(b) : nullptr;
+            }
+        } else {
+            return dynamic_cast<T*>(b);  // interfaces beside Behaviour
+        }
     }
     template <class T>
     T* GetBehaviourInChildren() const {
@@ -86,16 +109,49 @@ public:
 private:
     friend class Scene;
     friend class Behaviour;
+    template <class T>
+    static bool DerivesFrom(Behaviour* b) {
+        if (!b->typeKey_) return dynamic_cast<T*>(b) != nullptr;
+        struct Known {
+            const void* type;
+            bool derives;
+        };
+        static std::vector<Known> known;
+        for (const Known& k : known)
+            if (k.type == b->typeKey_) return k.derives;
+        const bool derives = dynamic_cast<T*>(b) != nullptr;
+        known.push_back({b->typeKey_, derives});
+        return derives;
+    }
     void Attach(std::unique_ptr<Behaviour> b);
+    // Sets the cached shown-in-hierarchy state of this subtree and its pass membership; no calls.
+    void SetHierarchyActive(bool nowActive);
     void PropagateActive(bool nowActive);
     std::unique_ptr<SceneObject> DetachFromParent();
+    // Counts `delta` pass members of list `pass` into this object and its ancestors, and tells the
+    // scene its list is stale.
+    void CountPassMembers(int pass, int delta);
+    void MarkPassesStale() const;
+    void RefreshPasses(Behaviour& b);
 
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on the root only
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    bool shapesLayout_ = false;  // some behaviour here ShapesLayout
+    static inline uint64_t layoutGeneration_ = 0;
+    void LayoutChanged() const {
+        if (shapesLayout_) ++layoutGeneration_;
+    }
+    int passMembers_[2] = {0, 0};  // members of the fixed and update lists in this subtree
+
+    // Sine and cosine of localRotation as last computed; transforms reuse them until it changes.
+    mutable float trigRotation_ = 0;
+    mutable float cos_ = 1;
+    mutable float sin_ = 0;
 };
 
 }  // namespace engine

@@ -9,20 +9,61 @@ namespace engine {
 
 namespace {
 thread_local SequenceScheduler* tCurrent = nullptr;
+
+// Coroutine frames in size classes of kFrameGrain bytes; larger frames use the heap directly.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* tFreeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = tFreeFrames[c]) {
+        tFreeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c* kFrameGrain);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = tFreeFrames[c];
+    tFreeFrames[c] = f;
 }
 
 SequenceScheduler* SequenceScheduler::current() { return tCurrent; }
 
 SequenceScheduler::SequenceScheduler() {
     entries_.reserve(64);
+    spare_.reserve(64);
+    dead_.reserve(64);
     snapshot_.reserve(64);
+}
+
+std::unique_ptr<SequenceScheduler::Entry> SequenceScheduler::NewEntry() {
+    if (spare_.empty()) return std::make_unique<Entry>();
+    auto e = std::move(spare_.back());
+    spare_.pop_back();
+    *e = Entry{};
+    return e;
 }
 
 SequenceScheduler::~SequenceScheduler() { entries_.clear(); }
 
 SequenceHandle SequenceScheduler::Start(Sequence seq, Behaviour* owner) {
     if (!seq.valid()) return {};
-    auto e = std::make_unique<Entry>();
+    auto e = NewEntry();
     e->id = nextId_++;
     e->owner = owner;
     e->leaf = seq.handle();
@@ -95,7 +136,22 @@ size_t SequenceScheduler::runningCount() const {
 void SequenceScheduler::Sweep() {
     // Frames are destroyed only when no sequence is on the stack.
     if (running_) return;
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running; });
+    // Ended entries leave the list first (keeping the others' order); their frames are freed
+    // after, since a frame's locals may stop other sequences as they go.
+    size_t kept = 0;
+    for (auto& e : entries_) {
+        if (e->stopped && !e->running)
+            dead_.push_back(std::move(e));
+        else
+            entries_[kept++] = std::move(e);
+    }
+    entries_.resize(kept);
+    while (!dead_.empty()) {
+        auto e = std::move(dead_.back());
+        dead_.pop_back();
+        e->root = Sequence{};
+        spare_.push_back(std::move(e));
+    }
 }
 
 void SequenceScheduler::ResumeTimeWaits(float now, int64_t frame) {

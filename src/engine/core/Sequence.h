@@ -4,6 +4,7 @@
 // A sequence runs at once up to its first wait when started, and is resumed by the frame loop:
 // time and frame waits after Update, end-of-frame waits after rendering.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -33,6 +34,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from per-size free lists: effects start sequences every step, and a frame
+        // freed by one is reused by the next instead of going back to the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -133,9 +138,12 @@ private:
     };
     void Resume(Entry& e);
     void Sweep();
+    std::unique_ptr<Entry> NewEntry();
     Entry* Running() const { return running_; }
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;  // finished entries kept for reuse
+    std::vector<std::unique_ptr<Entry>> dead_;   // scratch of Sweep
     std::vector<Entry*> snapshot_;
     Entry* running_ = nullptr;
     uint64_t nextId_ = 1;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "engine/nav/NavMesh.h"
@@ -17,6 +18,34 @@ constexpr float kAgentHeight = 2.0f;
 // Beyond this the body was teleported (respawn), not pushed: walking the corridor there would fail.
 constexpr float kTeleportDistance = 2.0f;
 
+// Obstacle avoidance settings by quality, coarse to fine (samples: divisions x rings x depth).
+// Agents use kAvoidanceType ("good", 42 samples against 70 for Detour's default 7 x 2 x 5):
+// measured in BM_AvoidancePreset at 32 and 128 agents, it bumps and stalls as little as the
+// default and the finer presets for less; the coarser ones cost less still but stop short of
+// goals next to walls.
+struct AvoidancePreset {
+    float velBias;
+    unsigned char divs, rings, depth;
+};
+constexpr AvoidancePreset kAvoidancePresets[] = {
+    {0.5f, 5, 2, 1},  // low
+    {0.5f, 5, 2, 2},  // medium
+    {0.5f, 7, 2, 3},  // good
+    {0.5f, 7, 3, 3},  // high
+};
+constexpr unsigned char kAvoidanceType = 2;
+
+void SetAvoidancePresets(dtCrowd& crowd) {
+    for (int i = 0; i < static_cast<int>(std::size(kAvoidancePresets)); ++i) {
+        dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(i);  // Detour's weights stay
+        params.velBias = kAvoidancePresets[i].velBias;
+        params.adaptiveDivs = kAvoidancePresets[i].divs;
+        params.adaptiveRings = kAvoidancePresets[i].rings;
+        params.adaptiveDepth = kAvoidancePresets[i].depth;
+        crowd.setObstacleAvoidanceParams(i, &params);
+    }
+}
+
 dtCrowdAgentParams MakeParams(float radius, float maxSpeed) {
     dtCrowdAgentParams p{};
     p.radius = radius;
@@ -28,7 +57,7 @@ dtCrowdAgentParams MakeParams(float radius, float maxSpeed) {
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 3;
+    p.obstacleAvoidanceType = kAvoidanceType;
     return p;
 }
 }  // namespace
@@ -52,6 +81,7 @@ bool NavCrowd::Init(const NavMesh& mesh, int maxAgents, float maxAgentRadius) {
         std::fprintf(stderr, "NavCrowd: Detour could not make the crowd\n");
         return false;
     }
+    SetAvoidancePresets(*crowd);
     crowd_ = std::move(crowd);
     mesh_ = &mesh;
     meshGeneration_ = mesh.generation();

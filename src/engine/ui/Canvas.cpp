@@ -29,10 +29,14 @@ void Canvas::OnDisable() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-std::vector<Canvas*> Canvas::ActiveCanvases() {
-    std::vector<Canvas*> list = Registry();
-    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return list;
+const std::vector<Canvas*>& Canvas::ActiveCanvases() {
+    static std::vector<Canvas*> sorted;
+    sorted = Registry();  // keeps its room between frames
+    // An insertion sort: stable, in place, and quick on the few, nearly always ordered canvases.
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j]->sortOrder < sorted[j - 1]->sortOrder; --j)
+            std::swap(sorted[j], sorted[j - 1]);
+    return sorted;
 }
 
 void Canvas::DrawAll(Painter& painter) {

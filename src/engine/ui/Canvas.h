@@ -23,8 +23,9 @@ public:
     // Lays out every list in the tree (also run by Draw and by the EventSystem).
     void UpdateLayout();
 
-    // Enabled canvases on active objects, lowest sortOrder first (ties: the older first).
-    static std::vector<Canvas*> ActiveCanvases();
+    // Enabled canvases on active objects, lowest sortOrder first (ties: the older first). The list
+    // is reused by the next call.
+    static const std::vector<Canvas*>& ActiveCanvases();
     static void DrawAll(Painter& painter);
     // Whether this object clips its children (a RectMask, or a ScrollRect that is its own viewport).
     static bool ClipsChildren(const SceneObject& o);

@@ -7,6 +7,7 @@ namespace engine::ui {
 
 class ContentSizeFitter : public Behaviour {
 public:
+    bool ShapesLayout() const override { return true; }
     bool fitWidth = false;
     bool fitHeight = true;
 };

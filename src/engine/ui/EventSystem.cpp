@@ -101,8 +101,17 @@ void EventSystem::Process(Input& input, const std::vector<Canvas*>& canvases) {
 }
 
 void EventSystem::Run(Input& input) {
-    for (Canvas* c : canvases_) c->UpdateLayout();  // hit tests see this frame's list positions
-    for (const PointerInput& in : input.TakePointerEvents()) {
+    const std::vector<PointerInput> events = input.TakePointerEvents();
+    // Hit tests, and code that reads where elements are, see this frame's list positions. Lists
+    // only move when their elements change, so with no pointer to hit-test and no change there
+    // is nothing to lay out.
+    const uint64_t generation = SceneObject::layoutGeneration();
+    if (!events.empty() || generation != laidOutAt_ || canvases_ != laidOutCanvases_) {
+        for (Canvas* c : canvases_) c->UpdateLayout();
+        laidOutAt_ = generation;
+        laidOutCanvases_ = canvases_;
+    }
+    for (const PointerInput& in : events) {
         if (in.kind == PointerInput::Kind::Down)
             HandleDown(in);
         else if (in.kind == PointerInput::Kind::Move)

@@ -7,6 +7,7 @@
 //
 // Driving it: call Process() once a frame, or add it to the scene as a Behaviour: its Update
 // calls Process(input) with the canvases of Canvas::ActiveCanvases().
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -70,6 +71,8 @@ private:
 
     Input* input_ = nullptr;
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> laidOutCanvases_;  // laid out at layout generation laidOutAt_
+    uint64_t laidOutAt_ = ~uint64_t{0};
     bool canvasesFromRegistry_ = false;
     std::map<int, PointerState> pointers_;
     TextInput* focused_ = nullptr;

@@ -32,9 +32,9 @@ void GridLayoutGroup::ApplyLayout() {
     auto* rt = object().GetBehaviour<RectTransform>();
     if (!rt) return;
     FitToContent(PreferredSize());
-    auto items = Items();
+    const int cols = Columns();  // before Items(): both fill the same buffer
+    const auto& items = Items();
     if (items.empty()) return;
-    int cols = Columns();
     int n = static_cast<int>(items.size());
     int usedCols = std::min(cols, n);
     int rows = (n + cols - 1) / cols;

@@ -7,7 +7,7 @@ namespace engine::ui {
 namespace {
 void ApplyGroups(SceneObject& o) {
     for (auto& b : o.behaviours())
-        if (auto* g = dynamic_cast<LayoutGroup*>(b.get()); g && g->enabled()) g->ApplyLayout();
+        if (auto* g = SceneObject::As<LayoutGroup>(b.get()); g && g->enabled()) g->ApplyLayout();
 }
 void LayoutTree(SceneObject& list) {
     // Down first so that children get the sizes we give them, then again on the way up so that

@@ -7,6 +7,7 @@ namespace engine::ui {
 
 class LayoutElement : public Behaviour {
 public:
+    bool ShapesLayout() const override { return true; }
     float preferredWidth = -1;
     float preferredHeight = -1;
     bool ignoreLayout = false;

@@ -7,8 +7,9 @@
 
 namespace engine::ui {
 
-std::vector<LayoutGroup::Item> LayoutGroup::Items() const {
-    std::vector<Item> items;
+std::vector<LayoutGroup::Item>& LayoutGroup::Items() const {
+    std::vector<Item>& items = items_;
+    items.clear();
     for (auto& c : object().children()) {
         if (!c->activeSelf()) continue;
         auto* rt = c->GetBehaviour<RectTransform>();

@@ -2,7 +2,7 @@
 // Base of the list layouts. A layout group places its active children (those with a
 // RectTransform and no ignoring LayoutElement): it pins each child's anchors and pivot to its
 // own top left and sets their positions and, where it controls them, their sizes. The layout
-// runs in ForceLayout (Canvas::Draw and the EventSystem run it every frame).
+// runs in ForceLayout (Canvas::Draw runs it every frame, the EventSystem before hit tests).
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -30,6 +30,7 @@ enum class ChildAlignment {
 
 class LayoutGroup : public Behaviour {
 public:
+    bool ShapesLayout() const override { return true; }
     RectOffset padding;
     ChildAlignment childAlignment = ChildAlignment::UpperLeft;
 
@@ -43,7 +44,8 @@ protected:
         RectTransform* rect;
         Vec2 size;
     };
-    std::vector<Item> Items() const;
+    // The children to place, refilled at each call into one buffer kept by the group.
+    std::vector<Item>& Items() const;
     // Fraction 0..1 of the free space left of / above the content for the alignment.
     float AlignX() const;
     float AlignY() const;
@@ -51,6 +53,9 @@ protected:
     void FitToContent(Vec2 preferred);
     // Puts a child's top-left corner at `topLeft` (y down from our top left) with `size`.
     static void PlaceChild(RectTransform& child, Vec2 topLeft, Vec2 size);
+
+private:
+    mutable std::vector<Item> items_;
 };
 
 }  // namespace engine::ui

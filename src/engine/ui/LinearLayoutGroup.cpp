@@ -11,7 +11,7 @@ float& Cross(Vec2& v, bool vertical) { return vertical ? v.x : v.y; }
 }  // namespace
 
 Vec2 LinearLayoutGroup::PreferredSize() const {
-    auto items = Items();
+    const auto& items = Items();
     float main = 0, cross = 0;
     for (auto& it : items) {
         Vec2 s = it.size;
@@ -25,8 +25,8 @@ Vec2 LinearLayoutGroup::PreferredSize() const {
     return out;
 }
 
-std::vector<LayoutGroup::Item> LinearLayoutGroup::SizedItems(Vec2 inner) const {
-    auto items = Items();
+std::vector<LayoutGroup::Item>& LinearLayoutGroup::SizedItems(Vec2 inner) const {
+    auto& items = Items();
     bool controlMain = vertical_ ? controlChildHeight : controlChildWidth;
     bool controlCross = vertical_ ? controlChildWidth : controlChildHeight;
     float used = 0;
@@ -48,7 +48,7 @@ void LinearLayoutGroup::ApplyLayout() {
     FitToContent(PreferredSize());
     Vec2 own = rt->size();
     Vec2 inner{own.x - padding.left - padding.right, own.y - padding.top - padding.bottom};
-    auto items = SizedItems(inner);
+    auto& items = SizedItems(inner);
     float total = 0;
     for (auto& it : items) total += Main(it.size, vertical_);
     if (items.size() > 1) total += spacing * static_cast<float>(items.size() - 1);

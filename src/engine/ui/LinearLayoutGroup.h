@@ -20,7 +20,7 @@ protected:
     explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
 
 private:
-    std::vector<Item> SizedItems(Vec2 inner) const;
+    std::vector<Item>& SizedItems(Vec2 inner) const;
     bool vertical_;
 };
 

@@ -24,6 +24,7 @@ struct CanvasFrame {
 
 class RectTransform : public Behaviour {
 public:
+    bool ShapesLayout() const override { return true; }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

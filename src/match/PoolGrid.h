@@ -1,0 +1,46 @@
+#pragma once
+// The children of a pool (the pellets in flight, the fighters' bodies) binned by position, so a bot
+// looks at what is around it instead of the whole pool. Built once a physics step (pellets and
+// bodies move in the physics step and between steps, not within the control pass) and extended by
+// children appended since (pellets fired); answers in pool order, as a scan of the pool would meet
+// them. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+class PoolGrid {
+public:
+    // Cells are this wide; Near answers for radii up to it.
+    static constexpr float kCell = 10.5f;
+
+    // Brings the grid up to date with `pool`.
+    void Sync(const engine::SceneObject& pool);
+    // Children of the pool, as of the last Sync, that may lie within kCell of `centre` (a superset:
+    // callers check the distance), in pool order. Some may have left the pool since.
+    void Near(engine::Vec2 centre, std::vector<engine::SceneObject*>& out);
+
+private:
+    struct Entry {
+        engine::SceneObject* pellet;
+        uint32_t order;
+    };
+    static constexpr size_t kBuckets = 1024;
+    void Rebuild(const engine::SceneObject& pool);
+    void Add(engine::SceneObject* pellet);
+    static size_t Bucket(int cx, int cy);
+
+    std::vector<Entry> buckets_[kBuckets];
+    std::vector<size_t> used_;  // buckets holding entries, each once
+    std::vector<Entry> found_;
+    const engine::SceneObject* pool_ = nullptr;
+    const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
+    size_t count_ = 0;                           // the pool's child count when last synced
+    int64_t frame_ = -1;
+    float fixedTime_ = -1;
+    uint32_t nextOrder_ = 0;
+};
