@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev librecast-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
@@ -26,5 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build="${1:-build}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# ARENA_WERROR=1 (CI sets it) turns compiler warnings into errors.
+werror=OFF
+[ "${ARENA_WERROR:-0}" = 1 ] && werror=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DARENA_WERROR="$werror" >/dev/null
 cmake --build "$build" -j"$(nproc)"

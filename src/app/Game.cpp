@@ -1,7 +1,5 @@
 #include "app/Game.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/EventPump.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
@@ -47,6 +46,8 @@
 #include "progression/ItemCollectionScreen.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpScreen.h"
+#include "progression/NotiBall.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
 #include "progression/TopBarLevel.h"
@@ -54,8 +55,6 @@
 #include "ui/ButtonScript.h"
 #include "ui/FocusNavigator.h"
 #include "ui/MenuSystem.h"
-#include "progression/NotiBall.h"
-#include "progression/NotiBallsManager.h"
 #include "ui/PopUpBanner.h"
 #include "ui/PopUpManager.h"
 
@@ -66,26 +65,6 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr float kDefaultHeadlessSeconds = 6.0f;  // past the intro and login screens
 const engine::Color kBackdrop{0.09f, 0.1f, 0.16f, 1};
 
-bool IsPlayerInput(Uint32 type) {
-    switch (type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-        case SDL_CONTROLLERAXISMOTION:
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 Game::Game(Options options) : options_(std::move(options)) {}
@@ -524,23 +503,14 @@ int Game::RunWindow() {
     auto last = clock::now();
     auto lastInput = last;
     bool shotTaken = false;
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     auto& input = engine::Input::Instance();
-    if (options_.touch) {
-        // SDL turns the mouse into touch events; the input then ignores the mouse's own.
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
-        input.mouseIsFinger = true;
-    }
+    engine::EventPump pump(input);
+    engine::Subscription focus = pump.events.Subscribe([this](const SDL_Event& ev) { device_->HandleEvent(ev); });
+    if (options_.touch) pump.PlayMouseAsFinger();
     auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
-        input.NewFrame();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit_ = true;
-            if (IsPlayerInput(ev.type)) lastInput = clock::now();
-            device_->HandleEvent(ev);
-            input.HandleSdlEvent(ev, toCanvas);
-        }
+        if (!pump.Pump(toCanvas)) quit_ = true;
+        if (pump.sawPlayerInput()) lastInput = clock::now();
         const bool escape = input.GetKeyDown(engine::Key::Escape);
         const bool wasInMatch = inMatch();
         auto now = clock::now();

@@ -17,8 +17,8 @@
 #include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
-#include "progression/TalentElement.h"
 #include "progression/NotiBallsManager.h"
+#include "progression/TalentElement.h"
 
 TalentsManager* TalentsManager::instance = nullptr;
 

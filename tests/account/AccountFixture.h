@@ -31,27 +31,12 @@
 #include "progression/DefinitionsManager.h"
 #include "progression/LevelManager.h"
 #include "progression/NotiBallsManager.h"
+#include "support/TempDir.h"
 #include "ui/PopUpManager.h"
 
 namespace accounttest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("arena-account-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 // The real SQLite database with switches that make reads of "users" or "gamesettings" fail, as
 // an unreachable server would.

@@ -12,21 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("arena-game-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testsupport::TempDir;
 
 Options HeadlessOptions(const fs::path& data) {
     Options o;
@@ -41,7 +32,7 @@ Options HeadlessOptions(const fs::path& data) {
 TEST(GameTest, HeadlessRunIsRepeatableForASeed) {
     TempDir dir;
     auto run = [&] {
-        Game game(HeadlessOptions(dir.path));
+        Game game(HeadlessOptions(dir.path()));
         std::string error;
         EXPECT_TRUE(game.Start(error)) << error;
         for (int i = 0; i < 30; ++i) game.Frame(1.0f / 60.0f);
@@ -57,8 +48,8 @@ TEST(GameTest, HeadlessRunIsRepeatableForASeed) {
 
 TEST(GameTest, ScreenshotShowsTheArenaOnceTheStartUpScreensAreGone) {
     TempDir dir;
-    auto options = HeadlessOptions(dir.path);
-    options.screenshot = (dir.path / "shot.png").string();
+    auto options = HeadlessOptions(dir.path());
+    options.screenshot = (dir.path() / "shot.png").string();
     options.width = 640;
     options.height = 360;
     Game game(options);
@@ -96,16 +87,16 @@ TEST(GameTest, ScreenshotShowsTheArenaOnceTheStartUpScreensAreGone) {
 
 TEST(GameTest, BrokenContentStopsStartUpNamingFileAndEntry) {
     TempDir dir;
-    fs::copy(ARENA_CONTENT_DIR, dir.path / "content", fs::copy_options::recursive);
-    auto file = dir.path / "content" / "characters.json";
+    fs::copy(ARENA_CONTENT_DIR, dir.path() / "content", fs::copy_options::recursive);
+    auto file = dir.path() / "content" / "characters.json";
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(std::ifstream(file));
     auto& list = doc["characters"];
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]["itemId"] == "clubCharacter") list.erase(i);
     std::ofstream(file) << doc.dump(2);
 
-    auto options = HeadlessOptions(dir.path / "data");
-    options.contentDir = (dir.path / "content").string();
+    auto options = HeadlessOptions(dir.path() / "data");
+    options.contentDir = (dir.path() / "content").string();
     Game game(options);
     std::string error;
     EXPECT_FALSE(game.Start(error));
@@ -115,14 +106,14 @@ TEST(GameTest, BrokenContentStopsStartUpNamingFileAndEntry) {
 
 TEST(GameTest, SoundThatRendersSilenceStopsTheGameOnceMade) {
     TempDir dir;
-    fs::copy(ARENA_CONTENT_DIR, dir.path / "content", fs::copy_options::recursive);
-    auto file = dir.path / "content" / "sounds.json";
+    fs::copy(ARENA_CONTENT_DIR, dir.path() / "content", fs::copy_options::recursive);
+    auto file = dir.path() / "content" / "sounds.json";
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(std::ifstream(file));
     for (auto& layer : doc["clips"]["clickSound"]["layers"]) layer["volume"] = 0;
     std::ofstream(file) << doc.dump(2);
 
-    auto options = HeadlessOptions(dir.path / "data");
-    options.contentDir = (dir.path / "content").string();
+    auto options = HeadlessOptions(dir.path() / "data");
+    options.contentDir = (dir.path() / "content").string();
     options.seconds = 60;
     Game game(options);
     std::string error;
@@ -149,7 +140,7 @@ nlohmann::ordered_json Launch(const fs::path& data, const std::string& name) {
 
 TEST(GameTest, SecondLaunchSignsInAsTheSameUserWithTheSameWallet) {
     TempDir dir;
-    auto first = Launch(dir.path, "Tester");
+    auto first = Launch(dir.path(), "Tester");
     EXPECT_EQ(first["username"], "Tester");
     EXPECT_EQ(first["userId"].get<std::string>().size(), 28u);
     EXPECT_EQ(first["coins"], 25);
@@ -157,7 +148,7 @@ TEST(GameTest, SecondLaunchSignsInAsTheSameUserWithTheSameWallet) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), "username"), keys.end()) << keys.dump();
 
     // A different name offered on the second launch is never asked for.
-    auto second = Launch(dir.path, "Someone else");
+    auto second = Launch(dir.path(), "Someone else");
     EXPECT_EQ(second["userId"], first["userId"]);
     EXPECT_EQ(second["username"], "Tester");
     EXPECT_EQ(second["coins"], 25);
@@ -166,10 +157,10 @@ TEST(GameTest, SecondLaunchSignsInAsTheSameUserWithTheSameWallet) {
 
 TEST(GameTest, SaveFileThatIsNotADatabaseStopsStartUpAndIsKept) {
     TempDir dir;
-    const auto file = dir.path / "arena.sqlite";
+    const auto file = dir.path() / "arena.sqlite";
     const std::string junk = "these are not the bytes of a database\n";
     std::ofstream(file) << junk;
-    Game game(HeadlessOptions(dir.path));
+    Game game(HeadlessOptions(dir.path()));
     std::string error;
     EXPECT_FALSE(game.Start(error));
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;

@@ -10,6 +10,7 @@
 
 #include "content/ContentLoader.h"
 #include "engine/render/SpriteLibrary.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -25,13 +26,9 @@ void WriteJson(const fs::path& p, const json& j) { std::ofstream(p) << j.dump(1)
 // A copy of the real content in a fresh temporary folder named "content".
 class ContentCopy {
 public:
-    ContentCopy() {
-        std::string pattern = (fs::temp_directory_path() / "arena-content-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        dir_ = root_ / "content";
+    ContentCopy() : dir_(root_ / "content") {
         fs::copy(ContentLoader::DefaultFolder(), dir_, fs::copy_options::recursive);
     }
-    ~ContentCopy() { fs::remove_all(root_); }
     const fs::path& dir() const { return dir_; }
     void Edit(const std::string& file, const std::function<void(json&)>& change) const {
         json j = ReadJson(dir_ / file);
@@ -40,7 +37,8 @@ public:
     }
 
 private:
-    fs::path root_, dir_;
+    testsupport::TempDir root_{"arena-content"};
+    fs::path dir_;
 };
 
 std::string LoadError(const fs::path& dir) {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "match/AudioManager.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::PlayRecord;
@@ -33,7 +33,7 @@ const engine::SoundLibrary& Sounds() {
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    testsupport::TempDir dir{"hud-audio"};
     std::unique_ptr<engine::AudioSystem> audio = engine::AudioSystem::CreateHeadless();
     std::unique_ptr<engine::Preferences> prefs;
     engine::Scene scene;
@@ -43,9 +43,7 @@ protected:
     void SetUp() override {
         engine::Time::Reset();
         engine::Random::Seed(7);
-        dir = fs::temp_directory_path() / ("hud-audio-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        prefs = std::make_unique<engine::Preferences>(dir);
+        prefs = std::make_unique<engine::Preferences>(dir.path());
         prefs->SetInt("AudioOn", 1);
         prefs->SetInt("MusicOn", 1);
         rig = &scene.root().CreateChild("CameraRig");
@@ -56,8 +54,6 @@ protected:
     void TearDown() override {
         scene.root().Destroy();
         scene.CollectGarbage();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
         engine::Time::Reset();
     }
 

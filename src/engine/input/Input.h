@@ -1,6 +1,6 @@
 #pragma once
 // The one place player input reaches the game: pointers (mouse = finger 0, touch fingers 1..),
-// keys held, and the gamepad sticks. The app feeds it from SDL events; tests and the headless
+// keys held, and the gamepad sticks. The EventPump feeds it from SDL events; tests and the headless
 // autopilot feed it directly through the Inject calls, so both drive the game the same way.
 //
 // Frame order: NewFrame() (clears this frame's key edges and any unconsumed queues), then the

@@ -1,4 +1,4 @@
-// The SDL side of Input: the only input file that sees SDL.
+// The SDL side of Input: what each SDL event means to it (EventPump.cpp drains the queue).
 #include <SDL.h>
 
 #include <cstdio>

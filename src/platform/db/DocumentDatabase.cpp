@@ -1,5 +1,7 @@
 #include "platform/db/DocumentDatabase.h"
 
+#include <cstdio>
+
 #include "platform/db/DatabaseWorker.h"
 
 namespace platform {
@@ -106,6 +108,37 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
         return BodyStep::Fail;
     }
     return next ? BodyStep::Write : BodyStep::Abort;
+}
+
+bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
+                const std::string& id) {
+    if (document.is_object()) return true;
+    std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", backend.c_str(), collection.c_str(),
+                 id.c_str());
+    return false;
+}
+
+bool ReadStoredText(const std::string& text, ReadResult& result, const std::string& backend,
+                    const std::string& collection, const std::string& id) {
+    result.document = DocumentFromText(text, &result.error);
+    if (result.document) return true;
+    result.error = backend + ": " + collection + "/" + id + ": " + result.error;
+    return false;
+}
+
+TransactionResult CommittedTransaction(TransactionResult result, std::optional<Document> written) {
+    result.ok = true;
+    result.committed = true;
+    result.document = std::move(written);
+    return result;
+}
+
+TransactionResult FailedTransaction(TransactionResult result, const std::string& backend, const std::string& collection,
+                                    const std::string& id, const char* fallback) {
+    if (result.error.empty()) result.error = fallback;
+    result.error = backend + ": transaction on " + collection + "/" + id + ": " + result.error;
+    std::fprintf(stderr, "%s\n", result.error.c_str());
+    return result;
 }
 
 }  // namespace platform

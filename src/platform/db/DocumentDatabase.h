@@ -102,6 +102,18 @@ private:
 enum class BodyStep { Write, Abort, Fail };
 BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std::string>& storedText,
                             std::optional<Document>& current, std::optional<Document>& next, std::string& error);
+// False (logged) for a document that is not a map: no backend stores anything else.
+bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
+                const std::string& id);
+// A stored document's text into result.document; false, with result.error naming the backend and
+// the document, when the text is damaged.
+bool ReadStoredText(const std::string& text, ReadResult& result, const std::string& backend,
+                    const std::string& collection, const std::string& id);
+// The two ends of every backend's transaction loop: the body's document written, or a failure
+// (`fallback` when the attempts ran out without an error) naming the backend and the document, logged.
+TransactionResult CommittedTransaction(TransactionResult result, std::optional<Document> written);
+TransactionResult FailedTransaction(TransactionResult result, const std::string& backend, const std::string& collection,
+                                    const std::string& id, const char* fallback);
 
 // Document text as stored: compact JSON, key order kept, bad UTF-8 replaced rather than thrown.
 std::string DocumentToText(const Document& document);

@@ -260,11 +260,7 @@ ReadResult PostgresDatabase::GetNow(const std::string& collection, const std::st
         result.error.clear();
         // A row with no document is the placeholder of a transaction that created nothing.
         if (r.Rows() > 0 && !r.IsNull(0, 0)) {
-            result.document = DocumentFromText(r.Value(0, 0), &result.error);
-            if (!result.document) {
-                result.error = Describe() + ": " + collection + "/" + id + ": " + result.error;
-                break;
-            }
+            if (!ReadStoredText(r.Value(0, 0), result, Describe(), collection, id)) break;
         }
         result.ok = true;
         return result;
@@ -274,11 +270,7 @@ ReadResult PostgresDatabase::GetNow(const std::string& collection, const std::st
 }
 
 bool PostgresDatabase::SetNow(const std::string& collection, const std::string& id, const Document& document) {
-    if (!document.is_object()) {
-        std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", Describe().c_str(), collection.c_str(),
-                     id.c_str());
-        return false;
-    }
+    if (!IsStorable(document, Describe(), collection, id)) return false;
     std::lock_guard lock(mutex_);
     const std::string text = DocumentToText(document);
     std::string error;
@@ -364,15 +356,9 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             }
             break;
         }
-        result.ok = true;
-        result.committed = true;
-        result.document = std::move(next);
-        return result;
+        return CommittedTransaction(std::move(result), std::move(next));
     }
-    if (result.error.empty()) result.error = "too many conflicts";
-    result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + result.error;
-    std::fprintf(stderr, "%s\n", result.error.c_str());
-    return result;
+    return FailedTransaction(std::move(result), Describe(), collection, id, "too many conflicts");
 }
 
 TimeResult PostgresDatabase::ServerTimeNow() {

@@ -188,9 +188,7 @@ ReadResult SqliteDatabase::GetNow(const std::string& collection, const std::stri
         return result;
     }
     if (row.found) {
-        result.document = DocumentFromText(row.text, &result.error);
-        if (!result.document) {
-            result.error = Describe() + ": " + collection + "/" + id + ": " + result.error;
+        if (!ReadStoredText(row.text, result, Describe(), collection, id)) {
             std::fprintf(stderr, "%s\n", result.error.c_str());
             return result;
         }
@@ -200,11 +198,7 @@ ReadResult SqliteDatabase::GetNow(const std::string& collection, const std::stri
 }
 
 bool SqliteDatabase::SetNow(const std::string& collection, const std::string& id, const Document& document) {
-    if (!document.is_object()) {
-        std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", Describe().c_str(), collection.c_str(),
-                     id.c_str());
-        return false;
-    }
+    if (!IsStorable(document, Describe(), collection, id)) return false;
     std::lock_guard lock(mutex_);
     const std::string text = DocumentToText(document);
     int rc = SQLITE_OK;
@@ -275,15 +269,9 @@ TransactionResult SqliteDatabase::RunTransactionNow(const std::string& collectio
             rollback();
             break;
         }
-        result.ok = true;
-        result.committed = true;
-        result.document = std::move(next);
-        return result;
+        return CommittedTransaction(std::move(result), std::move(next));
     }
-    if (result.error.empty()) result.error = "database stayed busy";
-    result.error = Describe() + ": transaction on " + collection + "/" + id + ": " + result.error;
-    std::fprintf(stderr, "%s\n", result.error.c_str());
-    return result;
+    return FailedTransaction(std::move(result), Describe(), collection, id, "database stayed busy");
 }
 
 TimeResult SqliteDatabase::ServerTimeNow() {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/Preferences.h"
+#include "support/TempDir.h"
 
 using engine::Preferences;
 namespace fs = std::filesystem;
@@ -23,13 +24,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 struct PreferencesTest : ::testing::Test {
-    void SetUp() override {
-        char pattern[] = "/tmp/arena-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    testsupport::TempDir dir{"arena-prefs"};
+    const fs::path& folder = dir.path();
 };
 
 }  // namespace

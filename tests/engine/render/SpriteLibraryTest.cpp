@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/SpriteLibrary.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -89,8 +89,7 @@ TEST(RenderSpriteLibraryTest, DocumentLevelErrors) {
 }
 
 TEST(RenderSpriteLibraryTest, LoadsFromFileAndNamesTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("render_sprites_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir dir("render-sprites");
     auto good = dir / "good.json", broken = dir / "broken.json";
     std::ofstream(good) << Doc({{"Dot", {{"size", {1, 1}}, {"shapes", {{{"type", "circle"}, {"radius", 1}}}}}}}).dump();
     std::ofstream(broken) << "{ \"version\": 1, ";
@@ -102,7 +101,6 @@ TEST(RenderSpriteLibraryTest, LoadsFromFileAndNamesTheFile) {
     EXPECT_NE(error.find(broken.string()), std::string::npos) << error;
     EXPECT_FALSE(lib.LoadSpritesFromFile((dir / "missing.json").string(), error));
     EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
