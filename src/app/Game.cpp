@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "account/CloudManager.h"
@@ -225,6 +226,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.fighters = options_.fighters;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
+    if (!ApplyMatchRules(error)) return false;
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;
 
     // The menu's screens, then the start-up screens over everything: intro over login.
@@ -271,6 +273,26 @@ bool Game::CreateManagers(std::string& error) {
     intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
+    return true;
+}
+
+bool Game::ApplyMatchRules(std::string& error) {
+    GameManager& gm = *match_.gameManager;
+    if (!options_.mapName.empty() && !content_.HasMap(options_.mapName)) {
+        error = "no map named \"" + options_.mapName + "\" (maps: " + content_.MapNames() + ")";
+        return false;
+    }
+    gm.rules.mapName = options_.mapName;
+    gm.rules.sameGear = options_.sameGear;
+    gm.rules.localPlays = options_.localPlays;
+    if (!options_.eventsFile.empty()) {
+        events_ = std::make_unique<std::ofstream>(options_.eventsFile, std::ios::trunc);
+        if (!*events_) {
+            error = "cannot write the event stream " + options_.eventsFile;
+            return false;
+        }
+        gm.recorder.events = events_.get();
+    }
     return true;
 }
 
@@ -479,11 +501,19 @@ nlohmann::ordered_json Game::PlayerSummary() {
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
-    float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
-    const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
     // A drawn frame first gives the screens the screenshot's size to lay themselves out for.
     if (!options_.screenshot.empty()) DrawFrame();
-    for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    if (options_.matchSeconds > 0) {
+        // Start-up and the search screen come first; a match that never starts ends the run anyway.
+        const float limit = options_.matchSeconds + 120.0f;
+        const MatchRecorder& recorder = match_.gameManager->recorder;
+        while (!quit_ && gameTime_ < limit && !(recorder.recording() && recorder.seconds() >= options_.matchSeconds))
+            Frame(kHeadlessFrame);
+    } else {
+        float seconds = options_.seconds > 0 ? options_.seconds : kDefaultHeadlessSeconds;
+        const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
+        for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
+    }
     if (exitCode_ != 0) return exitCode_;
     if (!options_.screenshot.empty()) {
         std::string error;
@@ -581,6 +611,7 @@ nlohmann::ordered_json Game::Summary() const {
         out["bestStreak"] = m.bestStreak;
         out["bestLocalStreak"] = m.bestLocalStreak;
         out["kings"] = m.kings;
+        match_.gameManager->recorder.AddTo(out);
     }
     if (collection_) s["loadouts"] = HeadlessLoadout::Loadouts(*collection_);
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;

@@ -1,6 +1,7 @@
 #pragma once
 // The composition root: creates the engine services and every manager in a fixed order, builds
 // the screens, and runs the frame loop in a window or headless.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ private:
     // Lets the database worker finish what it was asked and delivers its answers.
     void SettleDatabase();
     bool CreateManagers(std::string& error);
+    // The match rules and the event stream asked for on the command line.
+    bool ApplyMatchRules(std::string& error);
     // Headless: presses Play once the start-up screens are gone, as a player would.
     void DriveHeadless();
     // Headless: leaves the match and steps through each level-up screen, as a player would.
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<platform::DocumentDatabase> database_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<std::ofstream> events_;
     nlohmann::ordered_json storedSummary_;
     nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();
     LevelManager* levels_ = nullptr;

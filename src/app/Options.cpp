@@ -25,13 +25,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "(characters, weapons0..weapons3, talents-screen, popup)");
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
+    app.add_option("--map", out.mapName, "Play the match on this arena");
+    app.add_flag("--same-gear", out.sameGear, "Every bot wears the local player's loadout at level 0");
+    std::string local = "autopilot";
+    app.add_option("--local", local, "The local player (headless): played by the autopilot, or absent")
+        ->check(CLI::IsMember({"autopilot", "none"}));
+    app.add_option("--match-seconds", out.matchSeconds, "Headless: play until the match has lasted this long")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--events", out.eventsFile, "Write the match's happenings to this file, one JSON line each");
+    CLI::App& report = AddReportCommand(app, out.reportOptions);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     if (*seedOpt) out.seed = seed;
+    out.localPlays = local != "none";
+    out.report = report.parsed();
     if (out.contentDir.empty()) out.contentDir = ARENA_CONTENT_DIR;
+    if (out.reportOptions.contentDir.empty()) out.reportOptions.contentDir = out.contentDir;
     if (out.databaseUrl.empty())
         if (const char* env = std::getenv("ARENA_DATABASE_URL")) out.databaseUrl = env;
     return std::nullopt;

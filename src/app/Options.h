@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ReportOptions.h"
+
 struct Options {
     bool headless = false;
     float seconds = 0;  // headless game time; 0 means the app's default
@@ -18,6 +20,17 @@ struct Options {
     std::string openScreen;  // a menu section or screen to open at start (for screenshots)
     int fighters = 8;  // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
+
+    // The match's rules (headless studies; the ordinary game by default).
+    std::string mapName;  // play on this arena
+    bool sameGear = false;
+    bool localPlays = true;
+    float matchSeconds = 0;  // headless: run until the match has lasted this long (instead of --seconds)
+    std::string eventsFile;  // one JSON line per happening in the match
+
+    // `arena report`: many seeded matches instead of one game.
+    bool report = false;
+    ReportOptions reportOptions;
 };
 
 // Parses argv; on --help or an error prints the message and returns the exit code to use.

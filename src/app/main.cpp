@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/Report.h"
 
 namespace {
 bool HasDisplay() {
@@ -15,6 +16,10 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     Options options;
     if (auto code = ParseOptions(argc, argv, options)) return *code;
+    if (options.report) {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+        return Report::Main(options.reportOptions);
+    }
     if (!options.headless && !HasDisplay()) {
         std::fprintf(stderr, "No display found: running headless.\n");
         options.headless = true;

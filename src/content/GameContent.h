@@ -98,4 +98,16 @@ struct GameContent {
     bool soundsChecked = false;  // false while content/sounds.json does not exist
     std::set<std::string> soundNames;
     std::vector<std::string> notes;  // checks skipped, for the start-up log
+
+    bool HasMap(const std::string& name) const {
+        for (const auto& m : maps)
+            if (m.name == name) return true;
+        return false;
+    }
+    // "Warehouse, Courtyard, Ruins": for messages about a map name that is not there.
+    std::string MapNames() const {
+        std::string names;
+        for (const auto& m : maps) names += (names.empty() ? "" : ", ") + m.name;
+        return names;
+    }
 };

@@ -69,7 +69,7 @@ void GameManager::StartGame() {
 
     if (mapsHolder && mapsHolder->childCount() > 0) {
         for (size_t i = 0; i < mapsHolder->childCount(); ++i) mapsHolder->child(i)->SetActive(false);
-        int pick = Random::Range(0, static_cast<int>(mapsHolder->childCount()));
+        int pick = rules.PickMap(*this, Random::Range(0, static_cast<int>(mapsHolder->childCount())));
         SceneObject* map = mapsHolder->child(static_cast<size_t>(pick));
         map->SetActive(true);
         currentMap = map->GetBehaviour<MapScript>();
@@ -106,6 +106,8 @@ void GameManager::StartGame() {
     localPlayer.bot = false;
     localPlayer.alive = false;
     players.push_back(&localPlayer);
+    rules.ApplyToRoster(*this);
+    recorder.Begin(*this);
 
     StopSequence(respawnerHandle_);
     respawnerHandle_ = StartSequence(BotRespawner());
@@ -143,6 +145,7 @@ engine::Sequence GameManager::BotRespawner() {
 
 void GameManager::LeaveGame() {
     gameOn = false;
+    recorder.End();
     StopSequence(respawnerHandle_);
     respawnerHandle_ = {};
     // A death just before leaving must not bring its game-over panel into the next match.
@@ -293,7 +296,9 @@ void GameManager::HandleAmmo(bool my, PlayerScript* sender, Vec2 dir, Vec2 spawn
         std::fprintf(stderr, "No pellet pools to fire from\n");
         return;
     }
-    AmmoScript::HandleAmmo(*inactiveAmmoPool, *activeAmmoPool, ammoTemplate, my, sender, dir, spawnPos, speed, range);
+    AmmoScript* pellet = AmmoScript::HandleAmmo(*inactiveAmmoPool, *activeAmmoPool, ammoTemplate, my, sender, dir,
+                                                spawnPos, speed, range);
+    if (pellet && sender) recorder.Shot(*sender, *pellet);
 }
 
 // ---------------------------------------------------------------- per physics step
@@ -317,7 +322,7 @@ void GameManager::FixedUpdate(float dt) {
 
     bool advertUp = (adShowingScreen && adShowingScreen->activeInHierarchy()) ||
                     (rewardedAdInfoScreen && rewardedAdInfoScreen->activeInHierarchy());
-    if (respawningIn > 0 && gameOn && !advertUp) {
+    if (respawningIn > 0 && gameOn && !advertUp && rules.localPlays) {
         respawningIn -= dt;
         if (respawningIn <= 0) OnRespawn();
     }

@@ -17,6 +17,8 @@
 #include "match/KillstreakTable.h"
 #include "match/MatchHud.h"
 #include "match/MatchPlayer.h"
+#include "match/MatchRecorder.h"
+#include "match/MatchRules.h"
 #include "match/MatchSummary.h"
 #include "match/RunEnd.h"
 #include "match/Scoreboard.h"
@@ -140,6 +142,10 @@ public:
 
     // What happened in the current match, for headless runs and tests.
     MatchSummary summary;
+    // Every fighter's figures in the current match, for balance reports.
+    MatchRecorder recorder;
+    // Set before StartGame; the ordinary game by default.
+    MatchRules rules;
 
     // Streak pop animation restarts and kill sounds asked for (the audio and hud may be absent).
     int streakPops = 0;

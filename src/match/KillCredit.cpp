@@ -28,6 +28,7 @@ void KillCredit::SubmitKill(PlayerScript* killer, PlayerScript* target) {
     // A body hidden by leaving or a new match start still reads alive; its pellets credit nobody.
     if (killer && gm_.GtPlayerScriptWithId(killer->attachedId) && killer->alive && killer->object().activeSelf()) {
         gm_.HandleKillfeed(killer->attachedName, target->attachedName, killer->selectedWeapon);
+        gm_.recorder.Kill(*killer, *target);
         killer->ThisPlayerGotKill();
         gm_.HandleLobbyLeaderboard(killer->attachedId, "Kill");
 

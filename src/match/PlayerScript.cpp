@@ -45,6 +45,39 @@ int32_t PlayerScript::BotStatTotal(statType type, const Item* character, const I
            });
 }
 
+CombatStats PlayerScript::StatsFor(bool my, const GameManager::Player* entry, const Item* character,
+                                   const Item* weapon) {
+    CollectionManager* cm = CollectionManager::instance;
+    auto total = [&](statType type) -> float {
+        if (my)
+            return cm ? static_cast<float>(
+                            cm->GetTotalStatAmountForStatTypeWithEntryItems(type, {character, weapon}, true))
+                      : 0.0f;
+        return static_cast<float>(BotStatTotal(type, character, weapon, entry ? *entry : GameManager::Player{}));
+    };
+    const float ms = total(statType::MovementSpeed);
+    const float fr = total(statType::FireRate);
+    const float v = total(statType::Velocity);
+    const float r = total(statType::Range);
+
+    CombatStats s;
+    s.movementSpeed = 1.5f + 0.05f * ms;
+    s.fireRate = std::max(0.05f, 1.0f - 0.05f * fr);
+    s.range = 4.5f + 0.2f * r;
+    s.bbVelocty = 3.0f + 0.2f * v;
+
+    if (my) {
+        auto percent = [&](statType type) {
+            return 1.0f + static_cast<float>(cm ? cm->GetTotalStatAmountForStatType(type) : 0) * 0.01f;
+        };
+        s.movementSpeed *= percent(statType::MovementSpeedPercentage);
+        s.fireRate *= percent(statType::FireRatePercentage);
+        s.range *= percent(statType::RangePercentage);
+        s.bbVelocty *= percent(statType::VelocityPercentage);
+    }
+    return s;
+}
+
 PlayerScript* PlayerScript::King() const {
     GameManager* gm = GameManager::instance;
     return gm && gm->king ? gm->kingPlayerScript : nullptr;
@@ -105,6 +138,7 @@ void PlayerScript::ResetPlayer(bool my, GameManager::Player& player) {
         float r = engine::Random::Value();
         if (r <= static_cast<float>(k->thisPlayersStreak) * 0.03f) kingHuntingModeOn = true;
     }
+    if (gm) gm->recorder.Spawn(*this);
 }
 
 void PlayerScript::UpdateStatsAndVisuals() {
@@ -118,34 +152,11 @@ void PlayerScript::UpdateStatsAndVisuals() {
             gunHoldAnims->Play(selectedWeapon->gunHoldAnim);
     }
 
-    CollectionManager* cm = CollectionManager::instance;
-    auto total = [&](statType type) -> float {
-        if (myPlayer)
-            return cm ? static_cast<float>(cm->GetTotalStatAmountForStatTypeWithEntryItems(
-                            type, {attachedCharacter, selectedWeapon}, true))
-                      : 0.0f;
-        if (!attachedPlayer) return static_cast<float>(BotStatTotal(type, attachedCharacter, selectedWeapon, {}));
-        return static_cast<float>(BotStatTotal(type, attachedCharacter, selectedWeapon, *attachedPlayer));
-    };
-    const float ms = total(statType::MovementSpeed);
-    const float fr = total(statType::FireRate);
-    const float v = total(statType::Velocity);
-    const float r = total(statType::Range);
-
-    movementSpeed = 1.5f + 0.05f * ms;
-    fireRate = std::max(0.05f, 1.0f - 0.05f * fr);
-    range = 4.5f + 0.2f * r;
-    bbVelocty = 3.0f + 0.2f * v;
-
-    if (myPlayer) {
-        auto percent = [&](statType type) {
-            return 1.0f + static_cast<float>(cm ? cm->GetTotalStatAmountForStatType(type) : 0) * 0.01f;
-        };
-        movementSpeed *= percent(statType::MovementSpeedPercentage);
-        fireRate *= percent(statType::FireRatePercentage);
-        range *= percent(statType::RangePercentage);
-        bbVelocty *= percent(statType::VelocityPercentage);
-    }
+    const CombatStats stats = StatsFor(myPlayer, attachedPlayer, attachedCharacter, selectedWeapon);
+    movementSpeed = stats.movementSpeed;
+    fireRate = stats.fireRate;
+    range = stats.range;
+    bbVelocty = stats.bbVelocty;
 
     if (pathCrowd && path >= 0) pathCrowd->SetMaxSpeed(path, movementSpeed);
 }
@@ -175,6 +186,7 @@ void PlayerScript::OnHit(AmmoScript& ammo) {
     alive = false;
     GameManager* gm = GameManager::instance;
     if (gm) {
+        gm->recorder.Death(*this, ammo);
         if (myPlayer)
             gm->OnDeath(ammo.sender);
         else

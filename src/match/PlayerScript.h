@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "match/CombatStats.h"
 #include "match/FighterRig.h"
 #include "match/GameManager.h"
 #include "progression/DefinitionsManager.h"
@@ -120,6 +121,9 @@ public:
     // level of the weapon's slot on the weapon's entries (none on club weapons).
     static int32_t BotStatTotal(statType type, const Item* character, const Item* weapon,
                                 const GameManager::Player& entry);
+    // The combat values of `character` with `weapon`: a bot's from the roster levels of `entry`
+    // (none given: no levels), the local player's from the inventory and the percentage totals.
+    static CombatStats StatsFor(bool my, const GameManager::Player* entry, const Item* character, const Item* weapon);
 
     // The control step, run every physics step while shown.
     void FixedUpdate(float dt) override;

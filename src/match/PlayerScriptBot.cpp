@@ -93,6 +93,7 @@ bool PlayerScript::BotStep(float dt) {
     if (dangerCheckInterval < 0) {
         dangerCheckInterval = kDangerInterval;
         evading = BotDangerCheck(evadePoint);
+        if (evading && GameManager::instance) GameManager::instance->recorder.Dodge(*this, evadePoint);
     }
 
     if (botNextMoveCooldown <= 0) BotChooseGoal(evading, evadePoint);
@@ -180,6 +181,7 @@ void PlayerScript::BotChooseGoal(bool evading, Vec2 evadePoint) {
     if (evading) goal = evadePoint;
 
     botGoalPos = goal;
+    if (GameManager* gm = GameManager::instance) gm->recorder.Goal(*this, goal, hunting);
     // The crowd resolves goals outside the walkable area to the nearest walkable point.
     if (pathCrowd && path >= 0) pathCrowd->SetDestination(path, goal);
 }

@@ -80,6 +80,7 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
 
     for (PlayerScript* b : bodies) b->UpdateKingGraphics();
 
+    gm_.recorder.King(gm_.kingPlayerScript);
     if (gm_.kingPlayerScript && gm_.kingPlayerScript->attachedId != lastKingId_)
         gm_.summary.kings.push_back(gm_.kingPlayerScript->attachedId);
     lastKingId_ = gm_.kingPlayerScript ? gm_.kingPlayerScript->attachedId : std::string();

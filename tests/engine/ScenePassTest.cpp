@@ -112,10 +112,10 @@ TEST(ScenePassTest, PassesMatchAFreshWalkAfterAnyTreeChange) {
         log.calls.clear();
         scene.RunUpdate(0.02f);
         ASSERT_EQ(log.calls, update) << "round " << round;
-        for (SceneObject* s : all)
-            if (!s->destroyed())
-                ASSERT_EQ(s->activeInHierarchy(),
-                          s->activeSelf() && (!s->parent() || s->parent()->activeInHierarchy()));
+        for (SceneObject* s : all) {
+            if (s->destroyed()) continue;
+            ASSERT_EQ(s->activeInHierarchy(), s->activeSelf() && (!s->parent() || s->parent()->activeInHierarchy()));
+        }
         scene.CollectGarbage();
     }
 }
