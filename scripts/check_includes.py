@@ -17,8 +17,8 @@ import sys
 LAYERS = [
     ("app", ["match", "progression", "economy", "account", "ui", "content", "platform", "engine"]),
     ("match", ["progression", "economy", "account", "ui", "content", "platform", "engine"]),
-    ("progression", ["economy", "account", "ui", "content", "platform", "engine"]),
-    ("economy", ["account", "ui", "content", "platform", "engine"]),
+    ("economy", ["progression", "account", "ui", "content", "platform", "engine"]),
+    ("progression", ["account", "ui", "content", "platform", "engine"]),
     ("account", ["ui", "content", "platform", "engine"]),
     ("ui", ["content", "platform", "engine"]),
     ("content", ["engine"]),
@@ -30,6 +30,11 @@ LAYERS = [
 # but serve every game folder. Their headers see only the engine, so no match type comes along.
 SHARED_FROM_MATCH = ["match/AudioManager.h", "match/UtilitiesManager.h"]
 SHARED_WITH = ["progression", "economy", "account", "ui"]
+
+# The store credits the wallet, so economy sits above progression. The wallet still drives the
+# currency counters and tells the store of a refused spend through these headers, until those
+# calls become events of the wallet.
+WALLET_DISPLAY = ["economy/AddAnimScript.h", "economy/CurrencySlot.h", "economy/StoreManager.h"]
 
 # Only these folders talk to the libraries underneath.
 THIRD_PARTY_FOLDERS = ["engine", "platform"]
@@ -58,6 +63,8 @@ def check_line(folder, header, quoted):
     if "/" not in header or allowed_targets(target) is None:
         return f'"{header}" names no source folder (write the path from src/, e.g. "engine/core/Math.h")'
     if target in allowed_targets(folder):
+        return None
+    if header in WALLET_DISPLAY and folder == "progression":
         return None
     if header in SHARED_FROM_MATCH and folder in SHARED_WITH:
         return None
@@ -100,6 +107,8 @@ def table():
         extra = ""
         if name in SHARED_WITH:
             extra = ", and from match/ only " + " and ".join(f"`{h}`" for h in SHARED_FROM_MATCH)
+        if name == "progression":
+            extra += ", and from economy/ only " + " and ".join(f"`{h}`" for h in WALLET_DISPLAY)
         rows.append(f"| `{name}/` | {', '.join(f'`{t}/`' for t in seen) if seen else 'nothing else'}{extra} |")
     return "\n".join(rows)
 

@@ -8,7 +8,6 @@
 #include "engine/render/SpriteLibrary.h"
 #include "match/MapView.h"
 #include "match/UtilitiesManager.h"
-#include "progression/CollectionManager.h"
 
 using engine::Vec2;
 
@@ -95,18 +94,4 @@ void FrontScreen::DrawOverlay(engine::Painter& painter, const engine::Camera& ca
     title.bold = true;
     title.color = {1.0f, 0.82f, 0.25f, 1};
     painter.DrawText("Pellet Arena", {0, 10, canvas.x, 100}, title);
-    // The wallet, until the top bar's counters arrive with the menus.
-    if (CollectionManager::instance) {
-        engine::TextStyle wallet;
-        wallet.fontSize = 40;
-        wallet.bold = true;
-        wallet.hAlign = engine::HAlign::Right;
-        const std::string text = "<sprite=0> " +
-                                 UtilitiesManager::HandleBigNumbers(
-                                     CollectionManager::instance->RequestAmount(DocumentKeys::kCurrency), true) +
-                                 "   <sprite=1> " +
-                                 UtilitiesManager::HandleBigNumbers(
-                                     CollectionManager::instance->RequestAmount(DocumentKeys::kSpecialCurrency), true);
-        painter.DrawText(text, {canvas.x - 640, 10, 600, 100}, wallet);
-    }
 }

@@ -7,17 +7,28 @@
 #include <thread>
 
 #include "account/CloudManager.h"
+#include "account/DocumentKeys.h"
 #include "account/IntroScript.h"
 #include "account/LeaderboardScreen.h"
 #include "account/LoginScreen.h"
 #include "account/ProfileScreen.h"
 #include "account/SettingsManager.h"
 #include "app/AccountHooks.h"
+#include "app/EconomyDriver.h"
+#include "app/EconomyReport.h"
 #include "app/FrontScreen.h"
 #include "app/HeadlessLoadout.h"
 #include "app/MenuScreen.h"
 #include "content/ContentLoader.h"
+#include "economy/AdConsentScreen.h"
+#include "economy/AdsManager.h"
+#include "economy/CurrencySlot.h"
+#include "economy/EconomyMenu.h"
+#include "economy/OfferScreen.h"
+#include "economy/SpinnerManager.h"
+#include "economy/SpinnerScreen.h"
 #include "economy/StoreManager.h"
+#include "economy/StoreScreen.h"
 #include "economy/TimersManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -32,11 +43,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
 #include "match/MatchUi.h"
 #include "match/UtilitiesManager.h"
+#include "platform/adverts/HouseAdvertDisplay.h"
+#include "platform/adverts/HouseAdverts.h"
 #include "platform/auth/DatabaseAuthService.h"
 #include "platform/db/OfflineSafeDatabase.h"
 #include "platform/db/PostgresDatabase.h"
@@ -76,6 +90,7 @@ Game::~Game() {
     auto& root = scene_.root();
     for (size_t i = 0; i < root.childCount(); ++i) root.child(i)->Destroy();
     scene_.CollectGarbage();
+    adverts_.reset();
     auth_.reset();
     database_.reset();
 }
@@ -117,6 +132,8 @@ bool Game::Start(std::string& error) {
     }
 
     if (!OpenDatabase(error)) return false;
+    adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
+    economy_ = std::make_unique<EconomyDriver>(options_.screen);
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
@@ -197,8 +214,18 @@ bool Game::CreateManagers(std::string& error) {
     auto& badges = root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     levels_ = &levels;
-    root.CreateChild("TimersManager").AddBehaviour<TimersManager>();
-    root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    std::string clockText = options_.clock;
+    if (clockText.empty() && options_.headless && options_.seed) clockText = Options::kSeededClock;
+    if (!clockText.empty()) {
+        clock_ = std::make_unique<GameTimeClock>();
+        clock_->start = ParseLocalTime(clockText).value_or(0);
+        clock_->gameTime = &gameTime_;
+    }
+    root.CreateChild("TimersManager").AddBehaviour<TimersManager>(clock_.get());
+    store_ = &root.CreateChild("StoreManager").AddBehaviour<StoreManager>();
+    store_->LoadCatalogue(content_.storeProducts, lookup);
+    spinners_ = &root.CreateChild("SpinnerManager").AddBehaviour<SpinnerManager>();
+    ads_ = &root.CreateChild("AdsManager").AddBehaviour<AdsManager>(adverts_.get());
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
     cloud_ =
@@ -235,9 +262,38 @@ bool Game::CreateManagers(std::string& error) {
     ItemCollectionScreen::Build(screens, *collection_);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
-    LeaderboardScreen::Build(screens, *cloud_);
+    auto& leaderboard = LeaderboardScreen::Build(screens, *cloud_);
+    // The month's countdown is one of the timers' labels.
+    if (TimersManager::instance && leaderboard.timeLeftText) {
+        engine::ui::Text* label = leaderboard.timeLeftText;
+        leaderboardTimerSub_ = TimersManager::instance->viewChanged.Subscribe(
+            [label] { label->text = TimersManager::instance->view().leaderboardTimeLeftText; });
+    }
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
+    spinners_->UpdateSpinner();
+    StoreScreen::Build(screens, *store_, spinners_);
+    SpinnerScreen::Build(screens, *spinners_);
+    OfferScreen::Build(screens, *store_);
+    if (match_.ui && match_.ui->hud.menuUi) {
+        EconomyMenu::Icons icons{sprites_.Get(content_.icons.coinsSingle), sprites_.Get(content_.icons.diamondSingle),
+                                 sprites_.Get(content_.icons.diamondsSprite0), nullptr,
+                                 audioManager_->GetClip("currencyAddSound")};
+        // The store section has the store's and the wheel's doors.
+        EconomyMenu::Build(screens, *match_.ui->hud.menuUi, *collection_, *store_, *spinners_, icons).showShortcuts =
+            false;
+    }
+    auto& consent = AdConsentScreen::Build(screens, *store_);
+    auto& adShowing = AdShowingScreen::Build(screens, *ads_);
+    tripleRewardsSub_ = store_->tripleRewardsCredited.Subscribe([] {
+        if (GameManager::instance) GameManager::instance->HandleTripleRewards();
+    });
+    if (match_.gameManager) {
+        // The match's countdown holds while either is shown.
+        match_.gameManager->rewardedAdInfoScreen = &consent.object();
+        match_.gameManager->adShowingScreen = &adShowing.object();
+    }
+    platform::HouseAdvertDisplay::Build(screens, *adverts_);
     if (match_.ui && match_.ui->hud.menuUi) {
         MenuScreen::Deps deps;
         deps.collection = collection_;
@@ -247,6 +303,8 @@ bool Game::CreateManagers(std::string& error) {
         deps.audio = audioManager_;
         deps.preferences = preferences_.get();
         deps.sprite = lookup;
+        deps.openStore = [store = store_] { store->OpenStore(); };
+        deps.openWheel = [spinners = spinners_] { spinners->OpenSpinnerScreen(false); };
         deps.play = [] {
             if (GameManager::instance) GameManager::instance->FindGame();
         };
@@ -296,6 +354,14 @@ bool Game::ApplyMatchRules(std::string& error) {
     return true;
 }
 
+bool Game::economyMoving() const {
+    // A spinning wheel, a playing advert and counters on their way are animation, not an idle menu.
+    const auto* wallet = CollectionManager::instance;
+    const bool counting = wallet && ((wallet->currencySlot && wallet->currencySlot->updatingAmount2) ||
+                                     (wallet->specialCurrencySlot && wallet->specialCurrencySlot->updatingAmount2));
+    return (spinners_ && spinners_->spinningInProgress) || (ads_ && ads_->IsShowing()) || counting;
+}
+
 bool Game::inMatch() const {
     // The search screen counts: the front screen's arena gives way as soon as Play is pressed.
     return GameManager::gameOn ||
@@ -306,9 +372,12 @@ void Game::DriveHeadless() {
     // Play is pressed at the same moment of every run, so a seed gives the same match whatever the
     // start-up had to do (a new player is asked for a name, a returning one is not).
     constexpr float kPlayAt = 6.0f;
-    if (playPressed_ || !match_.gameManager || gameTime_ < kPlayAt) return;
-    if (cloud_ && cloud_->signIn.view.loginScreenShown) return;
+    const bool menuReady = cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= kPlayAt;
+    if (economy_) economy_->Frame(menuReady, inMatch());
+    if (playPressed_ || !match_.gameManager || !menuReady) return;
     if (!options_.openScreen.empty()) return;  // stays in the menu for the asked screen
+    // The menu's errands (a spin, a purchase) are finished first; a screen asked for stays up.
+    if (economy_ && (economy_->busy() || economy_->showingScreen())) return;
     playPressed_ = true;
     // Before the match the autopilot wears the best it has unlocked, then presses Play.
     if (collection_) HeadlessLoadout::EquipBest(*collection_);
@@ -330,8 +399,12 @@ void Game::Frame(float dt) {
     if (options_.headless) {
         // Headless, every database answer arrives at the start of the next frame, so a seeded
         // run plays the same however fast the machine is.
+        // The autopilot presses first: what it asks of the services is answered in this frame too.
+        if (options_.autopilot) DriveHeadless();
         if (database_) database_->WaitForRequests();
-        DriveHeadless();
+        if (adverts_) adverts_->WaitForRequests();
+    } else if (economy_ && economy_->showingScreen()) {
+        economy_->Frame(cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }
     UpdateMenuState();
     loop_.RunFrame(dt);
@@ -569,7 +642,7 @@ int Game::RunWindow() {
         // one that does not (no vsync, a virtual display) would otherwise take a whole core. A
         // menu left alone shows only the front screen's slow idle turn: 20 are plenty for that,
         // until the player touches anything.
-        const bool menuIdle = !inMatch() && clock::now() - lastInput > std::chrono::seconds(2);
+        const bool menuIdle = !inMatch() && !economyMoving() && clock::now() - lastInput > std::chrono::seconds(2);
         const auto frameTime = std::chrono::microseconds(menuIdle ? 50000 : 16667);
         auto spent = clock::now() - now;
         if (spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
@@ -615,6 +688,7 @@ nlohmann::ordered_json Game::Summary() const {
     }
     if (collection_) s["loadouts"] = HeadlessLoadout::Loadouts(*collection_);
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
+    s["economy"] = EconomyReport::Summary(store_, spinners_, ads_);
     if (!storedSummary_.empty()) s["player"] = storedSummary_;
     if (database_) s["database"] = database_->Describe();
     if (!options_.screenshot.empty()) s["screenshot"] = options_.screenshot;
@@ -666,6 +740,7 @@ void Game::PrintSummary() const {
     }
     if (s.contains("player") && s["player"].contains("Classes"))
         std::printf("stored Classes: %s\n", s["player"]["Classes"].dump().c_str());
+    EconomyReport::Print(s["economy"]);
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;
         for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();

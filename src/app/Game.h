@@ -10,8 +10,10 @@
 
 #include "app/Options.h"
 #include "content/GameContent.h"
+#include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WallClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/WorldRenderer.h"
@@ -23,7 +25,12 @@ class AudioSystem;
 class SoundLibrary;
 class Preferences;
 }  // namespace engine
+class EconomyDriver;
+class StoreManager;
+class SpinnerManager;
+class AdsManager;
 namespace platform {
+class HouseAdverts;
 class SdlDevice;
 class DocumentDatabase;
 class DatabaseAuthService;
@@ -72,6 +79,8 @@ public:
     void PrintSummary() const;
 
     engine::Scene& scene() { return scene_; }
+    platform::HouseAdverts* adverts() { return adverts_.get(); }
+    engine::AudioSystem* audio() { return audio_.get(); }
     const GameContent& content() const { return content_; }
     float gameTime() const { return gameTime_; }
 
@@ -92,6 +101,7 @@ private:
     void UpdateMenuState();
     // --open: the menu section or screen asked for, once the start-up screens are gone.
     void OpenAskedScreen();
+    bool economyMoving() const;
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
     void Draw();
@@ -110,6 +120,19 @@ private:
 
     std::unique_ptr<platform::DocumentDatabase> database_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
+    std::unique_ptr<platform::HouseAdverts> adverts_;
+    std::unique_ptr<EconomyDriver> economy_;
+    // The wall clock when one was set (--clock, or a seeded headless run): it runs with game time.
+    struct GameTimeClock final : engine::WallClock {
+        int64_t start = 0;
+        const float* gameTime = nullptr;
+        int64_t NowTicks() const override {
+            return start + static_cast<int64_t>(static_cast<double>(*gameTime) * engine::kTicksPerSecond);
+        }
+    };
+    std::unique_ptr<GameTimeClock> clock_;
+    engine::Subscription leaderboardTimerSub_;  // the leaderboard's month countdown
+    engine::Subscription tripleRewardsSub_;     // the store's credited tripling, paid by the match
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<std::ofstream> events_;
     nlohmann::ordered_json storedSummary_;
@@ -130,6 +153,9 @@ private:
     IntroScript* intro_ = nullptr;
     LoginScreen* loginScreen_ = nullptr;
     AudioManager* audioManager_ = nullptr;
+    StoreManager* store_ = nullptr;
+    SpinnerManager* spinners_ = nullptr;
+    AdsManager* ads_ = nullptr;
     MatchSetup match_;
     bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;

@@ -1,6 +1,10 @@
 #include "app/Options.h"
 
+#include "app/EconomyDriver.h"
+#include "engine/core/WallClock.h"
+
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,6 +27,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--open", out.openScreen,
                    "Open at start: a menu section (store, items, play, talents, ranks) or a screen "
                    "(characters, weapons0..weapons3, talents-screen, popup)");
+    app.add_option(
+           "--screen", out.screen,
+           std::string("Open this screen once the menu is up instead of playing: ") + EconomyDriver::ScreenNames())
+        ->check([](const std::string& name) {
+            return EconomyDriver::KnownScreen(name) ? std::string() : "unknown screen " + name;
+        });
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
     app.add_option("--map", out.mapName, "Play the match on this arena");
@@ -47,6 +57,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     if (out.databaseUrl.empty())
         if (const char* env = std::getenv("ARENA_DATABASE_URL")) out.databaseUrl = env;
     return std::nullopt;
+}
+
+std::optional<int64_t> ParseLocalTime(const std::string& text) {
+    engine::LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                    &tail) != 6)
+        return std::nullopt;
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0)
+        return std::nullopt;
+    const int64_t ticks = engine::ToTicks(t);
+    const engine::LocalDateTime back = engine::FromTicks(ticks);
+    if (back.day != t.day || back.month != t.month) return std::nullopt;  // 31 February and the like
+    return ticks;
 }
 
 std::string ResolveDataDir(const Options& options) {

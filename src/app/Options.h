@@ -18,6 +18,13 @@ struct Options {
     bool json = false;
     bool touch = false;      // the mouse plays a finger (SDL touch events)
     std::string openScreen;  // a menu section or screen to open at start (for screenshots)
+    // The local wall clock's reading at start, "YYYY-MM-DDTHH:MM:SS"; it then runs with game time.
+    // Empty: the device's clock, except seeded headless runs, which start at kSeededClock so that
+    // a seed gives the same timers whenever it is run.
+    std::string clock;
+    static constexpr const char* kSeededClock = "2026-06-01T12:00:00";
+    bool autopilot = true;  // headless: the player's hands (Play, the economy's errands); tests turn it off
+    std::string screen;     // an economy screen to open once the menu is up (for screenshots)
     int fighters = 8;  // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 
@@ -35,6 +42,9 @@ struct Options {
 
 // Parses argv; on --help or an error prints the message and returns the exit code to use.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+// Ticks of a local time written "YYYY-MM-DDTHH:MM:SS"; nullopt when it is not one.
+std::optional<int64_t> ParseLocalTime(const std::string& text);
 
 // Data folder: --data-dir, else $XDG_DATA_HOME/pellet-arena, else ~/.local/share/pellet-arena.
 std::string ResolveDataDir(const Options& options);

@@ -1,6 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include "content/ContentEntry.h"
+#include "content/StoreCatalogueLoader.h"
 #include "content/TypeNames.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ public:
         LoadCharacters();
         LoadWeapons();
         LoadMaps();
+        LoadStore();
         return std::move(content_);
     }
 
@@ -557,6 +559,11 @@ private:
             }
             content_.maps.push_back(std::move(d));
         }
+    }
+
+    void LoadStore() {
+        const json doc = ReadDocument("store.json");
+        content_.storeProducts = LoadStoreCatalogue(Ctx{Label("store.json"), ""}, doc, content_.spriteNames);
     }
 
     std::string folder_;

@@ -20,6 +20,14 @@ public:
     static constexpr auto kStatTypeNames = TypeNames::kStatTypes;
     static constexpr std::array<std::string_view, 5> kPurchaseTypes = {"FREE", "Ad", "Currency", "SpecialCurrency",
                                                                        "Energy"};
+    static constexpr std::array<std::string_view, 4> kTimerTypes = {"FreeSpinner", "AdSpinner", "DiamondAd", "CoinAd"};
+    // What a store product line can give: wallet keys, a wheel spin, the run's tripling.
+    static constexpr std::array<std::string_view, 7> kStoreItemTypes = {
+        "Currency", "SpecialCurrency", "Experience", "Energy", "FreeSpinner", "AdSpinner", "TripleRewards"};
+    // Products other parts of the game look up by id.
+    static constexpr std::array<std::string_view, 13> kFixedProductIds = {
+        "FreeSpinner", "AdSpinner",     "CoinAd",  "Coins0",  "Coins2",  "Coins3", "Coins4",
+        "Coins5",      "TripleRewards", "Energy0", "Energy1", "Energy2", "Energy3"};
     static constexpr std::array<std::string_view, 3> kHoldPoses = {"OneHand", "TwoHand", "Heavy"};
     // Part names of a character's in-match sprite set and of its menu picture.
     static constexpr std::array<std::string_view, 11> kAtlasPartNames = {
@@ -32,7 +40,7 @@ public:
     // The content folder the build was made from.
     static std::string DefaultFolder();
 
-    // Loads characters.json, weapons.json, talents.json, tiers.json, maps.json, sprites/*.json and,
+    // Loads characters.json, weapons.json, talents.json, tiers.json, maps.json, store.json, sprites/*.json and,
     // when present, sounds.json from `folder`. Throws ContentError on the first broken entry.
     static GameContent Load(const std::string& folder);
 };

@@ -67,6 +67,31 @@ struct IconNames {
     std::string coinsSprite0, diamondsSprite0, energySprite0;
 };
 
+// One product line of the store: what the player receives.
+struct StoreItemData {
+    std::string itemType;  // one of ContentLoader::kStoreItemTypes
+    int32_t itemAmount = 0;
+    std::string productSprite;  // may be empty
+};
+
+// One product of the store's catalogue (content/store.json), in catalogue order.
+struct StoreProductData {
+    std::string id;
+    std::string name;
+    bool displayName = true;
+    std::string description;
+    bool displayDesc = false;
+    std::string productSprite;  // may be empty
+    std::string slotSprite;     // may be empty: the card's default background
+    engine::Color slotColor = engine::Color::Clear();
+    std::string purchaseType = "FREE";  // one of ContentLoader::kPurchaseTypes
+    int32_t purchaseCost = 0;
+    int32_t savingsPercentage = 0;
+    int32_t timesValue = 0;
+    std::string attachedTimerType;  // empty or one of ContentLoader::kTimerTypes
+    std::vector<StoreItemData> items;
+};
+
 struct WallData {
     engine::Vec2 center;
     engine::Vec2 size;
@@ -93,6 +118,7 @@ struct GameContent {
     std::vector<TierData> tiers;  // tiers[i].tier == i
     IconNames icons;
     std::vector<MapData> maps;
+    std::vector<StoreProductData> storeProducts;
     std::vector<std::string> spriteFiles;  // full paths of content/sprites/*.json, sorted
     std::set<std::string> spriteNames;
     bool soundsChecked = false;  // false while content/sounds.json does not exist

@@ -211,6 +211,18 @@ const BrokenCase kBroken[] = {
      "content/maps.json: maps[0].walls[19]: gap of 0.40 units to walls[8] is narrower than 1.20"},
     {"BadColour", "maps.json", [](json& j) { j["maps"][1]["wallColor"] = "#12345"; },
      "content/maps.json: maps[1] \"wallColor\": expected a colour"},
+    {"StoreUnknownItemType", "store.json", [](json& j) { j["products"][4]["items"][0]["itemType"] = "Crystals"; },
+     "content/store.json: products[4].items[0] \"itemType\": unknown item type \"Crystals\""},
+    {"StoreNegativeCost", "store.json", [](json& j) { j["products"][5]["purchaseCost"] = -1; },
+     "content/store.json: products[5] \"purchaseCost\": must not be negative, got -1"},
+    {"StoreMissingFixedId", "store.json", [](json& j) { j["products"].erase(2); },
+     "content/store.json: \"products\": the product \"TripleRewards\" is missing"},
+    {"StoreUnknownTimer", "store.json", [](json& j) { j["products"][3]["attachedTimerType"] = "Weekly"; },
+     "content/store.json: products[3] \"attachedTimerType\": unknown timer type \"Weekly\""},
+    {"StoreFreeSpinNotFree", "store.json", [](json& j) { j["products"][0]["purchaseType"] = "Ad"; },
+     "content/store.json: products[0] \"purchaseType\": product \"FreeSpinner\" must be FREE"},
+    {"StoreVersion", "store.json", [](json& j) { j["version"] = 2; },
+     "content/store.json: \"version\": version 2 is not supported"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContentLoaderBrokenTest, ::testing::ValuesIn(kBroken),

@@ -166,14 +166,19 @@ TEST(WalletAddAnimTest, PoolGrowsOnlyWhenEveryIconIsInFlight) {
     c.addAnimHolder = &holder;
     c.defaultSource = &source;
 
-    // The first icon is in flight (shown): a second one is made, hidden, and sent.
+    goal.localPosition = {300, 0, 0};
+    // The first icon is in flight (shown): a second one is made and sent, shown while it flies.
     c.HandleAddAnim(nullptr, &goal);
     ASSERT_EQ(holder.childCount(), 2u);
     auto* made = holder.child(1)->GetBehaviour<AddAnimScript>();
     ASSERT_NE(made, nullptr);
-    EXPECT_FALSE(holder.child(1)->activeSelf());
+    EXPECT_TRUE(holder.child(1)->activeSelf());
     EXPECT_EQ(made->start, &source);  // no source: the default one
     EXPECT_EQ(made->goal, &goal);
+    // It lands and hides itself, back in the pool.
+    for (int i = 0; i < 600 && holder.child(1)->activeSelf(); ++i) made->Update(1.0f / 60);
+    EXPECT_FALSE(holder.child(1)->activeSelf());
+    EXPECT_GT(made->progress, 0.999f);
 
     // A hidden icon is reused.
     engine::SceneObject& other = scene.root().CreateChild("Other");

@@ -1,0 +1,140 @@
+#include "economy/WheelGraphic.h"
+
+#include <cmath>
+#include <string>
+
+#include "economy/SpinnerScript.h"
+#include "economy/SpinnerSectionScript.h"
+#include "engine/core/SceneObject.h"
+#include "ui/ScreenStyle.h"
+
+using engine::Color;
+using engine::Shape;
+using engine::Sprite;
+using engine::Vec2;
+using S = ScreenStyle;
+
+namespace {
+constexpr float kUnit = 100;  // sprite units of the wheel's radius
+constexpr float kDeg = 3.14159265f / 180;
+
+std::unique_ptr<Sprite> MakeSprite(const char* name, Vec2 size) {
+    auto s = std::make_unique<Sprite>();
+    s->name = name;
+    s->size = size;
+    return s;
+}
+
+// A slice of the disc pointing up, 36 degrees wide.
+Shape Slice(float radius, Color fill, Color outline, float outlineWidth) {
+    Shape s;
+    s.kind = Shape::Kind::Polygon;
+    s.points.push_back({0, 0});
+    for (int i = 0; i <= 12; ++i) {
+        const float a = (-18 + 3 * static_cast<float>(i)) * kDeg;
+        s.points.push_back({-std::sin(a) * radius, std::cos(a) * radius});
+    }
+    s.fill = fill;
+    s.outline = outline;
+    s.outlineWidth = outlineWidth;
+    return s;
+}
+}  // namespace
+
+WheelGraphic::WheelGraphic(bool withPointer) : withPointer_(withPointer) {
+    raycastTarget = false;
+    auto keep = [this](std::unique_ptr<Sprite> s) {
+        sprites_.push_back(std::move(s));
+        return sprites_.back().get();
+    };
+    auto wedge = MakeSprite("wheelWedge", {2 * kUnit, 2 * kUnit});
+    wedge->shapes.push_back(Slice(kUnit, S::kWhite, S::kOutline, 2.5f));
+    // A lighter band along the outer edge gives the sections some depth.
+    Shape band = Slice(kUnit * 0.96f, S::kWhite.WithAlpha(0.22f), Color::Clear(), 0);
+    band.tint = false;
+    wedge->shapes.push_back(band);
+    Shape inner = Slice(kUnit * 0.82f, S::kWhite, Color::Clear(), 0);
+    wedge->shapes.push_back(inner);
+    wedge_ = keep(std::move(wedge));
+    auto flash = MakeSprite("wheelFlash", {2 * kUnit, 2 * kUnit});
+    flash->shapes.push_back(Slice(kUnit, S::kWhite, S::kSun, 4));
+    flash_ = keep(std::move(flash));
+
+    auto rim = MakeSprite("wheelRim", {2.3f * kUnit, 2.3f * kUnit});
+    rim->shapes.push_back(S::Circle({4, -6}, kUnit * 1.13f, S::kOutline.WithAlpha(0.35f)));
+    rim->shapes.push_back(S::Circle({0, 0}, kUnit * 1.12f, S::kOutline));
+    rim->shapes.push_back(S::Circle({0, 0}, kUnit * 1.08f, Color{0.55f, 0.25f, 0.75f, 1}));
+    rim->shapes.push_back(S::Circle({0, 0}, kUnit * 1.015f, S::kOutline));
+    rim_ = keep(std::move(rim));
+    auto bulb = MakeSprite("wheelBulb", {12, 12});
+    bulb->shapes.push_back(S::Circle({0, 0}, 5, S::kWhite, 1.2f));
+    bulb_ = keep(std::move(bulb));
+    auto hub = MakeSprite("wheelHub", {60, 60});
+    hub->shapes.push_back(S::Circle({0, 0}, 27, S::kSun, 3.5f));
+    hub->shapes.push_back(S::Circle({0, 0}, 15, S::kOrange, 2.5f));
+    hub_ = keep(std::move(hub));
+    auto pointer = MakeSprite("wheelPointer", {40, 56});
+    pointer->pivot = {0, 16};  // turns about its pin
+    Shape tip;
+    tip.kind = Shape::Kind::Polygon;
+    tip.points = {{-17, 24}, {17, 24}, {0, -30}};
+    tip.fill = S::kCoral;
+    tip.outline = S::kOutline;
+    tip.outlineWidth = 4;
+    pointer->shapes.push_back(tip);
+    pointer->shapes.push_back(S::Circle({0, 16}, 9, S::kWhite, 3));
+    pointer_ = keep(std::move(pointer));
+}
+
+void WheelGraphic::Build(int sectionsAmount) {
+    if (built) return;
+    built = true;
+    for (int i = 0; i < sectionsAmount; ++i) {
+        auto& section = object().CreateChild("Section" + std::to_string(i)).AddBehaviour<SpinnerSectionScript>();
+        section.indexText = std::to_string(i);
+        sections.push_back(&section);
+    }
+}
+
+void WheelGraphic::OnPaint(engine::Painter& p, const engine::Rect& rect, Color tint) {
+    const Vec2 c = rect.center();
+    const float radius = std::min(rect.w, rect.h) / 2 / 1.16f;
+    const float px = radius / kUnit;
+    const float z = model ? model->angle : 0;
+    p.DrawSpriteAt(*rim_, c, {px, px}, tint);
+    const size_t n = sections.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SpinnerSectionScript& s = *sections[i];
+        const float rot = 360.0f / static_cast<float>(n) * static_cast<float>(i) + z;
+        const bool flashing = s.winAnimLeft > 0 && std::fmod(s.winAnimLeft, 0.3f) > 0.15f;
+        p.DrawSpriteAt(flashing ? *flash_ : *wedge_, c, {px, px}, flashing ? S::kWhite : s.sectionColor * tint, rot);
+        // Reward picture toward the rim, amount toward the hub, both along the section's middle.
+        const Vec2 dir{-std::sin(rot * kDeg), -std::cos(rot * kDeg)};
+        if (s.rewardImage) {
+            const float size = radius * 0.24f;
+            const Vec2 at = c + dir * (radius * 0.52f);
+            p.DrawSprite(*s.rewardImage, {at.x - size / 2, at.y - size / 2, size, size}, tint, rot);
+        }
+        engine::TextStyle amount;
+        amount.fontSize = std::max(12.0f, radius * 0.115f);
+        amount.bold = true;
+        amount.outline = S::kOutline;
+        const Vec2 at = c + dir * (radius * 0.8f);
+        p.DrawText(s.rewardAmountText,
+                   {at.x - radius * 0.3f, at.y - amount.fontSize, radius * 0.6f, amount.fontSize * 2}, amount);
+    }
+    // Studs around the rim that chase while the wheel spins.
+    const bool lit = model && model->spinning;
+    const int phase = model ? static_cast<int>(model->angle / 18) : 0;
+    for (int i = 0; i < 20; ++i) {
+        const float a = static_cast<float>(i) * 18 * kDeg;
+        const Vec2 at = c + Vec2{std::sin(a), std::cos(a)} * (radius * 1.045f);
+        const bool on = lit ? (i + phase) % 2 == 0 : i % 2 == 0;
+        p.DrawSpriteAt(*bulb_, at, {px * 1.1f, px * 1.1f}, on ? S::kSun : S::kWhite.WithAlpha(0.7f));
+    }
+    p.DrawSpriteAt(*hub_, c, {px * 0.9f, px * 0.9f}, tint);
+    if (withPointer_) {
+        const float pointer = model ? model->pointerAngle : 0;
+        p.DrawSpriteAt(*pointer_, {c.x, c.y - radius * 1.1f}, {px * 0.95f, px * 0.95f}, tint, pointer);
+    }
+}
