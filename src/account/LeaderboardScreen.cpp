@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -51,13 +52,26 @@ std::unique_ptr<Sprite> Dot() {
     return s;
 }
 
-// A pellet next to the scores: the month's streak kills.
-std::unique_ptr<Sprite> Pellet() {
+// A flame next to the scores: they are the month's kill streaks, not coins.
+std::unique_ptr<Sprite> Flame() {
     auto s = std::make_unique<Sprite>();
-    s->name = "leaderboardPellet";
+    s->name = "leaderboardFlame";
     s->size = {48, 48};
-    s->shapes.push_back(ScreenStyle::Circle({0, 0}, 18, ScreenStyle::kSun, 5));
-    s->shapes.push_back(ScreenStyle::Circle({-6, 6}, 5, ScreenStyle::kWhite.WithAlpha(0.7f)));
+    auto tongue = [](float scale, Color fill, float outline) {
+        engine::Shape f;
+        f.kind = engine::Shape::Kind::Polygon;
+        const Vec2 points[] = {{0, 22},    {7, 10},   {14, 2},  {15, -8}, {10, -17}, {0, -21},
+                               {-10, -17}, {-15, -8}, {-13, 2}, {-8, 8},  {-4, 4}};
+        for (Vec2 p : points) f.points.push_back(p * scale);
+        f.fill = fill;
+        f.outline = ScreenStyle::kOutline;
+        f.outlineWidth = outline;
+        return f;
+    };
+    s->shapes.push_back(tongue(1, ScreenStyle::kOrange, 4));
+    engine::Shape inner = tongue(0.5f, ScreenStyle::kSun, 0);
+    for (auto& p : inner.points) p.y -= 8;
+    s->shapes.push_back(inner);
     return s;
 }
 
@@ -118,12 +132,23 @@ const std::array<std::array<const char*, 2>, 12> kMonths{{{"January", "tammikuu"
                                                           {"November", "marraskuu"},
                                                           {"December", "joulukuu"}}};
 
+const std::vector<std::string> kEmptyHint{
+    "No scores this month yet. Play a match to be the first!",
+    "T\u00e4ss\u00e4 kuussa ei viel\u00e4 tuloksia. Pelaa ottelu ja ole ensimm\u00e4inen!"};
+const std::vector<std::string> kReadFailedHint{"The board could not be loaded. Try again later.",
+                                               "Tulostaulua ei saatu ladattua. Yrit\u00e4 my\u00f6hemmin uudelleen."};
+
 }  // namespace
 
 LeaderboardScreen::LeaderboardScreen(CloudManager& cloud) : cloud_(&cloud) {
     subscription_ = cloud.board.changed.Subscribe([this] {
         ApplyView();
         Refresh();
+    });
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!cloud_->board.view.screenShown) return false;
+        cloud_->CloseLeaderboardScreen();
+        return true;
     });
 }
 
@@ -149,7 +174,8 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
     you.AddBehaviour<ui::Image>().sprite = ownRowSprite_;
     element.youIndicator = &you;
 
-    SceneObject& badge = ScreenStyle::Element(row, "PositionBadge", {0, 0.5f}, {84, 84}, {62, 2});
+    // Clear of the row's rounded end.
+    SceneObject& badge = ScreenStyle::Element(row, "PositionBadge", {0, 0.5f}, {76, 76}, {66, 2});
     auto& badgeImage = badge.AddBehaviour<ui::Image>();
     badgeImage.sprite = badgeSprite_;
     badgeImage.color = ScreenStyle::kSky;
@@ -161,6 +187,7 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
         &ScreenStyle::Label(ScreenStyle::Element(row, "NameText", {0, 0.5f}, {760, 80}, {130, 0}, {0, 0.5f}), "", 44,
                             true, ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Left);
     element.nameText->style.richText = false;  // names are typed by players
+    element.nameText->fitToWidth = true;
 
     SceneObject& tag = ScreenStyle::Element(row, "YourTag", {1, 0.5f}, {130, 56}, {-360, 2});
     tag.AddBehaviour<ui::Image>().sprite = tagSprite_;
@@ -172,8 +199,8 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
     element.scoreText =
         &ScreenStyle::Label(ScreenStyle::Element(row, "ScoreText", {1, 0.5f}, {230, 80}, {-92, 0}, {1, 0.5f}), "", 48,
                             true, ScreenStyle::kOutline, Color::Clear(), engine::HAlign::Right);
-    const Sprite* pellet = sprites_[0].get();
-    ScreenStyle::Element(row, "Pellet", {1, 0.5f}, {48, 48}, {-56, 2}).AddBehaviour<ui::Image>().sprite = pellet;
+    const Sprite* flame = sprites_[0].get();
+    ScreenStyle::Element(row, "Streak", {1, 0.5f}, {48, 48}, {-56, 2}).AddBehaviour<ui::Image>().sprite = flame;
 
     element.loading = &ScreenStyle::BusyDots(row, "Loading", {0.5f, 0.5f}, {200, 0}, dotSprite_, 40 * 0.7f, 60 * 0.7f);
 
@@ -197,7 +224,7 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
         sprites.push_back(std::move(s));
         return sprites.back().get();
     };
-    keep(Pellet());  // sprites_[0], used by every row
+    keep(Flame());  // sprites_[0], used by every row
     self.rowSprite_ = keep(ScreenStyle::Panel("leaderboardRow", kRowSize, 26, ScreenStyle::kWhite, 5, 8));
     self.ownRowSprite_ = keep(ScreenStyle::Panel("leaderboardOwnRow", kRowSize, 26, ScreenStyle::kSun, 5, 8));
     self.badgeSprite_ = keep(Badge());
@@ -280,6 +307,9 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
     self.scroll = &scrollRect;
     self.listLoading =
         &ScreenStyle::BusyDots(well, "ListLoading", {0.5f, 0.5f}, {0, 0}, self.dotSprite_, 40 * 1.4f, 60 * 1.4f);
+    self.emptyHint = &ScreenStyle::Label(ScreenStyle::Stretched(well, "EmptyHint", 60, 40, 60, 40), "", 44, true,
+                                         ScreenStyle::kOutline.WithAlpha(0.6f));
+    self.emptyHint->style.wrap = true;
 
     // The player's own row, always shown under the list.
     SceneObject& ownSlot =
@@ -360,7 +390,10 @@ void LeaderboardScreen::Refresh() {
 
     bool anyRow = false;
     for (size_t i = 0; i < rowsGroup->childCount() && !anyRow; ++i) anyRow = rowsGroup->child(i)->activeSelf();
-    listLoading->SetActive(!anyRow);
+    // Dots only while the read is out; an answered empty month says so instead of spinning on.
+    listLoading->SetActive(!anyRow && !view.answered);
+    emptyHint->object().SetActive(!anyRow && view.answered);
+    emptyHint->text = SettingsManager::Translate(view.readFailed ? kReadFailedHint : kEmptyHint);
 }
 
 void LeaderboardScreen::Update(float /*dt*/) { Refresh(); }

@@ -51,6 +51,8 @@ public:
     engine::ui::Button* previousMonthButton = nullptr;
     engine::ui::Button* closeButton = nullptr;
     engine::ui::ScrollRect* scroll = nullptr;
+    // Said in the list area once the read answered without rows: an empty month, or a failed read.
+    engine::ui::Text* emptyHint = nullptr;
     // Busy dots over the empty list while nothing is shown.
     engine::SceneObject* listLoading = nullptr;
     LeaderboardElement* yourElement = nullptr;
@@ -66,6 +68,7 @@ private:
 
     CloudManager* cloud_;
     engine::Subscription subscription_;
+    engine::Subscription backSubscription_;  // back closes the open board
     int loadsSeen_ = 0;
     int boardsSeen_ = 0;
     bool rowsMade_ = false;

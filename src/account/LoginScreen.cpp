@@ -23,6 +23,8 @@ namespace ui = engine::ui;
 
 namespace {
 
+const std::vector<std::string> kLoadingCaption{"Loading", "Ladataan"};
+
 constexpr Color kSkyDeep{0.176f, 0.486f, 0.875f, 1};
 
 std::unique_ptr<Sprite> Dot(Color fill) {
@@ -144,9 +146,13 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
     bar.localScale = {view.loadingFraction, 1};
-    self.loadingPercentageText =
-        &ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {0, -335}),
-                            view.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
+    // "Loading 50%": the figure says what it counts.
+    ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingCaption", {0.5f, 0.5f}, {500, 70}, {-262, -335}),
+                       SettingsManager::Translate(kLoadingCaption), 44, true, ScreenStyle::kWhite,
+                       ScreenStyle::kOutline, engine::HAlign::Right);
+    self.loadingPercentageText = &ScreenStyle::Label(
+        ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {212, -335}),
+        view.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Left);
 
     SceneObject& status = ScreenStyle::Element(screen, "StatusLine", {0.5f, 0.5f}, {1600, 60}, {0, -420});
     self.statusText =
@@ -174,7 +180,8 @@ SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& clo
     // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
     SceneObject& prompt = ScreenStyle::Stretched(screen, "NameSelection");
     prompt.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.55f);
-    SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, 60});
+    // Below the title, which stays whole over the dimmed backdrop.
+    SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, -60});
     card.AddBehaviour<ui::Image>().sprite =
         keep(ScreenStyle::Panel("loginNameCard", {1060, 540}, 40, ScreenStyle::kWhite, 8, 14));
     ScreenStyle::Label(ScreenStyle::Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
@@ -224,7 +231,16 @@ SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& clo
     nameSelectionAnim = &nameAnim;
 
     CloudManager* c = &cloud;
-    input.onValueChanged.AddListener([c](const std::string& text) { c->signIn.playerNameInputText = text; });
+    // OK lights up as soon as there is a name, not only once the editing ends.
+    input.onValueChanged.AddListener([c](const std::string& text) {
+        c->signIn.playerNameInputText = text;
+        c->HandleNameInputEnd();
+    });
+    input.onSubmit.AddListener([c](const std::string& text) {
+        c->signIn.playerNameInputText = text;
+        c->HandleNameInputEnd();
+        c->ConfirmName();
+    });
     input.onEndEdit.AddListener([c](const std::string& text) {
         c->signIn.playerNameInputText = text;
         c->HandleNameInputEnd();
@@ -238,7 +254,11 @@ void LoginScreen::ApplyView() {
     const LoginView& view = cloud_->signIn.view;
     object().SetActive(view.loginScreenShown);
     loading->SetActive(view.loadingShown);
+    const bool promptOpening = view.namePromptShown && !promptShown_;
+    promptShown_ = view.namePromptShown;
     nameSelection->SetActive(view.namePromptShown);
+    // The field takes the typing at once: a new player types before thinking of clicking it.
+    if (promptOpening && object().activeInHierarchy()) FocusOwner().SetFocus(playerNameInput);
     nameSelectionAnim->SetInteger(engine::Animator::kState, view.nameSelectionState);
     if (view.fadeOuts != fadeOutsSeen_) {
         fadeOutsSeen_ = view.fadeOuts;

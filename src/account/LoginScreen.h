@@ -75,6 +75,7 @@ private:
     CloudManager* cloud_;
     engine::Subscription subscription_;
     bool lastShown_ = true;
+    bool promptShown_ = false;  // the name prompt at the last redraw
     int fadeOutsSeen_ = 0;
     std::optional<std::string> pendingName_;
     std::unique_ptr<engine::ui::EventSystem> ownFocus_;

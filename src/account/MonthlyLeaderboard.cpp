@@ -40,6 +40,8 @@ void MonthlyLeaderboard::LoadMonthlyLeaderboards(const std::string& dateKey, boo
     if (fetchingScores) return;
     fetchingScores = true;
     ++view.loadsBegun;
+    view.answered = false;
+    view.readFailed = false;
     view.current = current;
     view.dateKey = dateKey;
     view.playerCountText = kLoadingText;
@@ -58,6 +60,8 @@ void MonthlyLeaderboard::LoadMonthlyLeaderboards(const std::string& dateKey, boo
                       [this, alive, dateKey, current](platform::ReadResult result) {
                           if (auto a = alive.lock(); !a || !*a) return;
                           fetchingScores = false;
+                          view.answered = true;
+                          view.readFailed = !result.ok;
                           if (!result.ok)
                               AccountLog("Expection: " + result.error);
                           else if (!result.document)

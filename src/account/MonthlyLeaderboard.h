@@ -32,6 +32,8 @@ struct LeaderboardView {
     std::string playerCountText;  // "" until the first load
     int loadsBegun = 0;           // each empties the list until the board answers
     int boardsShown = 0;          // answered boards, drawn from the fields below
+    bool answered = false;        // the last load's read came back (with a board, none, or an error)
+    bool readFailed = false;      // and it was an error
     int64_t playerCount = 0;
     std::vector<LeaderboardRow> rows;  // best first
     LeaderboardRow ownRow;             // the player's row, on the board or not

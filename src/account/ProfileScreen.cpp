@@ -7,6 +7,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -68,6 +69,11 @@ ProfileScreen::ProfileScreen(CloudManager& cloud) : cloud_(&cloud) {
         ApplyView();
         Refresh();
     });
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!cloud_->profiles.view.screenShown) return false;
+        cloud_->CloseProfileScreen();
+        return true;
+    });
 }
 
 ProfileScreen::~ProfileScreen() = default;
@@ -98,6 +104,7 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
         auto& t = ScreenStyle::Label(owner, "", 64, true, ScreenStyle::kWhite, ScreenStyle::kOutline);
         t.style.hAlign = engine::HAlign::Left;
         t.style.richText = false;  // holds a name another player typed
+        t.fitToWidth = true;       // sixteen wide letters stay clear of the close button
         self.profileScreenOwnerText = &t;
     }
 

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "app/FrontScreen.h"
 #include "app/HeadlessLoadout.h"
 #include "app/MenuScreen.h"
+#include "app/QuitScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/AdConsentScreen.h"
 #include "economy/AdsManager.h"
@@ -40,10 +42,12 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlPainter.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextInput.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
 #include "match/MatchInput.h"
@@ -133,7 +137,7 @@ bool Game::Start(std::string& error) {
 
     if (!OpenDatabase(error)) return false;
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
-    economy_ = std::make_unique<EconomyDriver>(options_.screen);
+    economy_ = std::make_unique<EconomyDriver>(EconomyDriver::KnownScreen(options_.screen) ? options_.screen : "");
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
@@ -294,6 +298,9 @@ bool Game::CreateManagers(std::string& error) {
         match_.gameManager->adShowingScreen = &adShowing.object();
     }
     platform::HouseAdvertDisplay::Build(screens, *adverts_);
+    QuitScreen::Build(screens, quitPrompt_);
+    backFallback_ =
+        engine::ui::BackRoute::Instance().Register(kBackFallbackOrder, [this] { return BackWithNothingOpen(); });
     if (match_.ui && match_.ui->hud.menuUi) {
         MenuScreen::Deps deps;
         deps.collection = collection_;
@@ -313,10 +320,13 @@ bool Game::CreateManagers(std::string& error) {
     if (match_.ui && match_.ui->leaveButton)
         NotiBall::Build(match_.ui->leaveButton->object(), badges, NotiBallsManager::Badge::leaveGameNotiBall);
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
-    if (!options_.name.empty() || options_.headless)
+    if (options_.screen == "name-prompt")
+        shotName_ = options_.name;  // typed into the prompt, never confirmed
+    else if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
     PopUpBanner::Build(screens, popUps);
     navigator_ = &FocusNavigator::Build(root, eventSystem);
+    navigator_->handleEscape = false;  // the back route closes screens
     if (menuScreen_) {
         MenuScreen* menu = menuScreen_;
         navigator_->onEdge = [menu](int side) {
@@ -331,6 +341,19 @@ bool Game::CreateManagers(std::string& error) {
     intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
+    return true;
+}
+
+void Game::PressBack() { engine::ui::BackRoute::Instance().Back(); }
+
+bool Game::BackWithNothingOpen() {
+    if (inMatch()) {
+        // In a match back is the leave button, while it is there to press.
+        auto* leave = match_.ui ? match_.ui->leaveButton : nullptr;
+        if (leave && leave->object().activeInHierarchy() && leave->interactable()) leave->onClick.Invoke();
+        return true;
+    }
+    quitPrompt_.Open();
     return true;
 }
 
@@ -571,6 +594,32 @@ nlohmann::ordered_json Game::PlayerSummary() {
     return out;
 }
 
+void Game::OpenScreenForShot() {
+    const std::string& screen = options_.screen;
+    if (screen == "name-prompt") {
+        if (loginScreen_ && loginScreen_->playerNameInput && cloud_->signIn.view.namePromptShown) {
+            eventSystem_->SetFocus(loginScreen_->playerNameInput);
+            loginScreen_->playerNameInput->InsertText(shotName_);
+        }
+    } else {
+        // The menu behind, as a player sees these screens.
+        LeaveAndCollectLevels();
+        if (screen == "talents" && TalentsManager::instance) TalentsManager::instance->OpenTalentsScreen();
+        if (screen == "leaderboard") cloud_->OpenLeaderboardScreen();
+        if (screen == "profile") cloud_->OpenYourProfile();
+        if (screen == "upgrade" && !definitions_->weapons1.empty())
+            collection_->UpgradeScreen(&definitions_->weapons1.front(), 2, 3);
+        if (screen == "level-up") levels_->ShowNewLevelAndRewards(std::max(2, levels_->GetPlayerLevel() + 1));
+    }
+    if (screen == "game-over" && match_.gameManager) {
+        if (!GameManager::gameOn) match_.gameManager->FindGame();
+        for (int i = 0; i < 600 && !GameManager::gameOn; ++i) Frame(kHeadlessFrame);
+        match_.gameManager->OnDeath(nullptr);
+    }
+    // Long enough for the pop-ins, the reads and the game-over delay.
+    for (int i = 0; i < static_cast<int>(3.0f / kHeadlessFrame); ++i) Frame(kHeadlessFrame);
+}
+
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
@@ -588,6 +637,7 @@ int Game::RunHeadless() {
         for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
     }
     if (exitCode_ != 0) return exitCode_;
+    if (IsShotScreen(options_.screen)) OpenScreenForShot();
     if (!options_.screenshot.empty()) {
         std::string error;
         if (!RenderScreenshot(options_.screenshot, error)) {
@@ -614,19 +664,13 @@ int Game::RunWindow() {
     while (!quit_) {
         if (!pump.Pump(toCanvas)) quit_ = true;
         if (pump.sawPlayerInput()) lastInput = clock::now();
-        const bool escape = input.GetKeyDown(engine::Key::Escape);
-        const bool wasInMatch = inMatch();
+        // Escape in a text field only ends the typing.
+        if (input.GetKeyDown(engine::Key::Escape) && !(eventSystem_ && eventSystem_->focused())) PressBack();
+        if (quitPrompt_.view.quitChosen) quit_ = true;
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         Frame(std::min(dt, 0.1f));  // a long stall slows the game instead of jumping it
-        // Escape (B) closes the screen on top; in a match it leaves; on the bare menu it quits.
-        if (escape && !(navigator_ && navigator_->usedEscape())) {
-            if (wasInMatch && GameManager::gameOn && match_.gameManager)
-                match_.gameManager->LeaveGame();
-            else if (!wasInMatch && menuScreen_ && menuScreen_->menuOnTop)
-                quit_ = true;
-        }
         Draw();
         // With --seconds the window closes after that much game time, taking its screenshot last.
         const bool timeUp = options_.seconds > 0 && gameTime_ >= options_.seconds;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "app/QuitPrompt.h"
+#include "engine/core/Event.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,9 @@
 #include "match/MatchSetup.h"
 
 namespace engine {
+namespace ui {
+class EventSystem;
+}
 class Renderer;
 class AudioSystem;
 class SoundLibrary;
@@ -66,6 +71,9 @@ public:
     // Runs until the window closes, or for the asked game time headless. Returns the exit code.
     int Run();
     void Frame(float dt);
+    // One back press, as Escape or a gamepad's B gives it.
+    void PressBack();
+    const QuitPrompt& quitPrompt() const { return quitPrompt_; }
     bool RenderScreenshot(const std::string& path, std::string& error);
     // Draws and presents one frame (window, or the headless surface when there is one).
     void DrawFrame();
@@ -102,9 +110,15 @@ private:
     // --open: the menu section or screen asked for, once the start-up screens are gone.
     void OpenAskedScreen();
     bool economyMoving() const;
+    // The last stop of a back press: leave the match, or ask before quitting from the menu.
+    bool BackWithNothingOpen();
+    static constexpr int kBackFallbackOrder = -1000;
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
     void Draw();
+    // --screen: opens the asked screen and lets it settle before the screenshot.
+    void OpenScreenForShot();
+    std::string shotName_;
     int RunWindow();
     int RunHeadless();
 
@@ -161,7 +175,6 @@ private:
     FrontScreen* frontScreen_ = nullptr;
     MenuScreen* menuScreen_ = nullptr;
     FocusNavigator* navigator_ = nullptr;
-    engine::ui::EventSystem* eventSystem_ = nullptr;
     bool askedScreenOpened_ = false;
     float buttonFeelClock_ = 0;
 
@@ -171,4 +184,7 @@ private:
     int exitCode_ = 0;
     float gameTime_ = 0;
     bool quit_ = false;
+    QuitPrompt quitPrompt_;
+    engine::ui::EventSystem* eventSystem_ = nullptr;
+    engine::Subscription backFallback_;  // back with no screen open: leave the match, or ask to quit
 };

@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+bool IsShotScreen(const std::string& name) {
+    for (const char* s : {"name-prompt", "talents", "upgrade", "leaderboard", "profile", "level-up", "game-over"})
+        if (name == s) return true;
+    return false;
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     CLI::App app{"Pellet Arena: a twin-stick arena shooter"};
     app.add_flag("--headless", out.headless, "Run without a window, as fast as the CPU allows");
@@ -27,11 +33,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--open", out.openScreen,
                    "Open at start: a menu section (store, items, play, talents, ranks) or a screen "
                    "(characters, weapons0..weapons3, talents-screen, popup)");
-    app.add_option(
-           "--screen", out.screen,
-           std::string("Open this screen once the menu is up instead of playing: ") + EconomyDriver::ScreenNames())
+    app.add_option("--screen", out.screen,
+                   std::string("Open this screen for a screenshot instead of playing: ") +
+                       EconomyDriver::ScreenNames() + ", " + kShotScreenNames)
         ->check([](const std::string& name) {
-            return EconomyDriver::KnownScreen(name) ? std::string() : "unknown screen " + name;
+            return EconomyDriver::KnownScreen(name) || IsShotScreen(name) ? std::string() : "unknown screen " + name;
         });
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));

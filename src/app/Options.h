@@ -24,8 +24,8 @@ struct Options {
     std::string clock;
     static constexpr const char* kSeededClock = "2026-06-01T12:00:00";
     bool autopilot = true;  // headless: the player's hands (Play, the economy's errands); tests turn it off
-    std::string screen;     // an economy screen to open once the menu is up (for screenshots)
-    int fighters = 8;  // more makes one generated arena of that size (stress runs)
+    std::string screen;     // a screen opened for a screenshot instead of playing (see --screen)
+    int fighters = 8;       // more makes one generated arena of that size (stress runs)
     int width = 1280, height = 720;
 
     // The match's rules (headless studies; the ordinary game by default).
@@ -39,6 +39,11 @@ struct Options {
     bool report = false;
     ReportOptions reportOptions;
 };
+
+// The screens --screen opens after the run for its screenshot (the economy's are opened from the menu).
+bool IsShotScreen(const std::string& name);
+inline constexpr const char* kShotScreenNames =
+    "name-prompt, talents, upgrade, leaderboard, profile, level-up, game-over";
 
 // Parses argv; on --help or an error prints the message and returns the exit code to use.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);

@@ -1,5 +1,7 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -83,6 +85,8 @@ void GameManager::StartGame() {
 
     MatchHud::Show(hud.ingameUi, true);
     MatchHud::Show(hud.ingameDeadUi, true);
+    // Nobody has died yet: the wait is the player's way in.
+    MatchHud::SetText(hud.respawnTitleText, MatchHud::kEnterTitle);
     MatchHud::Show(hud.ingameAliveUi, false);
     MatchHud::Show(hud.menuUi, false);
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);
@@ -311,7 +315,19 @@ void GameManager::FixedUpdate(float dt) {
         cameraToFollow->SetWorldPosition(next);
         cameraToFollow->localPosition.z = 0;
     }
-    if (camera && cameraToFollow) camera->position = cameraToFollow->worldPosition();
+    if (camera && cameraToFollow) {
+        camera->position = cameraToFollow->worldPosition();
+        // Where the arena is larger than the view, the view stays inside it: no void past its edge.
+        if (currentMap) {
+            const Vec2 halfView{camera->VisibleWorldRect().w / 2, camera->VisibleWorldRect().h / 2};
+            const Vec2 lo = currentMap->data.floorCenter - currentMap->data.floorSize * 0.5f;
+            const Vec2 hi = currentMap->data.floorCenter + currentMap->data.floorSize * 0.5f;
+            if (hi.x - lo.x > 2 * halfView.x)
+                camera->position.x = std::clamp(camera->position.x, lo.x + halfView.x, hi.x - halfView.x);
+            if (hi.y - lo.y > 2 * halfView.y)
+                camera->position.y = std::clamp(camera->position.y, lo.y + halfView.y, hi.y - halfView.y);
+        }
+    }
 
     int shown = Random::RoundToInt(respawningIn);
     if (respawnTimerValue.empty() || shown != lastTimerShown_) {

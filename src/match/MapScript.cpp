@@ -35,7 +35,7 @@ void MapScript::MapLoaded() {
     if (!navMesh.built()) {
         std::vector<engine::NavBox> boxes;
         boxes.reserve(data.walls.size());
-        for (const WallData& w : data.walls) boxes.push_back({w.center, w.size * 0.5f, w.angle});
+        for (const WallData& w : data.walls) boxes.push_back(WallBox(w));
         Vec2 half = data.floorSize * 0.5f;
         if (!navMesh.Build(data.floorCenter - half, data.floorCenter + half, boxes, kAgentRadius))
             std::fprintf(stderr, "Map %s: no walkable area for the bots\n", data.name.c_str());
@@ -51,11 +51,12 @@ void MapScript::BuildWalls() {
     }
     obstacles = &object().CreateChild("Obstacles");
     for (const WallData& w : data.walls) {
+        const engine::NavBox box = WallBox(w);
         SceneObject& o = obstacles->CreateChild("Obstacle");
         o.tag = "Obstacle";
-        o.localPosition = {w.center.x, w.center.y, 0};
-        o.localRotation = w.angle;
-        o.AddBehaviour<engine::Collider>(engine::ColliderShape::Box(w.size * 0.5f), engine::ColliderCategory::Wall);
+        o.localPosition = {box.centre.x, box.centre.y, 0};
+        o.localRotation = box.angle;
+        o.AddBehaviour<engine::Collider>(engine::ColliderShape::Box(box.halfExtents), engine::ColliderCategory::Wall);
     }
 }
 

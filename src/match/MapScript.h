@@ -31,6 +31,9 @@ public:
     // time, and readies the bots' crowd on it.
     void MapLoaded();
 
+    // The one shape of a wall: its drawn top face, its collider and the box the bots path around.
+    static engine::NavBox WallBox(const WallData& wall) { return {wall.center, wall.size * 0.5f, wall.angle}; }
+
     // The spawn positions in child order.
     size_t spawnPointCount() const { return spawnPoints ? spawnPoints->childCount() : 0; }
     engine::Vec2 SpawnPointPosition(size_t i) const { return spawnPoints->child(i)->worldPosition(); }

@@ -5,6 +5,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldRenderer.h"
+#include "match/MapScript.h"
 
 using engine::Color;
 using engine::Shape;
@@ -56,10 +57,13 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
     const Color shadowTint = engine::WorldRenderer::ShadowTint(shadowStyle);
     Vec2 reach = half;
     for (const WallData& w : map.walls) {
+        // The collider's own box, so what is drawn is what stops a fighter.
+        const engine::NavBox box = MapScript::WallBox(w);
+        const Vec2 size = box.halfExtents * 2.0f;
         Shape side;  // the block's lower face, seen a little from the front
         side.kind = Shape::Kind::Rect;
         side.center = {0, -0.12f};
-        side.size = w.size;
+        side.size = size;
         side.corner = 0.08f;
         side.fill = Darker(map.wallColor, 0.7f);
         side.outline = Darker(map.wallColor, 0.35f);
@@ -67,12 +71,12 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
         Shape top = side;
         top.center = {0, 0};
         top.fill = map.wallColor;
-        const Vec2 at = w.center - map.floorCenter;
+        const Vec2 at = box.centre - map.floorCenter;
         auto place = [&](Shape shape, Vec2 offset, float spread) {
-            shape.center = at + offset + engine::Rotate(shape.center * spread, w.angle);
+            shape.center = at + offset + engine::Rotate(shape.center * spread, box.angle);
             shape.size = shape.size * spread;
             shape.corner *= spread;
-            shape.rotation += w.angle;
+            shape.rotation += box.angle;
             return shape;
         };
         for (const Shape& part : {side, top}) {
@@ -83,7 +87,7 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
             arena.shapes.push_back(shadow);
         }
         for (const Shape& part : {side, top}) arena.shapes.push_back(place(part, {}, 1));
-        const float extent = (w.size * 0.5f).Length() + 0.5f;
+        const float extent = box.halfExtents.Length() + 0.5f;
         reach = {std::max(reach.x, std::fabs(at.x) + extent), std::max(reach.y, std::fabs(at.y) + extent)};
     }
     arena.size = reach * 2.0f;  // covers every wall, for culling

@@ -27,6 +27,9 @@ struct MatchHud {
     engine::SceneObject* spectating = nullptr;
     engine::ui::Text* spectatingNameText = nullptr;
     engine::ui::Text* respawnTimerText = nullptr;
+    engine::ui::Text* respawnTitleText = nullptr;  // "RESPAWN IN", or before the first spawn of a match kEnterTitle
+    static constexpr const char* kRespawnTitle = "RESPAWN IN";
+    static constexpr const char* kEnterTitle = "YOU ENTER IN";
 
     engine::SceneObject* gameOverRewardsHolder = nullptr;  // the game-over panel
     engine::SceneObject* gameOverTripleRewardsButton = nullptr;

@@ -1,7 +1,9 @@
 #include "match/MatchInput.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "match/VirtualJoystick.h"
 
@@ -66,6 +68,19 @@ void MatchInput::Update(float) {
         aimRequest_ = {};
         Drive(aimStick, {}, false, aimingHeld_);
     }
+
+    // Played with keys, mouse or a gamepad, the sticks only get in the way of the view: faded. A
+    // finger on the screen brings them back at once, and touch play never fades them.
+    bool finger = false;
+    for (const auto& [id, at] : in.pointersDown()) finger = finger || id != engine::Input::kMousePointer;
+    if (finger)
+        desktopControls_ = false;
+    else if (moveRequest_.SqrLength() > 0 || aimRequest_.SqrLength() > 0 || mouseAiming_)
+        desktopControls_ = true;
+    const float alpha = desktopControls_ ? kDesktopStickAlpha : 1.0f;
+    for (VirtualJoystick* stick : {movementStick, aimStick})
+        if (stick)
+            if (auto* group = stick->object().GetBehaviour<engine::ui::CanvasGroup>()) group->alpha = alpha;
 }
 
 void MatchInput::OnDisable() {

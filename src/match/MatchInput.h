@@ -27,6 +27,8 @@ class MatchInput : public engine::Behaviour {
 public:
     // A mouse this close to the aim origin (canvas pixels) aims nowhere, so it does not jitter.
     static constexpr float kMouseDeadZone = 12;
+    // The sticks' opacity while keys, mouse or a gamepad drive them (a CanvasGroup on each stick).
+    static constexpr float kDesktopStickAlpha = 0.3f;
 
     VirtualJoystick* movementStick = nullptr;
     VirtualJoystick* aimStick = nullptr;
@@ -49,6 +51,7 @@ public:
     engine::Vec2 moveRequest() const { return moveRequest_; }
     engine::Vec2 aimRequest() const { return aimRequest_; }
     bool mouseAiming() const { return mouseAiming_; }
+    bool desktopControls() const { return desktopControls_; }
 
 private:
     engine::Input& In() const;
@@ -60,6 +63,7 @@ private:
     bool mouseWasDown_ = false;
     bool mouseOnArena_ = false;
     bool mouseAiming_ = false;
+    bool desktopControls_ = false;  // the last play came from keys, mouse or gamepad, not a finger
     // Holds this behaviour made, so it lets go of only those (the autopilot drives the same sticks).
     bool movingHeld_ = false;
     bool aimingHeld_ = false;

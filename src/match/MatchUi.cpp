@@ -47,6 +47,7 @@ VirtualJoystick& BuildStick(SceneObject& parent, const std::string& name, Vec2 a
     bg.sprite = &HudSprites::StickBackground();  // takes the touch
     SceneObject& k = H::PlaceNode(o, "Knob", {0.5f, 0.5f}, {160, 160}, {0, 0});
     Image& knobImage = H::AddImage(k, &knob);
+    o.AddBehaviour<CanvasGroup>();  // MatchInput fades the stick while keys or a mouse play
     VirtualJoystick& stick = o.AddBehaviour<VirtualJoystick>();
     stick.backgroundImage = &bg;
     stick.joystickImage = &knobImage;
@@ -73,6 +74,7 @@ SceneObject& MatchUi::BuildScoreboardRow(SceneObject& group) {
     el.nameText =
         &H::Label(row, "Name", {120, 0, 250, 60}, "", H::Style(30, false, Color::White(), engine::HAlign::Left));
     el.nameText->style.richText = false;  // names are typed by players
+    el.nameText->fitToWidth = true;
     el.scoreText =
         &H::Label(row, "Score", {360, 0, 64, 60}, "0", H::Style(34, true, Color::White(), engine::HAlign::Right));
     row.SetActive(false);
@@ -110,6 +112,7 @@ SceneObject& MatchUi::BuildKillfeedRow(SceneObject& group) {
     el.killerNameText =
         &H::Label(content, "Killer", {12, 0, 266, 60}, "", H::Style(28, true, Color::White(), engine::HAlign::Right));
     el.killerNameText->style.richText = false;
+    el.killerNameText->fitToWidth = true;
     SceneObject& weapon = H::BoxNode(content, "Weapon", {284, 4, 52, 52});
     el.weaponImage = &H::AddImage(weapon, nullptr);
     el.weaponImage->preserveAspect = true;
@@ -117,6 +120,7 @@ SceneObject& MatchUi::BuildKillfeedRow(SceneObject& group) {
                                   H::Style(28, false, Palette::kVictim, engine::HAlign::Left));
     row.SetActive(false);
     el.targetNameText->style.richText = false;
+    el.targetNameText->fitToWidth = true;
     return row;
 }
 
@@ -165,6 +169,7 @@ void MatchUi::BuildIngame(SceneObject& canvasObject) {
     hud.spectatingNameText = &H::Label(watch, "spectatingNameText", {0, 46, 640, 62}, "",
                                        H::Style(44, true, Color::White(), engine::HAlign::Center, Palette::kInk));
     hud.spectatingNameText->style.richText = false;
+    hud.spectatingNameText->fitToWidth = true;
     watch.SetActive(false);
     hud.spectating = &watch;
 
@@ -275,16 +280,18 @@ void MatchUi::BuildAlive(SceneObject& ui) {
 void MatchUi::BuildDead(SceneObject& ui) {
     SceneObject& dead = H::FillNode(ui, "ingameDeadUi");
     hud.ingameDeadUi = &dead;
-    // Below the game-over panel, clear of the spectating label at the top.
-    SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {0, -430});
+    // Beside the game-over panel at the bottom, so neither covers the other nor the fighter watched.
+    SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {650, -410});
     H::AddImage(timer, &HudSprites::Plate({380, 170}, 28), Palette::kPlate);
-    H::Label(timer, "Title", {0, 10, 380, 40}, "RESPAWN IN", H::Style(30, true, Palette::kPaleText));
+    hud.respawnTitleText =
+        &H::Label(timer, "Title", {0, 10, 380, 40}, MatchHud::kRespawnTitle, H::Style(30, true, Palette::kPaleText));
     hud.respawnTimerText = &H::Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
                                      H::Style(92, true, Color::White(), engine::HAlign::Center, Palette::kInk));
 
-    // The game-over panel: the run's coins, experience and score, and the offer to triple them.
-    SceneObject& panel = H::PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 500}, {0, -110});
-    H::AddImage(panel, &HudSprites::Plate({860, 500}, 36), Color{0.07f, 0.08f, 0.16f, 0.92f});
+    // The game-over panel: the run's coins, experience and score, and the offer to triple them. Low on
+    // the screen and no taller than its rows: the camera keeps the fighter watched in the middle.
+    SceneObject& panel = H::PlaceNode(dead, "gameOverRewardsHolder", {0.5f, 0.5f}, {860, 360}, {0, -330});
+    H::AddImage(panel, &HudSprites::Plate({860, 360}, 36), Color{0.07f, 0.08f, 0.16f, 0.92f});
     H::Label(panel, "Title", {0, 24, 860, 80}, "RUN OVER",
              H::Style(64, true, Palette::kGold, engine::HAlign::Center, Palette::kInk));
     const UtilitiesManager* util = UtilitiesManager::instance;
@@ -309,8 +316,8 @@ void MatchUi::BuildDead(SceneObject& ui) {
                                   H::Style(56, true, Color::White(), engine::HAlign::Center, Palette::kInk));
         H::Label(cell, "Caption", {0, 152, 250, 36}, rows[i].caption, H::Style(28, true, Palette::kPaleText));
     }
-    hud.gameOverTripleRewardsButton =
-        &H::PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 0}, {560, 120}, {0, 30}, {0.5f, 0});
+    hud.gameOverTripleRewardsButton = &H::PlaceNode(panel, "gameOverTripleRewardsButton", {0.5f, 1}, {560, 120},
+                                                    {0, 16}, {0.5f, 0});  // over the panel
     tripleRewardsButton =
         &H::MakeButton(*hud.gameOverTripleRewardsButton, {560, 120}, Palette::kPlayGreen, "TRIPLE REWARDS", 46);
     hud.gameOverTripleRewardsButton->SetActive(false);

@@ -130,7 +130,7 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
         return self.sprites_.back().get();
     };
 
-    const Vec2 panelSize{1180, 900};
+    const Vec2 panelSize{1180, 960};  // room for continue inside, under the cards
     const S::PopUp popUp = S::MakePopUp(screen,
                                         {"newLevel",
                                          panelSize,
@@ -147,8 +147,9 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
     self.titleText = popUp.title;
 
     // Previous level -> new level.
-    SceneObject& rays = S::Element(panel, "Rays", {0.5f, 1}, {560, 560}, {110, -310});
-    rays.AddBehaviour<ui::Image>().sprite = keep(S::Rays("newLevelRays", 560, S::kSun.WithAlpha(0.28f)));
+    // Just wider than the star, so they stay between the ribbon and the rewards caption.
+    SceneObject& rays = S::Element(panel, "Rays", {0.5f, 1}, {400, 400}, {110, -310});
+    rays.AddBehaviour<ui::Image>().sprite = keep(S::Rays("newLevelRays", 400, S::kSun.WithAlpha(0.28f)));
     SceneObject& oldBadge = S::Element(panel, "OldLevelBadge", {0.5f, 1}, {170, 170}, {-240, -310});
     oldBadge.AddBehaviour<ui::Image>().sprite = keep(S::Disc("newLevelOld", 170, S::kPaper, 8, 10));
     self.oldLevelText = &S::Label(S::Stretched(oldBadge, "NewLevelOldLevel", 0, 0, 10, 10), "0", 74, true,
@@ -171,7 +172,7 @@ LevelUpScreen& LevelUpScreen::Build(SceneObject& canvasParent, LevelManager& lev
     self.rewardsGroup = &rewards;
 
     // Continue.
-    SceneObject& cont = S::Element(panel, "ContinueButton", {0.5f, 0}, {440, 130}, {-8, -55}, {0.5f, 0});
+    SceneObject& cont = S::Element(panel, "ContinueButton", {0.5f, 0}, {440, 130}, {-8, 40}, {0.5f, 0});
     auto& contImage = cont.AddBehaviour<ui::Image>();
     contImage.sprite = keep(S::Panel("newLevelContinue", {440, 130}, 36, S::kGreen, 8, 12));
     self.continueButton = &cont.AddBehaviour<ui::Button>();

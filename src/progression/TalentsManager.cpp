@@ -9,16 +9,11 @@
 #include "account/DocumentValues.h"
 #include "account/SettingsManager.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneObject.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/render/Animator.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/NotiBallsManager.h"
-#include "progression/TalentElement.h"
 
 TalentsManager* TalentsManager::instance = nullptr;
 
@@ -41,10 +36,6 @@ const std::vector<DefinitionsManager::Talent>* Talents() {
 
 void PlaySound(const engine::AudioClip* clip, float volume) {
     if (AudioManager::instance) AudioManager::instance->PlayRequestedClip(clip, volume);
-}
-
-void Show(engine::SceneObject* o, bool shown) {
-    if (o) o->SetActive(shown);
 }
 
 }  // namespace
@@ -123,14 +114,21 @@ int32_t TalentsManager::GetAvailableUpgradeAmount(bool onlyAffordable) const {
     return count;
 }
 
+bool TalentsManager::CanAffordNextUpgrade() const {
+    const int64_t coins = CollectionManager::instance ? CollectionManager::instance->RequestAmount(kCurrency) : 0;
+    return coins >= GetTalentUpgradePrice(GetPreviousUpgradesCount());
+}
+
 int32_t TalentsManager::GetTalentUpgradePrice(int32_t forLevel) {
     if (forLevel < 0 || forLevel >= kPriceTableSize) return kPriceBeyondTable;
     return kPrices[static_cast<size_t>(forLevel)];
 }
 
-TalentElement* TalentsManager::SlotForIndex(int32_t index) const {
-    if (!talentsHolder || index < 0 || static_cast<size_t>(index) >= talentsHolder->childCount()) return nullptr;
-    return talentsHolder->child(static_cast<size_t>(index))->GetBehaviour<TalentElement>();
+void TalentsManager::Announce() {
+    viewChanged.Fire();
+    view.force = false;
+    view.hideInfos = false;
+    view.hideEffects = false;
 }
 
 engine::Preferences* TalentsManager::Prefs() const {
@@ -157,37 +155,32 @@ void TalentsManager::UpgradeTalent() {
     if (!CollectionManager::instance->ModifyAmount(kCurrency, -GetTalentUpgradePrice(GetPreviousUpgradesCount())))
         return;
 
-    if (talentsHolder)
-        for (size_t i = 0; i < talentsHolder->childCount(); ++i)
-            if (auto* slot = talentsHolder->child(i)->GetBehaviour<TalentElement>(); slot && slot->infoHolder)
-                slot->infoHolder->SetActive(false);
     if (AudioManager::instance) PlaySound(AudioManager::instance->purchaseSound, 0.5f);
     if (auto* prefs = Prefs()) prefs->SetInt(kUpgradedHintKey, 1);
 
-    Show(upgradeButton, false);
-    Show(upgradeLocked, false);
-    Show(upgrading, true);
+    view.upgrade = UpgradeState::Upgrading;
+    view.hideInfos = true;
+    Announce();
 
     // The draw; the level is stored now, the roulette only reveals it.
     const auto candidates = GetAvailableTalents();
     const auto* talent = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-    const int32_t index = GetTalentIndex(*talent);
-    TalentElement* chosen = SlotForIndex(index);
-    SetTalentLevel(index, GetTalentLevel(*talent) + 1);
+    const int32_t chosen = GetTalentIndex(*talent);
+    SetTalentLevel(chosen, GetTalentLevel(*talent) + 1);
 
     StopWaitingTease();
     if (landingHandle_) StopSequence(landingHandle_);
     landingHandle_ = {};
     teaseOrder.clear();
-    if (chosen) {
-        std::vector<TalentElement*> slots;
+    if (HasSlot(chosen)) {
+        std::vector<int32_t> slots;
         for (const auto* t : candidates)
-            if (auto* s = SlotForIndex(GetTalentIndex(*t))) slots.push_back(s);
-        TalentElement* previous = nullptr;
+            if (const int32_t i = GetTalentIndex(*t); HasSlot(i)) slots.push_back(i);
+        int32_t previous = -1;
         for (int step = 0; step < kTeaseSteps - 1; ++step) {
             // Never the same slot twice in a row, unless it is the only one.
-            std::vector<TalentElement*> pool;
-            for (auto* s : slots)
+            std::vector<int32_t> pool;
+            for (int32_t s : slots)
                 if (s != previous) pool.push_back(s);
             previous = pool.empty()
                            ? chosen
@@ -209,7 +202,8 @@ void TalentsManager::UpgradeTalent() {
 
 engine::Sequence TalentsManager::TeaseOrder() {
     while (!teaseOrder.empty()) {
-        TalentElement* slot = teaseOrder.front();
+        TeaseStep step;
+        step.talentIndex = teaseOrder.front();
         teaseOrder.erase(teaseOrder.begin());
         if (AudioManager::instance) {
             const auto& sounds = AudioManager::instance->talentSounds;
@@ -217,18 +211,16 @@ engine::Sequence TalentsManager::TeaseOrder() {
                 PlaySound(sounds[static_cast<size_t>(teaseCounter)], 0.4f);
         }
         ++teaseCounter;
-        if (slot->starAnimations) slot->starAnimations->Stop();
 
         if (teaseOrder.empty()) {
             // Landed. The refresh below stops waiting steps only; this last second is the landing's own.
             landingHandle_ = teaseHandle_;
             teaseHandle_ = {};
             UpdateTalentsScreen(false);
-            if (slot->starAnimations) slot->starAnimations->Play(kUpgradeClip);
-            slot->PlayUpgradeEffect();
             auto* prefs = Prefs();
-            if (slot->infoHolder && !(prefs && prefs->GetInt(kTappedHintKey, 0) != 0))
-                slot->infoHolder->SetActive(true);
+            step.landed = true;
+            step.showInfo = !(prefs && prefs->GetInt(kTappedHintKey, 0) != 0);
+            teaseStepped.Fire(step);
             if (AudioManager::instance) PlaySound(AudioManager::instance->talentUgpradeSound, 0.5f);
             co_await engine::Wait(kLandingWait);
             upgradingInProgress = false;
@@ -236,7 +228,7 @@ engine::Sequence TalentsManager::TeaseOrder() {
             co_return;
         }
 
-        if (slot->starAnimations) slot->starAnimations->Play(kTeaseClip);
+        teaseStepped.Fire(step);
         teaseTimer += kTeaseStepGrowth;
         co_await engine::Wait(teaseTimer);
     }
@@ -244,58 +236,53 @@ engine::Sequence TalentsManager::TeaseOrder() {
 
 void TalentsManager::UpdateTalentsScreen(bool force) {
     StopWaitingTease();
-    Show(upgrading, false);
 
-    const auto* talents = Talents();
-    if (talentsHolder && talents) {
+    view.slots.clear();
+    if (const auto* talents = Talents()) {
         const bool finnish = SettingsManager::selectedLanguage == 1;
-        for (size_t i = 0; i < talentsHolder->childCount() && i < talents->size(); ++i) {
-            auto* slot = talentsHolder->child(i)->GetBehaviour<TalentElement>();
-            if (!slot) continue;
-            const auto& talent = (*talents)[i];
+        for (const auto& talent : *talents) {
+            SlotView slot;
             const int32_t level = GetTalentLevel(talent);
-            if (slot->itemImage) {
-                slot->itemImage->sprite = talent.talentImage;
-                slot->itemImage->SetEnabled(true);
-            }
-            if (slot->infoName)
-                slot->infoName->text = level > 0 ? talent.name + " LVL " + std::to_string(level) : talent.name;
-            if (slot->infoDesc) slot->infoDesc->text = talent.desc;
-            std::string amount = level > 0 ? std::to_string(level) : "";
-            if (level == talent.maxTalentLevel) amount = "max";
-            if (slot->levelAmountText) slot->levelAmountText->text = amount;
-            if (slot->levelText) slot->levelText->text = level > 0 ? (finnish ? "taso" : "level") : "";
-            Show(slot->upgradeEffect, false);
-            const float share = talent.maxTalentLevel > 0
-                                    ? static_cast<float>(level) / static_cast<float>(talent.maxTalentLevel)
-                                    : 0.0f;
-            slot->SetTargetFill(share, force);
-            if (disableTalentInfosForTheFirsTime) Show(slot->infoHolder, false);
+            slot.image = talent.talentImage;
+            slot.level = level;
+            slot.maxLevel = talent.maxTalentLevel;
+            slot.countRequirement = talent.talentCountRequirement;
+            slot.infoName = level > 0 ? talent.name + " LVL " + std::to_string(level) : talent.name;
+            slot.infoDesc = talent.desc;
+            slot.levelAmount = level > 0 ? std::to_string(level) : "";
+            if (level == talent.maxTalentLevel) slot.levelAmount = "max";
+            slot.levelLabel = level > 0 ? (finnish ? "taso" : "level") : "";
+            slot.fill = talent.maxTalentLevel > 0
+                            ? static_cast<float>(level) / static_cast<float>(talent.maxTalentLevel)
+                            : 0.0f;
+            view.slots.push_back(std::move(slot));
         }
     }
-
+    view.upgradesMade = GetPreviousUpgradesCount();
+    view.upgradesTotal = GetTotalUpgradesCount();
     if (GetAvailableUpgradeAmount(false) <= 0) {
-        Show(upgradeButton, false);
-        Show(upgradeLocked, true);
+        view.upgrade = UpgradeState::Locked;
     } else {
-        Show(upgradeButton, true);
-        Show(upgradeLocked, false);
-        if (upgradePriceSlot)
-            upgradePriceSlot->text =
-                UtilitiesManager::HandleBigNumbers(GetTalentUpgradePrice(GetPreviousUpgradesCount()), false) + " " +
-                std::string(CollectionManager::currencyTmproId);
+        view.upgrade = UpgradeState::Button;
+        view.price = UtilitiesManager::HandleBigNumbers(GetTalentUpgradePrice(view.upgradesMade), false) + " " +
+                     std::string(CollectionManager::currencyTmproId);
     }
+    view.force = force;
+    view.hideEffects = true;
+    view.hideInfos = disableTalentInfosForTheFirsTime;
     disableTalentInfosForTheFirsTime = false;
+    Announce();
 }
 
 void TalentsManager::OpenTalentsScreen() {
-    Show(talentsScreen, true);
+    view.open = true;
     UpdateTalentsScreen(true);
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
 }
 
 void TalentsManager::CloseTalentsScreen() {
     if (upgradingInProgress) return;
-    Show(talentsScreen, false);
+    view.open = false;
+    Announce();
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
 }

@@ -4,8 +4,9 @@
 // upgrade made, draws which talent gains it among those that can still grow, and runs a short
 // roulette over the candidate slots that slows down and lands on the drawn one.
 //
-// The screen's parts are filled in by TalentsScreen::Build; each may stay null (then only the
-// levels, prices and the draw work).
+// The screen draws from `view` whenever `viewChanged` fires and animates each roulette step that
+// `teaseStepped` announces. Only the talents the screen has slots for (SetSlotCount) take part in
+// the roulette; without any, only the levels, prices and the draw work.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,13 +14,11 @@
 #include "engine/core/Behaviour.h"
 #include "progression/DefinitionsManager.h"
 
-class TalentElement;
+#include "engine/core/Event.h"
+
 namespace engine {
 class Preferences;
-class SceneObject;
-namespace ui {
-class Text;
-}
+struct Sprite;
 }  // namespace engine
 
 class TalentsManager : public engine::Behaviour {
@@ -35,6 +34,39 @@ public:
     static constexpr const char* kUpgradeClip = "TalentSlotUpgrade";
     static constexpr const char* kUpgradedHintKey = "guidTalUp";
     static constexpr const char* kTappedHintKey = "guidTalTap";
+
+    // One talent as the screen shows it.
+    struct SlotView {
+        const engine::Sprite* image = nullptr;
+        std::string levelAmount;  // the level, "max", or empty at level 0
+        std::string levelLabel;   // "level" in the selected language, empty at level 0
+        std::string infoName;
+        std::string infoDesc;
+        float fill = 0;  // the level's share of the maximum
+        int32_t level = 0;
+        int32_t maxLevel = 0;
+        int32_t countRequirement = 0;
+    };
+    enum class UpgradeState { Button, Locked, Upgrading };
+    struct View {
+        bool open = false;
+        std::vector<SlotView> slots;  // one per talent, in definition order
+        UpgradeState upgrade = UpgradeState::Button;
+        std::string price;  // the next upgrade's price with the coin icon
+        int32_t upgradesMade = 0;
+        int32_t upgradesTotal = 0;
+        // For the change being announced only: set the gauges at once, hide every info bubble,
+        // hide every landing burst.
+        bool force = false;
+        bool hideInfos = false;
+        bool hideEffects = false;
+    };
+    // One roulette step: the talent whose slot it highlights; the last one lands.
+    struct TeaseStep {
+        int32_t talentIndex = -1;
+        bool landed = false;
+        bool showInfo = false;  // the landing opens the talent's bubble until the tap hint was given
+    };
 
     TalentsManager();
     ~TalentsManager() override;
@@ -59,6 +91,8 @@ public:
     int32_t GetAvailableUpgradeAmount(bool onlyAffordable) const;
     // Coins for the upgrade made after `forLevel` upgrades.
     static int32_t GetTalentUpgradePrice(int32_t forLevel);
+    // Whether the coins pay for the next upgrade (the button's look; pressing it anyway opens the offers).
+    bool CanAffordNextUpgrade() const;
 
     // The upgrade button.
     void UpgradeTalent();
@@ -71,32 +105,31 @@ public:
     void CloseTalentsScreen();
 
     bool IsUpgradingInProgress() const { return upgradingInProgress; }
-    // The roulette steps still to come, the last one the drawn talent's slot.
-    const std::vector<TalentElement*>& GetTeaseOrder() const { return teaseOrder; }
+    // The talents of the roulette steps still to come, the last one the drawn talent.
+    const std::vector<int32_t>& GetTeaseOrder() const { return teaseOrder; }
     int32_t GetTeaseCounter() const { return teaseCounter; }
     float GetTeaseTimer() const { return teaseTimer; }
-    // The slot showing talent `index` (the holder's child at that position), or null.
-    TalentElement* SlotForIndex(int32_t index) const;
+    // The screen shows talents 0 .. count-1 in slots of their own.
+    void SetSlotCount(int32_t count) { slotCount_ = count; }
+    bool HasSlot(int32_t index) const { return index >= 0 && index < slotCount_; }
 
-    // ---- Screen parts
-    engine::SceneObject* talentsHolder = nullptr;  // child i shows talents[i]
-    engine::SceneObject* upgradeButton = nullptr;
-    engine::SceneObject* upgradeLocked = nullptr;
-    engine::SceneObject* upgrading = nullptr;
-    engine::ui::Text* upgradePriceSlot = nullptr;  // the next upgrade's price with the coin icon
-    engine::SceneObject* talentsScreen = nullptr;
+    View view;
+    engine::Event<> viewChanged;
+    engine::Event<const TeaseStep&> teaseStepped;
     // The local preference store for the hints; the CloudManager's when null.
     engine::Preferences* preferences = nullptr;
 
 private:
     engine::Preferences* Prefs() const;
     void StopWaitingTease();
+    void Announce();
 
     bool upgradingInProgress = false;
     bool disableTalentInfosForTheFirsTime = true;
-    std::vector<TalentElement*> teaseOrder;
+    std::vector<int32_t> teaseOrder;
     float teaseTimer = 0;
     int32_t teaseCounter = 0;
     engine::SequenceHandle teaseHandle_;    // the roulette while it steps
     engine::SequenceHandle landingHandle_;  // its last second after landing
+    int32_t slotCount_ = 0;
 };

@@ -6,8 +6,8 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +37,7 @@ const std::vector<std::string> kUpgrade{"Upgrade", "Päivitä"};
 const std::vector<std::string> kLocked{"All talents maxed", "Kaikki kyvyt maksimissa"};
 const std::vector<std::string> kUpgrading{"Upgrading", "Päivitetään"};
 const std::vector<std::string> kUpgradesMade{"Upgrades", "Päivitykset"};
+const std::vector<std::string> kUnlocksAfter{"Opens at", "Aukeaa"};  // followed by the upgrades needed
 
 // Part of a circle as a stroke, from `from` to `to` radians.
 engine::Shape Arc(float radius, float width, Color color, float from, float to) {
@@ -141,23 +142,21 @@ engine::Animator& FadingAnimator(SceneObject& o) {
     return anim;
 }
 
-bool InsideCanvas(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->GetBehaviour<ui::Canvas>()) return true;
-    return false;
-}
-
 }  // namespace
 
-TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {}
+TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
+    viewSubscription_ = manager.viewChanged.Subscribe([this] { ApplyView(); });
+    teaseSubscription_ = manager.teaseStepped.Subscribe([this](const TalentsManager::TeaseStep& s) { ShowStep(s); });
+    // Taken even while the roulette holds the screen open, so back never falls through to the menu.
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!manager_->view.open) return false;
+        manager_->CloseTalentsScreen();
+        return true;
+    });
+}
 
 TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& manager) {
-    SceneObject* parent = &canvasParent;
-    if (!InsideCanvas(canvasParent)) {
-        parent = &canvasParent.CreateChild("TalentsCanvas");
-        parent->AddBehaviour<ui::Canvas>().sortOrder = kSortOrder;
-    }
-    SceneObject& screen = S::Stretched(*parent, "TalentsScreen");
+    SceneObject& screen = S::BeginScreen(canvasParent, "TalentsScreen", kSortOrder, "TalentsCanvas");
     TalentsScreen& self = screen.AddBehaviour<TalentsScreen>(manager);
     auto keep = [&self](std::unique_ptr<Sprite> s) -> const Sprite* {
         self.sprites_.push_back(std::move(s));
@@ -197,6 +196,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     AddRing(*rim, (kTile - 8) / 2 - 4, 8, S::kOutline);
     const Sprite* rimSprite = keep(std::move(rim));
     const Sprite* badgeSprite = keep(S::Disc("talentLevelBadge", 84, S::kOutline, 0, 6));
+    const Sprite* counterSprite = keep(S::Disc("talentLevelCounter", 84, S::kWhite, 5, 6));
     const Sprite* lockBack = keep(S::Disc("talentLockShade", kTile - 8, S::kOutline.WithAlpha(0.55f), 0));
     const Sprite* padlock = keep(S::Padlock("talentPadlock"));
     const Vec2 bubbleSize{360, 170};
@@ -228,7 +228,13 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         auto& press = tile.AddBehaviour<ui::Button>();
         press.targetGraphic = &tileImage;
         TalentElement* slotPtr = &slot;
-        press.onClick.AddListener([slotPtr] { slotPtr->PressThisTalent(); });
+        TalentsScreen* screenPtr = &self;
+        press.onClick.AddListener([slotPtr, screenPtr] {
+            // One bubble at a time: opening this one closes any other.
+            for (TalentElement* other : screenPtr->slots)
+                if (other != slotPtr) other->infoHolder->SetActive(false);
+            slotPtr->PressThisTalent();
+        });
 
         SceneObject& gauge = S::Element(tile, "Fill", {0.5f, 0.5f}, {kTile - 8, kTile - 8}, {-4, 4});
         auto& fill = gauge.AddBehaviour<ui::Image>();
@@ -254,8 +260,10 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         lock.AddBehaviour<ui::Image>().sprite = lockBack;
         lock.GetBehaviour<ui::Image>()->raycastTarget = false;
         S::Element(lock, "Padlock", {0.5f, 0.5f}, {64, 72}, {0, 18}).AddBehaviour<ui::Image>().sprite = padlock;
-        decor.lockText = &S::Label(S::Element(lock, "Requirement", {0.5f, 0.5f}, {150, 40}, {0, -40}), "", 28, true,
+        decor.lockText = &S::Label(S::Element(lock, "Requirement", {0.5f, 0.5f}, {156, 40}, {0, -40}), "", 26, true,
                                    S::kWhite, S::kOutline);
+        decor.lockText->fitToWidth = true;
+        decor.lockText->minFitScale = 0.5f;
         decor.lock = &lock;
 
         SceneObject& badge = S::Element(tile, "LevelBadge", {1, 0}, {84, 84}, {4, -2}, {0.7f, 0.3f});
@@ -266,6 +274,12 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         slot.levelText =
             &S::Label(S::Element(badge, "Level", {0.5f, 0.5f}, {76, 22}, {-3, -17}), "", 18, true, S::kSun);
         decor.levelBadge = &badge;
+        // An open talent not yet levelled still says how far it can go.
+        SceneObject& counterDisc = S::Element(tile, "Counter", {1, 0}, {84, 84}, {4, -2}, {0.7f, 0.3f});
+        counterDisc.AddBehaviour<ui::Image>().sprite = counterSprite;
+        decor.counter = &S::Label(S::Element(counterDisc, "CounterText", {0.5f, 0.5f}, {70, 40}, {-3, 2}), "", 28, true,
+                                  S::kOutline);
+        decor.counter->fitToWidth = true;
 
         slot.nameText = &S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}),
                                   talent.name, 25, true, S::kOutline);
@@ -303,13 +317,14 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     const Vec2 buttonAt{-8, 40};
     SceneObject& upgrade = S::Element(panel, "UpgradeButton", {0.5f, 0}, buttonSize, buttonAt, {0.5f, 0});
     auto& upgradeImage = upgrade.AddBehaviour<ui::Image>();
+    self.upgradeImage_ = &upgradeImage;
     upgradeImage.sprite = keep(S::Panel("talentsUpgradeButton", buttonSize, 40, S::kGreen, 8, 12));
     self.upgradeCaption = &S::Label(S::Element(upgrade, "Caption", {0.5f, 1}, {500, 60}, {-6, -14}, {0.5f, 1}), "", 50,
                                     true, S::kWhite, S::kOutline);
     SceneObject& price = S::Element(upgrade, "Price", {0.5f, 0}, {300, 52}, {-6, 24}, {0.5f, 0});
     price.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("talentsPricePill", {300, 52}, 26, S::kOutline.WithAlpha(0.3f), 0));
-    manager.upgradePriceSlot = &S::Label(S::Stretched(price, "PriceText"), "", 40, true, S::kSun, S::kOutline);
+    self.upgradePriceText = &S::Label(S::Stretched(price, "PriceText"), "", 40, true, S::kSun, S::kOutline);
     auto& upgradeButton = upgrade.AddBehaviour<ui::Button>();
     upgradeButton.targetGraphic = &upgradeImage;
     upgradeButton.onClick.AddListener([m] { m->UpgradeTalent(); });
@@ -328,45 +343,82 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     busy.SetActive(false);
 
     // Close, over the header's right end.
-    SceneObject& close = S::Element(panel, "CloseButton", {1, 1}, {124, 124}, {-92, -104});
+    // Inside the header band's right end, not hanging over its edge.
+    SceneObject& close = S::Element(panel, "CloseButton", {1, 1}, {116, 116}, {-120, -104});
     auto& closeImage = close.AddBehaviour<ui::Image>();
-    closeImage.sprite = keep(S::Disc("talentsClose", 124, S::kCoral, 7, 8));
+    closeImage.sprite = keep(S::Disc("talentsClose", 116, S::kCoral, 7, 8));
     S::Label(S::Stretched(close, "Label", 0, 0, 6, 6), "X", 60, true, S::kWhite, S::kOutline);
     auto& closeButton = close.AddBehaviour<ui::Button>();
     closeButton.targetGraphic = &closeImage;
     closeButton.onClick.AddListener([m] { m->CloseTalentsScreen(); });
     self.closeButton = &closeButton;
 
-    manager.talentsHolder = &holder;
-    manager.upgradeButton = &upgrade;
-    manager.upgradeLocked = &locked;
-    manager.upgrading = &busy;
-    manager.talentsScreen = &screen;
+    self.upgradeButton = &upgrade;
+    self.upgradeLocked = &locked;
+    self.upgrading = &busy;
+    manager.SetSlotCount(static_cast<int32_t>(self.slots.size()));
     manager.UpdateTalentsScreen(true);
-    self.Refresh();
-    screen.SetActive(false);
     return self;
 }
 
-void TalentsScreen::Refresh() {
-    if (TalentsManager::instance != manager_) return;
-    const auto* defs = DefinitionsManager::instance;
+void TalentsScreen::ApplyCaptions() {
     titleText->text = SettingsManager::Translate(kTitle);
     upgradeCaption->text = SettingsManager::Translate(kUpgrade);
     lockedCaption->text = SettingsManager::Translate(kLocked);
     upgradingCaption->text = SettingsManager::Translate(kUpgrading);
-    const int32_t made = manager_->GetPreviousUpgradesCount();
-    progressText->text = SettingsManager::Translate(kUpgradesMade) + " " + std::to_string(made) + "/" +
-                         std::to_string(manager_->GetTotalUpgradesCount());
-    for (size_t i = 0; i < decor_.size() && defs && i < defs->talents.size(); ++i) {
-        const auto& talent = defs->talents[i];
-        const bool hasLevel = slots[i]->levelAmountText && !slots[i]->levelAmountText->text.empty();
-        decor_[i].levelBadge->SetActive(hasLevel);
-        // Locked until enough upgrades are made; the level already earned shows through.
-        const bool locked = talent.talentCountRequirement > made && !hasLevel;
-        decor_[i].lock->SetActive(locked);
-        decor_[i].lockText->text = std::to_string(made) + "/" + std::to_string(talent.talentCountRequirement);
-    }
+    const auto& view = manager_->view;
+    progressText->text = SettingsManager::Translate(kUpgradesMade) + " " + std::to_string(view.upgradesMade) + "/" +
+                         std::to_string(view.upgradesTotal);
 }
 
-void TalentsScreen::Update(float /*dt*/) { Refresh(); }
+void TalentsScreen::ApplyView() {
+    const TalentsManager::View& view = manager_->view;
+    object().SetActive(view.open);
+    upgradeButton->SetActive(view.upgrade == TalentsManager::UpgradeState::Button);
+    upgradeLocked->SetActive(view.upgrade == TalentsManager::UpgradeState::Locked);
+    upgrading->SetActive(view.upgrade == TalentsManager::UpgradeState::Upgrading);
+    upgradePriceText->text = view.price;
+    for (size_t i = 0; i < slots.size() && i < view.slots.size(); ++i) {
+        TalentElement& slot = *slots[i];
+        const TalentsManager::SlotView& v = view.slots[i];
+        slot.itemImage->sprite = v.image;
+        slot.itemImage->SetEnabled(true);
+        slot.infoName->text = v.infoName;
+        slot.infoDesc->text = v.infoDesc;
+        slot.levelAmountText->text = v.levelAmount;
+        slot.levelText->text = v.levelLabel;
+        slot.SetTargetFill(v.fill, view.force);
+        if (view.hideEffects) slot.upgradeEffect->SetActive(false);
+        if (view.hideInfos) slot.infoHolder->SetActive(false);
+        const bool hasLevel = !v.levelAmount.empty();
+        decor_[i].levelBadge->SetActive(hasLevel);
+        // Locked until enough upgrades are made; the level already earned shows through.
+        const bool locked = v.countRequirement > view.upgradesMade && !hasLevel;
+        decor_[i].lock->SetActive(locked);
+        decor_[i].lockText->text = SettingsManager::Translate(kUnlocksAfter) + " " + std::to_string(v.countRequirement);
+        decor_[i].counter->object().parent()->SetActive(!hasLevel && !locked);
+        decor_[i].counter->text = std::to_string(v.level) + "/" + std::to_string(v.maxLevel);
+    }
+    ApplyCaptions();
+}
+
+void TalentsScreen::ShowStep(const TalentsManager::TeaseStep& step) {
+    if (step.talentIndex < 0 || static_cast<size_t>(step.talentIndex) >= slots.size()) return;
+    TalentElement& slot = *slots[static_cast<size_t>(step.talentIndex)];
+    slot.starAnimations->Stop();
+    if (!step.landed) {
+        slot.starAnimations->Play(TalentsManager::kTeaseClip);
+        return;
+    }
+    slot.starAnimations->Play(TalentsManager::kUpgradeClip);
+    slot.PlayUpgradeEffect();
+    if (step.showInfo) slot.infoHolder->SetActive(true);
+}
+
+void TalentsScreen::Update(float /*dt*/) {
+    ApplyCaptions();
+    // The button shows whether the coins pay for it; a press without them still opens the offers.
+    const bool affordable = manager_->CanAffordNextUpgrade();
+    upgradeImage_->color = affordable ? Color::White() : Color{0.6f, 0.62f, 0.66f, 1};
+    upgradePriceText->style.color = affordable ? S::kSun : S::kCoral;
+}

@@ -1,21 +1,23 @@
 #pragma once
-// The talents screen, built in code and handed to the TalentsManager: one slot per talent in two
-// rows (gauge, icon, level badge, name, the roulette highlight and the landing burst), the info
-// bubbles over them, the upgrade button with its coin price, the locked button shown instead
-// when nothing can grow, the upgrading indicator, and a close button. Hidden until
-// TalentsManager::OpenTalentsScreen.
+// The talents screen, built in code and drawn from the TalentsManager's view: one slot per talent
+// in two rows (gauge, icon, level badge, name, the roulette highlight and the landing burst), the
+// info bubbles over them, the upgrade button with its coin price, the locked button shown instead
+// when nothing can grow, the upgrading indicator, and a close button. Hidden until the manager
+// opens it; each roulette step the manager announces flashes its slot here.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
+#include "progression/TalentsManager.h"
 
 class TalentElement;
-class TalentsManager;
 namespace engine {
 class SceneObject;
 namespace ui {
 class Button;
+class Image;
 class Text;
 }  // namespace ui
 }  // namespace engine
@@ -26,18 +28,20 @@ public:
     static constexpr int kSlotsPerRow = 7;
 
     // Builds the screen under `canvasParent` (inside its canvas when it has one, else in a new
-    // canvas made there) with a slot for every talent of DefinitionsManager::instance, fills the
-    // manager's screen parts and refreshes it once. The returned behaviour sits on
-    // `manager.talentsScreen`.
+    // canvas made there) with a slot for every talent of DefinitionsManager::instance, and has the
+    // manager refresh it once.
     static TalentsScreen& Build(engine::SceneObject& canvasParent, TalentsManager& manager);
 
     explicit TalentsScreen(TalentsManager& manager);
 
-    // Keeps the decorations the manager does not own in step: badges, locks, captions.
+    // Keeps the captions in the selected language.
     void Update(float dt) override;
-    void Refresh();
 
-    std::vector<TalentElement*> slots;
+    std::vector<TalentElement*> slots;  // slot i shows talent i
+    engine::SceneObject* upgradeButton = nullptr;
+    engine::SceneObject* upgradeLocked = nullptr;
+    engine::SceneObject* upgrading = nullptr;
+    engine::ui::Text* upgradePriceText = nullptr;
     engine::ui::Button* upgradeButtonButton = nullptr;
     engine::ui::Button* closeButton = nullptr;
     engine::ui::Text* titleText = nullptr;
@@ -51,8 +55,17 @@ private:
         engine::SceneObject* levelBadge = nullptr;
         engine::SceneObject* lock = nullptr;
         engine::ui::Text* lockText = nullptr;
+        engine::ui::Text* counter = nullptr;  // level of maximum, on an open talent without a level
     };
+    void ApplyView();
+    void ShowStep(const TalentsManager::TeaseStep& step);
+    void ApplyCaptions();
+
     TalentsManager* manager_;
+    engine::ui::Image* upgradeImage_ = nullptr;
+    engine::Subscription viewSubscription_;
+    engine::Subscription teaseSubscription_;
+    engine::Subscription backSubscription_;  // back closes the open screen
     std::vector<SlotDecor> decor_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

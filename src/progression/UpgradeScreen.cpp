@@ -122,7 +122,7 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
     // Continue, hidden until the rows have counted up.
     SceneObject& cont = S::Element(panel, "UpgradeScreenContinueButton", {0.5f, 0}, {440, 130}, {-8, -55}, {0.5f, 0});
     auto& contImage = cont.AddBehaviour<ui::Image>();
-    contImage.sprite = keep(S::Panel("upgradeContinue", {440, 130}, 36, S::kOrange, 8, 12));
+    contImage.sprite = keep(S::Panel("upgradeContinue", {440, 130}, 36, S::kGreen, 8, 12));  // as the level-up screen's
     self.continueButton = &cont.AddBehaviour<ui::Button>();
     self.continueButton->targetGraphic = &contImage;
     self.continueText = &S::Label(S::Stretched(cont, "Label", 0, 0, 12, 12), "", 56, true, S::kWhite, S::kOutline);

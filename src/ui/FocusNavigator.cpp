@@ -137,7 +137,7 @@ void FocusNavigator::Update(float dt) {
             input.InjectPointerDown(kPointer, ui::RectTransform::CanvasRectOf(focused_->object()).center());
         }
     }
-    if (input.GetKeyDown(Key::Escape)) {
+    if (handleEscape && input.GetKeyDown(Key::Escape)) {
         for (engine::Behaviour* b : Candidates())
             if (IsCloser(b->object())) {
                 const Vec2 at = ui::RectTransform::CanvasRectOf(b->object()).center();

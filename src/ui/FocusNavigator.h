@@ -33,6 +33,8 @@ public:
 
     // Called with -1 (left) or +1 (right) when no button lies further that way.
     std::function<void(int)> onEdge;
+    // Off where the game routes Escape (B) itself.
+    bool handleEscape = true;
     // Whether the last frame's Escape found something to close.
     bool usedEscape() const { return usedEscape_; }
     // The focused control: a Button or a Toggle.

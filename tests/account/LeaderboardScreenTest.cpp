@@ -114,7 +114,11 @@ TEST_F(LeaderboardScreenTest, NoBoardOrSwitchedOffStaysLoading) {
     EXPECT_FALSE(cloud().board.fetchingScores);
     EXPECT_EQ(screen->playerCountText->text, "Loading..");
     EXPECT_EQ(ShownRows(), 0u);
-    EXPECT_TRUE(screen->listLoading->activeSelf());
+    // Answered with nothing: the dots stop and the list area says the month is empty.
+    game->Frame();
+    EXPECT_FALSE(screen->listLoading->activeSelf());
+    EXPECT_TRUE(screen->emptyHint->object().activeSelf());
+    EXPECT_EQ(screen->emptyHint->text, "No scores this month yet. Play a match to be the first!");
 
     StoreBoard("202612", Value{{"Scores", {{"a", Entry("Alice", 30)}}}, {"playerCount", 1}});
     cloud().document.settings["leaderboardsStatus"] = "off";
@@ -123,6 +127,9 @@ TEST_F(LeaderboardScreenTest, NoBoardOrSwitchedOffStaysLoading) {
     EXPECT_TRUE(cloud().board.fetchingScores);  // never answered, so later refreshes stop at once
     EXPECT_EQ(screen->playerCountText->text, "Loading..");
     EXPECT_EQ(ShownRows(), 0u);
+    game->Frame();
+    EXPECT_TRUE(screen->listLoading->activeSelf());  // still waiting: the dots go on
+    EXPECT_FALSE(screen->emptyHint->object().activeSelf());
 }
 
 TEST_F(LeaderboardScreenTest, MonthControlsAndARowPressOpenTheRightThings) {

@@ -166,12 +166,45 @@ TEST(LoginScreenTest, NameInputStopsAtSixteenCharacters) {
         Tap(game, input, screen.playerNameInput->object());
         for (int i = 0; i < 40; ++i) input.InjectKey(engine::Key::Backspace, true, true);
         for (const std::string& chunk : c.typed) input.InjectText(chunk);
-        input.InjectKey(engine::Key::Enter, true);
+        input.InjectKey(engine::Key::Escape, true);  // ends the edit without confirming
         game.Frame();
         EXPECT_EQ(screen.playerNameInput->text(), c.kept);
         EXPECT_EQ(cloud.signIn.playerNameInputText, c.kept);
     }
     EXPECT_EQ(events.focused(), nullptr);
+}
+
+TEST(LoginScreenTest, PromptTakesTypingAtOnceLightsOkWhileTypingAndEnterConfirms) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+    } cases[] = {{"Kaisa", true}, {"", false}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        Game game(dir.path());
+        CloudManager& cloud = *game.cloud;
+        engine::Input input;
+        game.scene.root().CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>(&input);
+        LoginScreen& screen = LoginScreen::Build(game.scene.root(), cloud);
+        ASSERT_TRUE(game.RunUntil([&] { return cloud.signIn.view.namePromptShown; }));
+        EXPECT_TRUE(screen.playerNameInput->isFocused());  // no tap needed
+
+        input.InjectText(c.typed);
+        game.Frame();
+        EXPECT_TRUE(screen.playerNameInput->isFocused());
+        EXPECT_EQ(screen.confirmButton->interactable(), c.accepted) << '"' << c.typed << '"';
+
+        input.InjectKey(engine::Key::Enter, true);
+        game.Frame();
+        if (c.accepted) {
+            EXPECT_EQ(cloud.GetUsername(), c.typed);
+            EXPECT_FALSE(cloud.signIn.view.namePromptShown);
+        } else {
+            game.Frames(3);
+            EXPECT_TRUE(cloud.signIn.view.namePromptShown);
+            EXPECT_TRUE(cloud.Read("username").is_null());
+        }
+    }
 }
 
 TEST(LoginScreenTest, AutoFillNameWaitsForThePromptThenConfirms) {

@@ -168,3 +168,18 @@ TEST(GameTest, SaveFileThatIsNotADatabaseStopsStartUpAndIsKept) {
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, junk);
 }
+
+TEST(GameTest, BackOnTheMenuAsksBeforeQuittingAndASecondBackStays) {
+    TempDir dir;
+    Game game(HeadlessOptions(dir.path()));
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    game.Frame(1.0f / 60.0f);
+    ASSERT_FALSE(game.quitPrompt().view.open);
+    game.PressBack();
+    EXPECT_TRUE(game.quitPrompt().view.open);
+    EXPECT_FALSE(game.quitPrompt().view.quitChosen);
+    game.PressBack();
+    EXPECT_FALSE(game.quitPrompt().view.open);
+    EXPECT_FALSE(game.quitPrompt().view.quitChosen);
+}

@@ -174,6 +174,24 @@ TEST_F(MatchUiTest, KeysAndGamepadDriveTheSticks) {
     EXPECT_FALSE(ui->hud.aimStick->inputOn);
 }
 
+TEST_F(MatchUiTest, SticksFadeWhileKeysPlayAndComeBackForAFinger) {
+    ShowAlive();
+    auto alpha = [&](VirtualJoystick* stick) { return stick->object().GetBehaviour<engine::ui::CanvasGroup>()->alpha; };
+    Frame();
+    EXPECT_FLOAT_EQ(alpha(ui->hud.movementStick), 1);  // nothing played yet: as on a phone
+    input.InjectKey(Key::W, true);
+    Frame();
+    input.InjectKey(Key::W, false);
+    Frame();
+    EXPECT_FLOAT_EQ(alpha(ui->hud.movementStick), MatchInput::kDesktopStickAlpha);
+    EXPECT_FLOAT_EQ(alpha(ui->hud.aimStick), MatchInput::kDesktopStickAlpha);
+    const Vec2 at = engine::ui::RectTransform::CanvasRectOf(ui->hud.movementStick->object()).center();
+    input.InjectPointerDown(1, at);  // a finger
+    Frame();
+    EXPECT_FLOAT_EQ(alpha(ui->hud.movementStick), 1);
+    EXPECT_FLOAT_EQ(alpha(ui->hud.aimStick), 1);
+}
+
 TEST_F(MatchUiTest, MouseHeldOnTheArenaAimsFromTheScreenCentre) {
     ShowAlive();
     struct Case {

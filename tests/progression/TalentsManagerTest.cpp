@@ -6,6 +6,7 @@
 #include "../account/AccountFixture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -59,12 +60,7 @@ protected:
         game.collection->ModifyAmount("Currency", coins - game.collection->RequestAmount("Currency"));
         ASSERT_EQ(game.collection->RequestAmount("Currency"), coins);
     }
-    TalentElement* Slot(int i) const { return talents->SlotForIndex(i); }
-    int SlotIndex(const TalentElement* slot) const {
-        for (int i = 0; i < 4; ++i)
-            if (Slot(i) == slot) return i;
-        return -1;
-    }
+    TalentElement* Slot(int i) const { return screen->slots[static_cast<size_t>(i)]; }
 
     // Presses upgrade and plays the roulette out frame by frame: the slot of every step, in order,
     // and the game time each step began.
@@ -163,8 +159,8 @@ TEST_F(TalentsTest, UnaffordableUpgradeChangesNothing) {
     EXPECT_EQ(game.collection->RequestAmount("Currency"), 99);
     EXPECT_FALSE(talents->IsUpgradingInProgress());
     EXPECT_EQ(talents->GetTeaseCounter(), 0);
-    EXPECT_TRUE(talents->upgradeButton->activeSelf());
-    EXPECT_FALSE(talents->upgrading->activeSelf());
+    EXPECT_TRUE(screen->upgradeButton->activeSelf());
+    EXPECT_FALSE(screen->upgrading->activeSelf());
     EXPECT_FALSE(game.preferences->HasKey(TalentsManager::kUpgradedHintKey));
 }
 
@@ -180,7 +176,7 @@ TEST_F(TalentsTest, PaidUpgradeRaisesExactlyTheDrawnTalentByOne) {
         const auto after = Levels();
         ASSERT_EQ(game.collection->RequestAmount("Currency"), 0);
         ASSERT_FALSE(talents->GetTeaseOrder().empty());
-        const int landing = SlotIndex(talents->GetTeaseOrder().back());
+        const int landing = talents->GetTeaseOrder().back();
         for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i] + (i == landing ? 1 : 0)) << "seed " << seed;
         ++drawn[landing];
         game.Frames(260);  // let the roulette land before the next press
@@ -226,7 +222,7 @@ TEST_F(TalentsTest, RouletteVisitsNineStepsSlowingDownAndLandsOnTheDrawnTalent) 
     EXPECT_TRUE(landed.upgradeEffect->activeSelf());
     EXPECT_TRUE(landed.infoHolder->activeSelf());  // the tap hint was never given
     EXPECT_FALSE(Slot(grown == 1 ? 2 : 1)->infoHolder->activeSelf());
-    EXPECT_FALSE(talents->upgrading->activeSelf());
+    EXPECT_FALSE(screen->upgrading->activeSelf());
     // The gauge glides toward the new level instead of jumping.
     const float target =
         static_cast<float>(after[grown]) / static_cast<float>(game.defs->talents[grown].maxTalentLevel);
@@ -269,16 +265,16 @@ TEST_F(TalentsTest, CloseIsRefusedWhileTheRouletteRunsUntilASecondAfterLanding) 
     EXPECT_EQ(game.collection->RequestAmount("Currency"), 0);
 
     tap(*screen->closeButton);
-    EXPECT_TRUE(talents->talentsScreen->activeSelf());
+    EXPECT_TRUE(screen->object().activeSelf());
     // Landing at 2.7 s; the screen stays held until 3.7 s.
     game.Frames(static_cast<int>(3.5f / Game::kFrame));
     EXPECT_EQ(talents->GetTeaseCounter(), TalentsManager::kTeaseSteps);
     talents->CloseTalentsScreen();
-    EXPECT_TRUE(talents->talentsScreen->activeSelf());
+    EXPECT_TRUE(screen->object().activeSelf());
     game.Frames(static_cast<int>(0.6f / Game::kFrame));
     EXPECT_FALSE(talents->IsUpgradingInProgress());
     tap(*screen->closeButton);
-    EXPECT_FALSE(talents->talentsScreen->activeSelf());
+    EXPECT_FALSE(screen->object().activeSelf());
 }
 
 TEST_F(TalentsTest, LevelsAreStoredAsDecimalTextByTalentIndex) {
@@ -311,9 +307,9 @@ TEST_F(TalentsTest, ScreenShowsLevelsMaxAndThePriceOrTheLockedButton) {
     EXPECT_EQ(Slot(3)->infoDesc->text, "lucky helps");
     EXPECT_FLOAT_EQ(Slot(2)->currentFill, 0.8f);  // opening sets the gauges at once
     EXPECT_FLOAT_EQ(Slot(2)->fillImage->fillAmount, 0.8f);
-    EXPECT_EQ(talents->upgradePriceSlot->text, "1 500 <sprite=0>");
-    EXPECT_TRUE(talents->upgradeButton->activeSelf());
-    EXPECT_FALSE(talents->upgradeLocked->activeSelf());
+    EXPECT_EQ(screen->upgradePriceText->text, "1 500 <sprite=0>");
+    EXPECT_TRUE(screen->upgradeButton->activeSelf());
+    EXPECT_FALSE(screen->upgradeLocked->activeSelf());
 
     // A bubble opened by its slot's button survives later refreshes.
     Slot(1)->PressThisTalent();
@@ -325,10 +321,27 @@ TEST_F(TalentsTest, ScreenShowsLevelsMaxAndThePriceOrTheLockedButton) {
 
     SetLevels({2, 1, 5, 3});
     talents->UpdateTalentsScreen(false);
-    EXPECT_FALSE(talents->upgradeButton->activeSelf());
-    EXPECT_TRUE(talents->upgradeLocked->activeSelf());
+    EXPECT_FALSE(screen->upgradeButton->activeSelf());
+    EXPECT_TRUE(screen->upgradeLocked->activeSelf());
     SetCoins(1000000);
     talents->UpgradeTalent();
     EXPECT_EQ(game.collection->RequestAmount("Currency"), 1000000);
     EXPECT_FALSE(talents->IsUpgradingInProgress());
+}
+
+TEST_F(TalentsTest, BackClosesTheOpenScreenButNotWhileTheRouletteHoldsIt) {
+    auto& back = engine::ui::BackRoute::Instance();
+    talents->OpenTalentsScreen();
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(screen->object().activeSelf());
+    EXPECT_FALSE(talents->view.open);
+
+    SetCoins(100);
+    talents->OpenTalentsScreen();
+    talents->UpgradeTalent();
+    EXPECT_TRUE(back.Back());  // taken, so it never falls through to what lies behind
+    EXPECT_TRUE(screen->object().activeSelf());
+    game.Frames(static_cast<int>(4.0f / Game::kFrame));
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(screen->object().activeSelf());
 }

@@ -144,6 +144,7 @@ TEST_F(UpgradeScreenTest, RendersAnAuthoredWeaponUpgrade) {
     renderer = Render(screen->object(), "upgrade-screen-done.png");
     ASSERT_TRUE(renderer);
     const engine::Color button = ColourAt(*renderer, screen->continueButton->object(), {0.1f, 0.5f});
-    EXPECT_GT(button.r, 0.9f);  // the orange of the continue button
-    EXPECT_LT(button.b, 0.4f);
+    EXPECT_GT(button.g, 0.7f);  // the green continue button of the level-up screen
+    EXPECT_LT(button.r, 0.5f);
+    EXPECT_LT(button.b, 0.5f);
 }

@@ -225,7 +225,13 @@ void EventSystem::HandleText(const TextInputEvent& ev) {
         focused_->InsertText(ev.text);
     else if (ev.key == Key::Backspace)
         focused_->Backspace();
-    else if (ev.key == Key::Enter || ev.key == Key::Escape)
+    else if (ev.key == Key::Enter) {
+        TextInput* field = focused_;
+        const std::string text = field->text();
+        ClearFocus();
+        // The edit's end may have thrown the field away (a prompt that closes itself).
+        if (Alive(field)) field->onSubmit.Invoke(text);
+    } else if (ev.key == Key::Escape)
         ClearFocus();
 }
 

@@ -15,6 +15,13 @@ public:
 
     std::string text;
     TextStyle style;  // style.color is multiplied by the graphic's color
+    // A one-line label wider than its rect is drawn smaller, down to `minFitScale` of its size, and
+    // past that cut with "..." (player names, which may be sixteen wide letters).
+    bool fitToWidth = false;
+    float minFitScale = 0.6f;
+
+    // What OnPaint draws in a rect `width` wide: the text (possibly cut) and the style (possibly smaller).
+    std::string FittedText(Painter& painter, float width, TextStyle& s) const;
 
     // Size the text needs: wrapped at the element's width when style.wrap is set.
     Vec2 PreferredSize(Painter& painter) const;

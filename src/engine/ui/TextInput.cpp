@@ -1,5 +1,6 @@
 #include "engine/ui/TextInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -83,17 +84,23 @@ void TextInput::OnPaint(Painter& painter, const Rect& rect, Color tint) {
     bool showPlaceholder = text_.empty();
     s.color = (showPlaceholder ? placeholderColor : style.color) * tint;
     const std::string& shown = showPlaceholder ? placeholder : text_;
+    // Text wider than the field is drawn smaller so the whole of it stays in view.
+    float width = shown.empty() ? 0 : painter.MeasureText(shown, s).x;
+    if (width > box.w && width > 0) {
+        s.fontSize *= box.w / width;
+        width = painter.MeasureText(shown, s).x;
+    }
     if (!shown.empty()) painter.DrawText(shown, box, s);
-    // Caret after the text, blinking twice a second.
+    // Caret after the text (before the placeholder), blinking twice a second.
     if (isFocused() && std::fmod(Time::unscaledTime, 1.0) < 0.5) {
-        float width = text_.empty() ? 0 : painter.MeasureText(text_, s).x;
         float x = box.x;
+        const float after = showPlaceholder ? 0 : width;
         if (s.hAlign == HAlign::Center)
-            x = box.x + (box.w + width) / 2;
+            x = box.x + (box.w - width) / 2 + after;
         else if (s.hAlign == HAlign::Right)
-            x = box.x + box.w;
+            x = box.x + box.w - width + after;
         else
-            x = box.x + width;
+            x = box.x + after;
         float h = s.fontSize * 1.1f;
         painter.FillRect({x + 2, rect.y + (rect.h - h) / 2, 3, h}, style.color * tint);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A one-line text field. A pointer down on it gives it the focus (the EventSystem keeps track);
-// then typed text, Backspace, Enter (ends editing) and Escape (ends editing) reach it. onEndEdit
+// then typed text, Backspace, Enter (ends editing and submits) and Escape (ends editing) reach it. onEndEdit
 // is raised whenever the focus leaves. Draws its text, or the placeholder when empty, and a caret
 // while focused; put an Image on the same object first for its background.
 #include <string>
@@ -24,6 +24,8 @@ public:
 
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
+    // Enter: raised after onEndEdit, with the text as it was when Enter was pressed.
+    UiEvent<const std::string&> onSubmit;
 
     const std::string& text() const { return text_; }
     // Sets the text (cut to the limit) without raising anything.
