@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 if [ "${WITH_POSTGRES:-0}" = 1 ]; then packages+=(postgresql); fi
+# The checked build (scripts/checked.sh): clang with its sanitizer and fuzzer runtimes.
+if [ "${WITH_CHECKED:-0}" = 1 ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

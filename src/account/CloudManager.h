@@ -41,6 +41,7 @@ public:
     ~CloudManager() override;
 
     void Start() override { signIn.Start(); }
+    void Update(float dt) override { winnings.Update(dt); }
 
     // ---- Player document
     Value Read(const std::string& key) const { return document.Read(key); }

@@ -13,6 +13,9 @@ inline constexpr const char* kEnergy = "Energy";
 
 // Wall-clock allowances: timer type -> {"Time": local clock ticks, "Amount": uses left}.
 inline constexpr const char* kTimers = "Timers";
+// The highest level whose rewards were paid; absent in older saves, where it reads as the level
+// the experience gives (so nobody is paid twice).
+inline constexpr const char* kLevelsPaid = "LevelsPaid";
 
 // What the player owns and has chosen.
 inline constexpr const char* kInventory = "Inventory";
@@ -41,6 +44,10 @@ inline constexpr const char* kWinnings = "Winnings";
 inline constexpr const char* kScore = "score";
 inline constexpr const char* kStatus = "status";
 inline constexpr const char* kOpponentHistory = "opponentHistory";
+// Set while the month's score is not yet on the board ("unsent") or the board has not yet counted
+// the player ("uncounted"); cleared once a submission gets through.
+inline constexpr const char* kUnsent = "unsent";
+inline constexpr const char* kUncounted = "uncounted";
 
 // A month's shared board.
 inline constexpr const char* kPlayerCount = "playerCount";

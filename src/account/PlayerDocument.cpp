@@ -1,12 +1,14 @@
 #include "account/PlayerDocument.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 
 #include "account/AccountServices.h"
 #include "account/DocumentKeys.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Saturating.h"
 #include "platform/db/DocumentDatabase.h"
 
 PlayerDocument::PlayerDocument(const AccountServices& services, engine::Behaviour& host)
@@ -26,6 +28,7 @@ void PlayerDocument::Write(const std::string& key, Value data) {
     if (!services_.IsAuthenticated()) return;
     if (!yourData->is_object()) *yourData = Value::object();
     (*yourData)[key] = std::move(data);
+    if (loadedData) ++lastChange_;
     SaveGameToCloud();
 }
 
@@ -56,7 +59,35 @@ engine::Sequence PlayerDocument::SaveGame() {
     const std::string userId = services_.GetUserId();
     (*yourData)[DocumentKeys::kUserId] = userId;
     ++savesMade;
-    if (services_.db) services_.db->Set("users", userId, *yourData, {});
+    if (!services_.db) co_return;
+    const int64_t change = lastChange_;
+    std::weak_ptr<bool> alive = alive_;
+    services_.db->Set("users", userId, *yourData, [this, alive, change](bool ok) {
+        if (auto a = alive.lock(); a && *a) SaveDone(change, ok);
+    });
+}
+
+void PlayerDocument::SaveDone(int64_t change, bool ok) {
+    if (ok) {
+        savedChange_ = std::max(savedChange_, change);
+        failureShown_ = false;
+        return;
+    }
+    if (change < savedChange_ || !HasUnsavedProgress()) return;  // a newer save already got through
+    std::fprintf(stderr, "CloudManager: saving the player document failed; trying again in %.0f s\n",
+                 static_cast<double>(saveRetrySeconds));
+    if (!failureShown_) {
+        failureShown_ = true;
+        AccountPopUp(kSaveFailedMessage);
+    }
+    // The retry sends the document as it is then, so the newest changes are the ones kept.
+    host_.StopSequence(retryHandle_);
+    retryHandle_ = host_.StartSequence(RetrySave());
+}
+
+engine::Sequence PlayerDocument::RetrySave() {
+    co_await engine::Wait(saveRetrySeconds);
+    if (HasUnsavedProgress()) SaveGameToCloud();
 }
 
 void PlayerDocument::EraseYourData() {
@@ -78,9 +109,7 @@ void PlayerDocument::AddStat(const std::string& key, int32_t amount, bool increm
     Value stats = ValueAsMap(Read(DocumentKeys::kStats));
     if (increment) {
         const Value* old = FindField(stats, key);
-        const int64_t sum = static_cast<int64_t>(old ? ValueToInt32(*old) : 0) + amount;
-        stats[key] = static_cast<int32_t>(
-            std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        stats[key] = engine::SaturatingAdd(old ? ValueToInt32(*old) : 0, amount);
     } else {
         stats[key] = amount;
     }
@@ -93,23 +122,63 @@ int32_t PlayerDocument::GetStat(const std::string& key) const {
     return v ? ValueToInt32(*v) : 0;
 }
 
-void PlayerDocument::FetchYourUser(std::function<void(bool ok)> done) {
+void PlayerDocument::FetchYourUser(std::function<void(Fetch)> done) {
     const std::string userId = services_.GetUserId();
     std::weak_ptr<bool> alive = alive_;
     services_.db->Get("users", userId, platform::Source::Default,
-                      [this, alive, userId, done = std::move(done)](platform::ReadResult result) {
+                      [this, alive, userId, done = std::move(done)](platform::ReadResult result) mutable {
                           if (auto a = alive.lock(); !a || !*a) return;
+                          if (!result.ok && result.damagedText) {
+                              KeepDamagedAside(userId, std::move(*result.damagedText), result.error, std::move(done));
+                              return;
+                          }
                           if (!result.ok) {
                               std::fprintf(stderr, "CloudManager: reading users/%s failed: %s\n", userId.c_str(),
                                            result.error.c_str());
-                              done(false);
+                              done(Fetch::Unreachable);
                               return;
                           }
                           // A stored document replaces the map; without one (a new player) the map stays.
                           if (result.document && result.document->is_object())
                               yourData = std::make_shared<Value>(std::move(*result.document));
-                          done(true);
+                          done(Fetch::Loaded);
                       });
+}
+
+void PlayerDocument::KeepDamagedAside(const std::string& userId, std::string text, const std::string& reason,
+                                      std::function<void(Fetch)> done) {
+    const std::string keptAs = "users/" + userId;
+    const int64_t at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    Value copy = {
+        {"collection", "users"}, {"id", userId}, {"reason", reason}, {"keptAt", at}, {"text", std::move(text)}};
+    std::weak_ptr<bool> alive = alive_;
+    // Every copy is appended: a document damaged twice keeps both.
+    services_.db->RunTransaction(
+        "damaged", keptAs,
+        [copy](const std::optional<platform::Document>& current) -> std::optional<platform::Document> {
+            platform::Document kept = current && current->is_object() ? *current : platform::Document::object();
+            if (!kept.contains("copies") || !kept["copies"].is_array()) kept["copies"] = platform::Document::array();
+            kept["copies"].push_back(copy);
+            return kept;
+        },
+        [this, alive, userId, keptAs, reason, done = std::move(done)](platform::TransactionResult result) {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (!result.ok || !result.committed) {
+                std::fprintf(stderr,
+                             "CloudManager: the stored document users/%s cannot be read (%s) and could not be put "
+                             "aside (%s); not going on, so that nothing overwrites it\n",
+                             userId.c_str(), reason.c_str(), result.error.c_str());
+                done(Fetch::Unreachable);
+                return;
+            }
+            std::fprintf(stderr,
+                         "CloudManager: the stored document users/%s cannot be read (%s); its text is kept untouched "
+                         "as damaged/%s and the player starts afresh\n",
+                         userId.c_str(), reason.c_str(), keptAs.c_str());
+            done(Fetch::Damaged);
+        });
 }
 
 void PlayerDocument::ApplyLoaded() {
@@ -117,8 +186,12 @@ void PlayerDocument::ApplyLoaded() {
     const Value* loadedScore = FindField(*yourData, DocumentKeys::kHiscore);
     const int64_t a = cachedScore ? ValueToInt64(*cachedScore) : 0;
     const int64_t b = loadedScore ? ValueToInt64(*loadedScore) : 0;
-    if (b < a) {
+    // An empty cache (no link under way) never replaces what was loaded: a stored negative score
+    // would otherwise wipe the player's document.
+    const bool cacheHoldsData = cachedDataOnTransition->is_object() && !cachedDataOnTransition->empty();
+    if (b < a && cacheHoldsData) {
         yourData = cachedDataOnTransition;
+        ++lastChange_;
         SaveGameToCloud();
     }
     loadedData = true;

@@ -46,9 +46,13 @@ public:
     void AddStat(const std::string& key, int32_t amount, bool increment);
     int32_t GetStat(const std::string& key) const;
 
+    // How a read of the player document ended.
+    enum class Fetch { Loaded, Unreachable, Damaged };
     // Reads the signed-in user's document (a database is required): a stored one replaces the map, none (a new player)
-    // leaves it as it is. `done(true)` then; `done(false)` when the read failed (logged).
-    void FetchYourUser(std::function<void(bool ok)> done);
+    // leaves it as it is; then `done(Loaded)`. A failed read gives Unreachable (logged). A stored text that cannot
+    // be read is first copied, exactly, to "damaged"/"users/<id>" and the map is left as it is: Damaged (or
+    // Unreachable when the copy could not be stored, so that nothing overwrites it).
+    void FetchYourUser(std::function<void(Fetch)> done);
     // The merge rule against the anonymous progress kept at a link, then the load hooks in the
     // order they were added.
     void ApplyLoaded();
@@ -66,15 +70,33 @@ public:
     bool foundSettings = false;
     // Saves made so far (the whole document sent to "users").
     int savesMade = 0;
+    // True while a change made since loading has not been stored: a save failed (a full disk, a
+    // server that refused it) or is still on its way.
+    bool HasUnsavedProgress() const { return savedChange_ < lastChange_; }
+    // Seconds before a failed save is tried again with the newest document.
+    float saveRetrySeconds = 5.0f;
+    // Shown once when saves start failing (again once one has got through).
+    static constexpr const char* kSaveFailedMessage = "Your progress could not be saved. Retrying..";
+    // Shown when the stored document cannot be read: it is kept aside and the player starts afresh.
+    static constexpr const char* kDamagedMessage =
+        "Your saved progress could not be read. It was put aside untouched; you start afresh.";
     // Successful player-document reads applied through ApplyLoaded.
     int loadsCompleted = 0;
 
 private:
     engine::Sequence SaveGame();
+    engine::Sequence RetrySave();
+    void SaveDone(int64_t change, bool ok);
+    void KeepDamagedAside(const std::string& userId, std::string text, const std::string& reason,
+                          std::function<void(Fetch)> done);
 
     const AccountServices& services_;
     engine::Behaviour& host_;
     engine::SequenceHandle saveHandle_;
+    engine::SequenceHandle retryHandle_;
+    int64_t lastChange_ = 0;   // counts the writes made since loading
+    int64_t savedChange_ = 0;  // the newest of them known to be stored
+    bool failureShown_ = false;
     std::vector<std::function<void()>> loadHooks_;
     // Completions check this token: a request may outlive the document.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/Preferences.h"
 #include "platform/auth/AuthService.h"
+#include "platform/db/DocumentDatabase.h"
 
 SignIn::SignIn(AccountServices& services, PlayerDocument& document, ServerClock& clock, engine::Behaviour& host)
     : services_(services), document_(document), clock_(clock), host_(host) {}
@@ -52,12 +53,10 @@ void SignIn::LoadYourUser() {
                      services_.db ? "nobody is signed in" : "no database");
         return;
     }
-    document_.FetchYourUser([this](bool ok) {
-        if (!ok) {
-            view.loginStatusMessage =
-                SettingsManager::Translate({"Couldn't reach the server. Retrying..",
-                                            "Palvelimeen ei saatu yhteytt\u00e4. Yritet\u00e4\u00e4n uudelleen.."});
-            changed.Fire();
+    document_.FetchYourUser([this](PlayerDocument::Fetch outcome) {
+        if (outcome == PlayerDocument::Fetch::Damaged) AccountPopUp(PlayerDocument::kDamagedMessage);
+        if (outcome == PlayerDocument::Fetch::Unreachable) {
+            ShowRetrying();
             host_.StopSequence(retryHandle_);
             retryHandle_ = host_.StartSequence(RetryLoadYourUser());
             return;
@@ -139,18 +138,43 @@ void SignIn::LoginWithMethod(const std::string& method) {
 }
 
 void SignIn::GuestLogin() {
+    host_.StopSequence(guestRetryHandle_);
     if (!services_.mAuth) {
         std::fprintf(stderr, "CloudManager: no sign-in service for a guest sign-in\n");
         return;
     }
-    services_.mAuth->SignInAnonymously([](platform::AuthResult result) {
+    std::weak_ptr<bool> alive = alive_;
+    platform::DocumentDatabase* db = services_.db;
+    services_.mAuth->SignInAnonymously([this, alive, db](platform::AuthResult result) {
         if (result.cancelled)
             std::fprintf(stderr, "SignInAnonymouslyAsync was canceled.\n");
         else if (!result.ok)
             std::fprintf(stderr, "SignInAnonymouslyAsync encountered an error: %s\n", result.error.c_str());
         else if (result.user)
             AccountLog("User signed in successfully: " + result.user->displayName + " (" + result.user->userId + ")");
+        // A failure (not a cancel) is an unreachable server on a first launch: try again, like the
+        // document read. This completion may come on any thread, so the retry is posted.
+        if (result.ok || result.cancelled || !db) return;
+        db->Queue().Post([this, alive] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            if (services_.IsAuthenticated()) return;
+            ShowRetrying();
+            host_.StopSequence(guestRetryHandle_);
+            guestRetryHandle_ = host_.StartSequence(RetryGuestLogin());
+        });
     });
+}
+
+engine::Sequence SignIn::RetryGuestLogin() {
+    co_await engine::Wait(loadRetrySeconds);
+    if (!services_.IsAuthenticated()) GuestLogin();
+}
+
+void SignIn::ShowRetrying() {
+    view.loginStatusMessage =
+        SettingsManager::Translate({"Couldn't reach the server. Retrying..",
+                                    "Palvelimeen ei saatu yhteytt\u00e4. Yritet\u00e4\u00e4n uudelleen.."});
+    changed.Fire();
 }
 
 void SignIn::GameCenterLogin(const std::string& source) {

@@ -69,12 +69,15 @@ public:
     engine::Event<> changed;
     // The screen writes the name input's text here.
     std::string playerNameInputText;
-    // Seconds between two attempts at reading the player document when the server is unreachable.
+    // Seconds between two attempts at signing in as a guest or reading the player document when the
+    // server is unreachable.
     float loadRetrySeconds = 3.0f;
 
 private:
     engine::Sequence EnterFromLoginScreenOrder();
     engine::Sequence RetryLoadYourUser();
+    engine::Sequence RetryGuestLogin();
+    void ShowRetrying();
     void ContinueAfterLoad();
     void ShowLoginScreen(bool shown);
     void ShowLoading(bool shown);
@@ -87,6 +90,7 @@ private:
     engine::Behaviour& host_;
     engine::SequenceHandle enterHandle_;
     engine::SequenceHandle retryHandle_;
+    engine::SequenceHandle guestRetryHandle_;
     int authListener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

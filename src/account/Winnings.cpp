@@ -6,6 +6,7 @@
 #include "account/DocumentKeys.h"
 #include "account/PlayerDocument.h"
 #include "account/ServerClock.h"
+#include "engine/core/Saturating.h"
 #include "platform/db/DocumentDatabase.h"
 
 namespace keys = DocumentKeys;
@@ -35,7 +36,7 @@ void Winnings::AddWinnings(int64_t toAdd) {
     Value entry = stored ? ValueAsMap(*stored) : Value::object();
     const Value* oldScore = FindField(entry, keys::kScore);
     const int64_t score = oldScore ? ValueToInt64(*oldScore) : 0;
-    const int64_t total = score + toAdd;
+    const int64_t total = engine::SaturatingAdd(score, toAdd);
     entry[keys::kScore] = total;
     const bool hadStatus = FindField(entry, keys::kStatus) != nullptr;
     entry[keys::kStatus] = winningsStateSubmitted;
@@ -48,9 +49,11 @@ void Winnings::AddWinnings(int64_t toAdd) {
         document_.Write(keys::kWinnings, std::move(winnings));
         return;
     }
+    // A month whose first submission never got through still has to count the player.
+    const bool count = !hadStatus || FindField(entry, keys::kUncounted) != nullptr;
     winnings[key] = std::move(entry);
     document_.Write(keys::kWinnings, std::move(winnings));
-    SubmitWinnings(services_.GetUserId(), total, !hadStatus);
+    SubmitWinnings(services_.GetUserId(), total, count);
 }
 
 std::string Winnings::GetWinningsState(const std::string& dateKey) const {
@@ -138,20 +141,79 @@ std::optional<Value> Winnings::SubmitWinningsBody(const std::optional<Value>& cu
 void Winnings::SubmitWinnings(const std::string& userId, int64_t yourNewScore, bool addToPlayerCount) {
     const std::string key = clock_.GetServerDateKey(true);
     if (key.size() != 6) return;
+    SubmitMonth(key, userId, yourNewScore, addToPlayerCount);
+}
+
+void Winnings::SubmitMonth(const std::string& dateKey, const std::string& userId, int64_t score,
+                           bool addToPlayerCount) {
     if (!services_.db) {
         AccountLog("CloudManager: no database for the leaderboard submission");
         return;
     }
+    // Marked before it goes: a submission lost to an outage or a closed game is sent again later.
+    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
+    if (Value* entry = winnings.contains(dateKey) ? &winnings[dateKey] : nullptr; entry && entry->is_object()) {
+        (*entry)[keys::kUnsent] = 1;
+        if (addToPlayerCount) (*entry)[keys::kUncounted] = 1;
+        document_.Write(keys::kWinnings, std::move(winnings));
+    }
     const std::string username = document_.GetUsername();
+    std::weak_ptr<bool> alive = alive_;
+    ++inFlight_;
     services_.db->RunTransaction(
-        "leaderboards", key,
-        [userId, username, yourNewScore, addToPlayerCount](const std::optional<platform::Document>& current) {
-            return SubmitWinningsBody(current, userId, username, yourNewScore, addToPlayerCount);
+        "leaderboards", dateKey,
+        [userId, username, score, addToPlayerCount](const std::optional<platform::Document>& current) {
+            return SubmitWinningsBody(current, userId, username, score, addToPlayerCount);
         },
-        [](platform::TransactionResult result) {
+        [this, alive, dateKey, score, addToPlayerCount](platform::TransactionResult result) {
             if (!result.error.empty()) AccountLog(result.error);
             AccountLog(result.ok && result.committed ? "Success" : "Failed?");
+            if (auto a = alive.lock(); a && *a) SubmissionDone(dateKey, score, addToPlayerCount, result.ok);
         });
+}
+
+void Winnings::SubmissionDone(const std::string& dateKey, int64_t score, bool counted, bool ok) {
+    --inFlight_;
+    if (!ok) {
+        retryIn_ = retrySeconds;
+        return;
+    }
+    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
+    const Value* stored = FindField(winnings, dateKey);
+    if (!stored || !stored->is_object()) return;
+    Value entry = *stored;
+    const size_t before = entry.size();
+    if (counted) entry.erase(keys::kUncounted);
+    // A later run may have raised the score meanwhile; its own submission clears the mark.
+    const Value* now = FindField(entry, keys::kScore);
+    if (now && ValueToInt64(*now) == score) entry.erase(keys::kUnsent);
+    if (entry.size() == before) return;
+    winnings[dateKey] = std::move(entry);
+    document_.Write(keys::kWinnings, std::move(winnings));
+}
+
+void Winnings::Update(float dt) {
+    if (!document_.IsLoaded() || !services_.IsAuthenticated() || inFlight_ > 0) return;
+    retryIn_ -= dt;
+    if (retryIn_ > 0) return;
+    retryIn_ = retrySeconds;
+    const Value* winnings = FindField(*document_.yourData, keys::kWinnings);
+    if (!winnings || !winnings->is_object()) return;
+    const std::string current = clock_.GetServerDateKey(true);
+    const std::string previous = clock_.GetServerDateKey(false);
+    for (auto it = winnings->begin(); it != winnings->end(); ++it) {
+        if (!it->is_object() || !FindField(*it, keys::kUnsent)) continue;
+        if (it.key() != current && it.key() != previous) continue;
+        const std::string status = GetWinningsState(it.key());
+        if (status != winningsStateSubmitted) continue;  // denied and later months stay off the board
+        // Copied out first: submitting writes the document this loop walks.
+        const std::string key = it.key();
+        const Value* scoreField = FindField(*it, keys::kScore);
+        const int64_t score = scoreField ? ValueToInt64(*scoreField) : 0;
+        const bool uncounted = FindField(*it, keys::kUncounted) != nullptr;
+        SubmitMonth(key, services_.GetUserId(), score, uncounted);
+        return;  // one at a time; the next goes after this one's answer
+    }
 }
 
 bool Winnings::IsLeaderboardActive() const { return !SettingIsOff(document_.ReadSettings("leaderboardsOn")); }

@@ -3,6 +3,7 @@
 // its submission state and the opponents met), their submission to the month's shared board,
 // and the flag that bars a cheating player.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
 
     Winnings(const AccountServices& services, PlayerDocument& document, const ServerClock& clock)
         : services_(services), document_(document), clock_(clock) {}
+    ~Winnings() { *alive_ = false; }
+    Winnings(const Winnings&) = delete;
+    Winnings& operator=(const Winnings&) = delete;
 
     void AddWinnings(int64_t toAdd);
     std::string GetWinningsState(const std::string& dateKey) const;
@@ -43,13 +47,27 @@ public:
     bool IsUserFlagged() const;
     bool IsLeaderboardActive() const;
 
+    // Every frame: once loaded, and a while after a failed submission, sends the months whose
+    // score has not reached the board yet (also those left by an earlier launch).
+    void Update(float dt);
+    // Seconds between two attempts while the board cannot be reached.
+    float retrySeconds = 5.0f;
+
 private:
+    // Submits `dateKey`'s score to that month's board, keeping the entry marked until it got through.
+    void SubmitMonth(const std::string& dateKey, const std::string& userId, int64_t score, bool addToPlayerCount);
+    void SubmissionDone(const std::string& dateKey, int64_t score, bool counted, bool ok);
+
     // The entry of "Winnings" under `dateKey` as stored, or null.
     const Value* StoredEntry(const std::string& dateKey) const;
 
     const AccountServices& services_;
     PlayerDocument& document_;
     const ServerClock& clock_;
+    int inFlight_ = 0;
+    float retryIn_ = 0;
+    // Completions check this token: a submission may outlive the manager.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // A game setting switched to "off" ("leaderboardsStatus", "leaderboardsOn").

@@ -50,6 +50,7 @@
 #include "engine/ui/TextInput.h"
 #include "match/AudioManager.h"
 #include "match/GameManager.h"
+#include "match/MapScript.h"
 #include "match/MatchInput.h"
 #include "match/MatchUi.h"
 #include "match/UtilitiesManager.h"
@@ -152,10 +153,14 @@ bool Game::OpenDatabase(std::string& error) {
     std::string why;
     if (options_.databaseUrl.empty()) {
         const fs::path file = fs::path(dataDir_) / "arena.sqlite";
-        database_ = platform::SqliteDatabase::Open(file, queue, &why);
+        auto problem = platform::SqliteDatabase::OpenProblem::None;
+        database_ = platform::SqliteDatabase::Open(file, queue, &why, &problem);
         if (!database_) {
+            // Only a file that is not ours may be moved away; a full disk or a locked folder is not its fault.
+            const bool fileAtFault = problem == platform::SqliteDatabase::OpenProblem::NotOurs;
             error = "cannot use the save file: " + why +
-                    " (move the file away, or choose another data folder with --data-dir)";
+                    (fileAtFault ? " (move the file away, or choose another data folder with --data-dir)"
+                                 : " (or choose another data folder with --data-dir)");
             return false;
         }
     } else {
@@ -529,6 +534,7 @@ bool Game::RenderScreenshot(const std::string& path, std::string& error) {
 
 void Game::LeaveAndCollectLevels() {
     if (!match_.gameManager || !GameManager::gameOn) return;
+    if (levels_) levels_->QueueOwedLevels();  // also those a run closed mid-match left owed
     const std::vector<int32_t> reached = levels_ ? levels_->levelsUnlocked : std::vector<int32_t>{};
     match_.gameManager->LeaveGame();
     for (int32_t level : reached) {
@@ -570,6 +576,7 @@ nlohmann::ordered_json Game::PlayerSummary() {
     out["username"] = cloud_->GetUsername();
     out["signedIn"] = cloud_->IsAuthenticated();
     out["loaded"] = cloud_->IsLoaded();
+    out["unsavedProgress"] = cloud_->document.HasUnsavedProgress();
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
@@ -636,6 +643,11 @@ int Game::RunHeadless() {
         const auto frames = static_cast<int64_t>(std::ceil(seconds / kHeadlessFrame - 1e-4f));
         for (int64_t i = 0; i < frames && !quit_; ++i) Frame(kHeadlessFrame);
     }
+    // A run shorter than the sound synthesis still refuses a broken recipe.
+    if (sounds_ && !soundsChecked_) {
+        sounds_->WaitUntilReady();
+        CheckSounds();
+    }
     if (exitCode_ != 0) return exitCode_;
     if (IsShotScreen(options_.screen)) OpenScreenForShot();
     if (!options_.screenshot.empty()) {
@@ -648,7 +660,16 @@ int Game::RunHeadless() {
     LeaveAndCollectLevels();
     storedSummary_ = PlayerSummary();
     PrintSummary();
-    return 0;
+    return ReportUnsavedProgress();
+}
+
+int Game::ReportUnsavedProgress() const {
+    if (!cloud_ || !cloud_->document.HasUnsavedProgress()) return 0;
+    std::fprintf(stderr,
+                 "arena: progress NOT saved: the last save to %s failed (see above); the changes since then are "
+                 "lost when the game closes\n",
+                 database_ ? database_->Describe().c_str() : "the database");
+    return 3;
 }
 
 int Game::RunWindow() {
@@ -693,7 +714,8 @@ int Game::RunWindow() {
     }
     storedSummary_ = PlayerSummary();
     PrintSummary();
-    return exitCode_;
+    if (exitCode_ != 0) return exitCode_;
+    return ReportUnsavedProgress();
 }
 
 nlohmann::ordered_json Game::Summary() const {
@@ -710,7 +732,14 @@ nlohmann::ordered_json Game::Summary() const {
                     {"maps", content_.maps.size()},
                     {"sprites", sprites_.size()},
                     {"sounds", sounds_ ? sounds_->size() : 0}};
-    if (frontScreen_) {
+    // The arena in front: the match's once one has been set up, before that the menu's backdrop.
+    const GameManager* manager = match_.gameManager;
+    if (manager && manager->currentMap && !manager->players.empty()) {
+        s["map"] = manager->currentMap->data.name;
+        auto& list = s["fighters"] = nlohmann::ordered_json::array();
+        for (const auto* f : manager->players)
+            list.push_back({{"name", f->name}, {"character", f->character ? f->character->itemId : ""}});
+    } else if (frontScreen_) {
         s["map"] = frontScreen_->mapName();
         auto& list = s["fighters"] = nlohmann::ordered_json::array();
         for (const auto& f : frontScreen_->fighters())
@@ -742,7 +771,8 @@ nlohmann::ordered_json Game::Summary() const {
 void Game::PrintSummary() const {
     auto s = Summary();
     if (options_.json) {
-        std::printf("%s\n", s.dump().c_str());
+        // Names players typed need not be valid UTF-8; they are printed with replacement marks.
+        std::printf("%s\n", platform::DocumentToText(s).c_str());
         return;
     }
     std::printf("Pellet Arena (%s): %lld frames, %.2f s of game time\n", s["mode"].get<std::string>().c_str(),
@@ -773,8 +803,8 @@ void Game::PrintSummary() const {
                     p["winningsState"].get<std::string>().c_str());
         if (p.contains("leaderboardEntry"))
             std::printf("leaderboard entry (%s players): %s\n",
-                        p.value("leaderboardPlayers", nlohmann::ordered_json()).dump().c_str(),
-                        p["leaderboardEntry"].dump().c_str());
+                        platform::DocumentToText(p.value("leaderboardPlayers", nlohmann::ordered_json())).c_str(),
+                        platform::DocumentToText(p["leaderboardEntry"]).c_str());
     }
     for (const auto& c : s.value("loadouts", nlohmann::ordered_json::array())) {
         std::string weapons;

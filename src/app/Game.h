@@ -90,6 +90,7 @@ public:
     platform::HouseAdverts* adverts() { return adverts_.get(); }
     engine::AudioSystem* audio() { return audio_.get(); }
     const GameContent& content() const { return content_; }
+    const MatchSetup& match() const { return match_; }
     float gameTime() const { return gameTime_; }
 
 private:
@@ -120,6 +121,8 @@ private:
     void OpenScreenForShot();
     std::string shotName_;
     int RunWindow();
+    // 0, or (with a message on stderr) 3 when progress made this run could not be saved.
+    int ReportUnsavedProgress() const;
     int RunHeadless();
 
     Options options_;

@@ -58,6 +58,12 @@ struct ContentEntry {
         return static_cast<int32_t>(n);
     }
     int32_t Int(const nlohmann::json& obj, std::string_view key) const { return ToInt(Get(obj, key), key); }
+    int32_t IntIn(const nlohmann::json& obj, std::string_view key, int32_t lowest, int32_t highest) const {
+        const int32_t n = Int(obj, key);
+        if (n < lowest || n > highest)
+            Fail(key, std::to_string(n) + " outside " + std::to_string(lowest) + ".." + std::to_string(highest));
+        return n;
+    }
     int32_t IntOr(const nlohmann::json& obj, std::string_view key, int32_t fallback) const {
         const nlohmann::json* v = Find(obj, key);
         return v ? ToInt(*v, key) : fallback;

@@ -259,10 +259,17 @@ private:
             d.talentStat = c.Str(t, "talentStat");
             if (!Contains(TypeNames::kStatTypes, d.talentStat))
                 c.Fail("talentStat", "unknown stat type " + Ctx::Quote(d.talentStat));
-            d.statsPerTalentLevel = c.Int(t, "statsPerTalentLevel");
+            if (!Contains(ContentLoader::kTalentStatTypeNames, d.talentStat))
+                c.Fail("talentStat", "talents cannot raise " + Ctx::Quote(d.talentStat) +
+                                         ": its total comes from the fighter's items only");
+            d.statsPerTalentLevel = c.IntIn(t, "statsPerTalentLevel", -ContentLoader::kMaxStatsPerTalentLevel,
+                                            ContentLoader::kMaxStatsPerTalentLevel);
             d.maxTalentLevel = c.Int(t, "maxTalentLevel");
             if (d.maxTalentLevel < 1)
                 c.Fail("maxTalentLevel", "must be at least 1, got " + std::to_string(d.maxTalentLevel));
+            if (d.maxTalentLevel > ContentLoader::kMaxTalentLevel)
+                c.Fail("maxTalentLevel", std::to_string(d.maxTalentLevel) + " outside 1.." +
+                                             std::to_string(ContentLoader::kMaxTalentLevel));
             d.talentColor = c.ColorOr(t, "talentColor", engine::Color::White());
             d.talentCountRequirement = c.IntOr(t, "talentCountRequirement", 0);
             if (d.talentCountRequirement < 0) c.Fail("talentCountRequirement", "must not be negative");
@@ -339,7 +346,7 @@ private:
             st.statType = sc.Str(stats[s], "statType");
             if (!Contains(TypeNames::kStatTypes, st.statType))
                 sc.Fail("statType", "unknown stat type " + Ctx::Quote(st.statType));
-            st.statLevel = sc.Int(stats[s], "statLevel");
+            st.statLevel = sc.IntIn(stats[s], "statLevel", -ContentLoader::kMaxStatLevel, ContentLoader::kMaxStatLevel);
             d.stats.push_back(st);
         }
         d.upgradePrice = c.IntOr(it, "upgradePrice", 0);

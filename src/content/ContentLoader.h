@@ -18,6 +18,15 @@ public:
     static constexpr float kSpawnClearance = 0.5f;  // a fighter's radius
     static constexpr auto kItemTypeNames = TypeNames::kItemTypes;
     static constexpr auto kStatTypeNames = TypeNames::kStatTypes;
+    // The stat types whose totals count the talents (the percentages and the kill bonuses); the
+    // flat fighter stats come from the fighter's own items only, so a talent on one would do nothing.
+    static constexpr std::array<std::string_view, 6> kTalentStatTypeNames = {
+        "BonusXp",        "BonusCoins", "MovementSpeedPercentage", "FireRatePercentage", "VelocityPercentage",
+        "RangePercentage"};
+    // Sane ranges: far beyond what is authored, and small enough that no sum of them can overflow.
+    static constexpr int32_t kMaxStatLevel = 1000;
+    static constexpr int32_t kMaxStatsPerTalentLevel = 100;
+    static constexpr int32_t kMaxTalentLevel = 100;
     static constexpr std::array<std::string_view, 5> kPurchaseTypes = {"FREE", "Ad", "Currency", "SpecialCurrency",
                                                                        "Energy"};
     static constexpr std::array<std::string_view, 4> kTimerTypes = {"FreeSpinner", "AdSpinner", "DiamondAd", "CoinAd"};

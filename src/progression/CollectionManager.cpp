@@ -1,5 +1,7 @@
 #include "progression/CollectionManager.h"
 
+#include "engine/core/Saturating.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -56,10 +58,7 @@ const std::vector<DefinitionsManager::Item>* CollectionManager::GetListWithType(
 namespace {
 
 // Balances stay inside 32 bits: a sum past either end stops at that end instead of wrapping.
-int32_t ClampToInt32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+using engine::ClampToInt32;
 
 void SetCounter(CurrencySlot* slot, int32_t amount, float delay) {
     if (!slot) return;
@@ -101,7 +100,7 @@ bool CollectionManager::ModifyAmount(const std::string& currency, int32_t amount
         levels->UpdateTopBarLevel();
         // Only the level reached is queued, however many a single gain crosses.
         const int32_t newLevel = levels->GetPlayerLevel();
-        if (oldLevel < newLevel) levels->AddLevelToNewLevels(newLevel);
+        if (oldLevel < newLevel) levels->LevelReached(oldLevel, newLevel);
     }
     // The upgrade badges count what the coins pay for.
     if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();

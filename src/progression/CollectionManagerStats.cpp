@@ -1,6 +1,9 @@
 // Stat totals: sums of the items' stat entries, raised by their upgrade levels, and for the local
-// player's selected character by the talents. Nothing is cached: every call reads afresh.
+// player's selected character by the talents. Nothing is cached: every call reads afresh. Levels
+// come from the stored document, so every sum saturates.
 #include "progression/CollectionManager.h"
+
+#include "engine/core/Saturating.h"
 #include "progression/StatTotal.h"
 #include "progression/TalentsManager.h"
 
@@ -20,6 +23,8 @@ int32_t CollectionManager::GetTotalStatAmountForStatType(statType type) const {
     if (DefinitionsManager::instance && TalentsManager::instance)
         for (const auto& talent : DefinitionsManager::instance->talents)
             if (talent.talentStat == type)
-                total += TalentsManager::instance->GetTalentLevel(talent) * talent.statsPerTalentLevel;
+                total =
+                    engine::SaturatingAdd(total, engine::SaturatingMul(TalentsManager::instance->GetTalentLevel(talent),
+                                                                       talent.statsPerTalentLevel));
     return total;
 }

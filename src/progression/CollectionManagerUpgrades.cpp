@@ -5,6 +5,7 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/SceneObject.h"
 #include "match/AudioManager.h"
 #include "progression/CollectionManager.h"
@@ -66,7 +67,7 @@ bool CollectionManager::IsItemAbsolutelyMaxed(const Item* item) const {
 
 int32_t CollectionManager::GetUpgradePrice(const Item* item) const {
     if (!item) return 0;
-    return PriceAt(upgradePrices, item->tier + ReadInventory(item, "Level"));
+    return PriceAt(upgradePrices, engine::SaturatingAdd(item->tier, ReadInventory(item, "Level")));
 }
 
 int32_t CollectionManager::GetItemPurchasePrice(const Item* item) const {

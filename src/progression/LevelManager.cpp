@@ -1,7 +1,9 @@
 #include "progression/LevelManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -69,7 +71,25 @@ void LevelManager::UpdateTopBarLevel() {
 
 void LevelManager::AddLevelToNewLevels(int32_t level) { levelsUnlocked.push_back(level); }
 
+void LevelManager::LevelReached(int32_t oldLevel, int32_t newLevel) {
+    if (CloudManager* cloud = CloudManager::instance; cloud && cloud->Read(DocumentKeys::kLevelsPaid).is_null())
+        cloud->Write(DocumentKeys::kLevelsPaid, oldLevel);
+    AddLevelToNewLevels(newLevel);
+}
+
+int32_t LevelManager::GetPaidLevel() const {
+    const Value paid = CloudManager::instance ? CloudManager::instance->Read(DocumentKeys::kLevelsPaid) : Value();
+    return paid.is_null() ? GetPlayerLevel() : ValueToInt32(paid);
+}
+
+void LevelManager::QueueOwedLevels() {
+    if (!levelsUnlocked.empty() || !CloudManager::instance || !CloudManager::instance->IsLoaded()) return;
+    const int32_t level = GetPlayerLevel();
+    for (int32_t l = std::max(GetPaidLevel(), 1) + 1; l <= level; ++l) AddLevelToNewLevels(l);
+}
+
 void LevelManager::CheckForNewLevels() {
+    QueueOwedLevels();
     if (!levelsUnlocked.empty()) ShowNewLevelAndRewards(levelsUnlocked.front());
 }
 
@@ -103,6 +123,9 @@ void LevelManager::ShowNewLevelAndRewards(int32_t level) {
             collection->ModifyAmount(reward.type, reward.amount);
         }
     }
+    // In the same frame as the rewards, so both reach the same save.
+    if (CloudManager* cloud = CloudManager::instance; cloud && level > GetPaidLevel())
+        cloud->Write(DocumentKeys::kLevelsPaid, level);
     if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->levelUpSound, 0.5f);
 }
 

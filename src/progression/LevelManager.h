@@ -1,7 +1,8 @@
 #pragma once
 // The player's level. It is never stored: it follows from the "Experience" amount through a fixed
 // table of cumulative thresholds. Keeps the top bar's level display current, and shows one
-// level-up screen per level reached, paying that level's rewards as the screen is shown.
+// level-up screen per level reached, paying that level's rewards as the screen is shown and noting
+// the level paid in the document.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +49,15 @@ public:
     void UpdateTopBarLevel();
     // Queues a reached level for its level-up screen.
     void AddLevelToNewLevels(int32_t level);
-    // Shows the first queued level, if any (on return from a match).
+    // A gain took the player from `oldLevel` to `newLevel`: queues it, and first fixes the paid
+    // level in the document when an older save has none (it was paid up to `oldLevel`).
+    void LevelReached(int32_t oldLevel, int32_t newLevel);
+    // The highest level whose rewards were paid: stored beside the experience, so levels reached in
+    // a match that never ended in the menu are still owed at the next launch.
+    int32_t GetPaidLevel() const;
+    // With nothing queued, queues every level above the paid one up to the player's level.
+    void QueueOwedLevels();
+    // Shows the first queued or owed level, if any (on return to the menu).
     void CheckForNewLevels();
     // Shows the level-up screen for `level`, takes the first queued entry off, pays the rewards.
     void ShowNewLevelAndRewards(int32_t level);
@@ -63,7 +72,7 @@ public:
 
     // Cumulative experience of each level, ascending; entry 0 (always 0) is level 1.
     std::vector<int32_t> experienceTable;
-    // Levels reached whose screen has not been shown; memory only, never saved.
+    // Levels reached whose screen has not been shown (what is owed also follows from the document).
     std::vector<int32_t> levelsUnlocked;
 
     // Top bar, filled by TopBarLevel::Build; each may be null.

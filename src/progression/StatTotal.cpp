@@ -1,5 +1,7 @@
 #include "progression/StatTotal.h"
 
+#include "engine/core/Saturating.h"
+
 namespace {
 int32_t SumOver(DefinitionsManager::statType type, const DefinitionsManager::Item* const* begin,
                 const DefinitionsManager::Item* const* end, const StatTotal::LevelOf& levelOf) {
@@ -9,7 +11,9 @@ int32_t SumOver(DefinitionsManager::statType type, const DefinitionsManager::Ite
         if (!item) continue;
         const int32_t level = levelOf ? levelOf(*item) : 0;
         for (const auto& stat : item->stats)
-            if (stat.statType == type) total += stat.statLevel + level;
+            // Levels come from stored documents: the sum saturates instead of wrapping.
+            if (stat.statType == type)
+                total = engine::SaturatingAdd(total, engine::SaturatingAdd(stat.statLevel, level));
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #include "progression/TalentsManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "account/DocumentValues.h"
 #include "account/SettingsManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/Saturating.h"
 #include "engine/prefs/Preferences.h"
 #include "match/AudioManager.h"
 #include "match/UtilitiesManager.h"
@@ -74,14 +76,14 @@ void TalentsManager::SetTalentLevel(int32_t talentIndex, int32_t talentLevel) {
 int32_t TalentsManager::GetPreviousUpgradesCount() const {
     int32_t sum = 0;
     if (const auto* talents = Talents())
-        for (const auto& t : *talents) sum += GetTalentLevel(t);
+        for (const auto& t : *talents) sum = engine::SaturatingAdd(sum, GetTalentLevel(t));
     return sum;
 }
 
 int32_t TalentsManager::GetTotalUpgradesCount() const {
     int32_t sum = 0;
     if (const auto* talents = Talents())
-        for (const auto& t : *talents) sum += t.maxTalentLevel;
+        for (const auto& t : *talents) sum = engine::SaturatingAdd(sum, t.maxTalentLevel);
     return sum;
 }
 
@@ -100,7 +102,9 @@ int32_t TalentsManager::GetAvailableUpgradeAmount(bool onlyAffordable) const {
     if (n == 0 || !onlyAffordable) return n;
     int64_t coins = CollectionManager::instance ? CollectionManager::instance->RequestAmount(kCurrency) : 0;
     int32_t k = GetPreviousUpgradesCount();
-    const int32_t remaining = GetTotalUpgradesCount() - k;
+    // Damaged levels (negative, or beyond the maxima) never make more upgrades than there are.
+    const int32_t total = GetTotalUpgradesCount();
+    const int32_t remaining = std::clamp(engine::SaturatingSub(total, k), 0, total);
     int32_t count = 0;
     // Talents not yet available count too: their upgrades come after these.
     for (int32_t i = 0; i < remaining; ++i) {

@@ -64,10 +64,24 @@ public:
         return inner_->GetNow(collection, id, source);
     }
     bool SetNow(const std::string& collection, const std::string& id, const platform::Document& document) override {
+        if (collection == "users" && usersFull) return false;  // as a full disk answers
         return inner_->SetNow(collection, id, document);
     }
     platform::TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                                   const platform::TransactionBody& body) override {
+        if (collection == "leaderboards" && boardDown) {
+            ++failedBoardWrites;
+            platform::TransactionResult r;
+            r.error = "server unreachable";
+            return r;
+        }
+        if (collection == "accounts" && failingSignIns > 0) {
+            --failingSignIns;
+            ++failedSignIns;
+            platform::TransactionResult r;
+            r.error = "server unreachable";
+            return r;
+        }
         return inner_->RunTransactionNow(collection, id, body);
     }
     platform::TimeResult ServerTimeNow() override { return inner_->ServerTimeNow(); }
@@ -76,6 +90,14 @@ public:
     std::atomic<int> failingUserReads{0};
     std::atomic<int> failedUserReads{0};
     std::atomic<int> failingSettingsReads{0};
+    // Guest sign-ins create their account in a transaction on "accounts".
+    std::atomic<int> failingSignIns{0};
+    std::atomic<int> failedSignIns{0};
+    // Submissions to the monthly boards fail while this is set.
+    std::atomic<bool> boardDown{false};
+    // Saves of player documents fail while this is set.
+    std::atomic<bool> usersFull{false};
+    std::atomic<int> failedBoardWrites{0};
 
 private:
     std::unique_ptr<platform::SqliteDatabase> inner_;

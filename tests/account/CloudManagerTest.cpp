@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
 #include "AccountFixture.h"
 #include "account/DocumentValues.h"
+
+#include <sqlite3.h>
 
 using accounttest::Game;
 using accounttest::TempDir;
@@ -127,6 +130,24 @@ TEST(CloudManagerStartUpTest, FailedFirstReadRetriesWithAMessageAndLoadsOnce) {
     EXPECT_EQ(game.cloud->document.loadsCompleted, 1);
 }
 
+TEST(CloudManagerStartUpTest, FirstLaunchWithTheServerDownRetriesTheGuestSignInUntilItAnswers) {
+    TempDir dir;
+    Game game(dir.path());
+    game.db->failingSignIns = 2;
+    game.cloud->signIn.loadRetrySeconds = 0.5f;
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return game.db->failedSignIns == 1 && !game.cloud->signIn.view.loginStatusMessage.empty(); }));
+    EXPECT_EQ(game.cloud->signIn.view.loginStatusMessage, "Couldn't reach the server. Retrying..");
+    EXPECT_FALSE(game.cloud->IsAuthenticated());
+
+    ASSERT_TRUE(game.RunUntil([&] { return game.cloud->IsLoaded(); }, 0.1f));
+    EXPECT_EQ(game.db->failedSignIns, 2);
+    EXPECT_TRUE(game.cloud->signIn.view.loginStatusMessage.empty());
+    game.StartUp();
+    EXPECT_EQ(game.cloud->document.loadsCompleted, 1);
+    EXPECT_TRUE(game.Stored("users", game.cloud->GetUserId()).has_value());
+}
+
 TEST(CloudManagerStartUpTest, GameCenterIsRefusedOnDesktopAndFallsBackToAGuest) {
     TempDir dir;
     Game game(dir.path());
@@ -168,6 +189,31 @@ TEST(CloudManagerStartUpTest, GameSettingsAreReadFromTheServerAndAFailureIsNotFa
         }
         EXPECT_TRUE(game.cloud->ReadSettings("Links").is_null());
     }
+}
+
+TEST(CloudManagerSaveTest, AFailedSaveIsRetriedWithTheNewestDocumentAndShownOnce) {
+    TempDir dir;
+    Game game(dir.path());
+    game.StartUp();
+    game.cloud->document.saveRetrySeconds = 0.5f;
+    const std::string me = game.cloud->GetUserId();
+    game.db->usersFull = true;
+    game.cloud->Write("Currency", 111);
+    game.Frames(2);
+    game.Settle();
+    EXPECT_TRUE(game.cloud->document.HasUnsavedProgress());
+    game.cloud->Write("Currency", 222);  // the newest is what must reach the disk
+    game.Frames(2);
+    game.Settle();
+    game.Frames(20, 0.1f);  // a few retries
+    game.Settle();
+    const auto& shown = game.popUps->messages;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), PlayerDocument::kSaveFailedMessage), 1);
+    EXPECT_EQ(game.Stored("users", me).value()["Currency"], 25) << "nothing got through yet";
+
+    game.db->usersFull = false;  // space freed: no new change is needed for the save to go
+    ASSERT_TRUE(game.RunUntil([&] { return !game.cloud->document.HasUnsavedProgress(); }, 0.1f, 200));
+    EXPECT_EQ(game.Stored("users", me).value()["Currency"], 222);
 }
 
 TEST(CloudManagerSaveTest, TenWritesInAFrameMakeOneSaveTwoFramesLater) {
@@ -360,6 +406,9 @@ TEST(CloudManagerReadTest, MergeRulePrefersTheCachedDocumentOnlyWithAHigherHisco
         {"{\"hiscore\": 5}", "{\"hiscore\": 5}", false},
         {"{\"hiscore\": \"12\"}", "{\"hiscore\": 3}", true},
         {"{\"hiscore\": \"lots\"}", "{}", false},
+        // A stored negative score must not hand the player an empty document.
+        {"{}", "{\"hiscore\": -5, \"Currency\": 999, \"somethingNew\": 1}", false},
+        {"{\"hiscore\": 0}", "{\"hiscore\": -5}", true},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -420,5 +469,57 @@ TEST(CloudManagerAccountTest, NameInputEndSetsThePromptState) {
         cloud.signIn.playerNameInputText = text;
         cloud.HandleNameInputEnd();
         EXPECT_EQ(cloud.signIn.view.nameSelectionState, *text ? 1 : 0) << '"' << text << '"';
+    }
+}
+
+TEST(CloudManagerStartUpTest, ADamagedDocumentIsKeptAsideUntouchedAndThePlayerGoesOn) {
+    const std::string deep = "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"truncated", R"({"Currency": 999, "username": "Bob", "Inv)"},
+        {"number out of range", R"({"Currency": 1e999, "username": "Bob"})"},
+        {"top-level list", R"([{"Currency": 999}])"},
+        {"100,000 deep", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string userId;
+        {
+            Game first(dir.path());
+            first.StartUp("Bob");
+            userId = first.cloud->GetUserId();
+        }
+        {
+            // Damaged behind the game's back: the stored text itself, as a crash or a disk might leave it.
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open((dir.path() / "cloud.sqlite").c_str(), &raw), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(
+                sqlite3_prepare_v2(raw, "UPDATE documents SET document = ?1 WHERE collection = 'users' AND id = ?2", -1,
+                                   &st, nullptr),
+                SQLITE_OK);
+            sqlite3_bind_text(st, 1, c.text.data(), int(c.text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, userId.data(), int(userId.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_finalize(st);
+            sqlite3_close(raw);
+        }
+        Game game(dir.path());
+        ASSERT_TRUE(game.RunUntil([&] { return game.cloud->IsLoaded(); }, 0.1f, 400))
+            << game.cloud->signIn.view.loginStatusMessage;
+        EXPECT_NE(game.cloud->signIn.view.loginStatusMessage, "Couldn't reach the server. Retrying..");
+        const auto& shown = game.popUps->messages;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), PlayerDocument::kDamagedMessage), shown.end());
+        game.StartUp("Bob again");
+        EXPECT_EQ(game.cloud->GetUserId(), userId);
+        EXPECT_EQ(game.collection->RequestAmount("Currency"), 25) << "a fresh start";
+        // The damaged text is kept exactly as it was stored.
+        const auto kept = game.Stored("damaged", "users/" + userId);
+        ASSERT_TRUE(kept.has_value());
+        ASSERT_TRUE((*kept)["copies"].is_array() && !(*kept)["copies"].empty());
+        EXPECT_TRUE((*kept)["copies"].back()["text"] == c.text) << "kept text differs";
     }
 }

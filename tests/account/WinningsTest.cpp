@@ -196,4 +196,50 @@ TEST(WinningsClockTest, TheMonthFollowsTheDatabaseClock) {
     EXPECT_NE(cloud.GetServerDateKey(true), skewed);
 }
 
+TEST(WinningsOutageTest, SubmissionsThatFailAreSentWhenTheServerAnswersAndCountThePlayerOnce) {
+    for (const bool relaunch : {false, true}) {
+        SCOPED_TRACE(relaunch ? "sent at the next launch" : "sent once the server is back");
+        TempDir dir;
+        auto game = std::make_unique<Game>(dir.path());
+        game->cloud->clock.serverClock = [] { return UnixMs(2026, 12, 10); };
+        game->StartUp("Ann");
+        const std::string me = game->cloud->GetUserId();
+        game->db->boardDown = true;
+        game->cloud->AddWinnings(5);  // the month's first run: it must count the player
+        game->Settle();
+        game->cloud->AddWinnings(3);
+        game->Settle();
+        EXPECT_GE(game->db->failedBoardWrites, 2);
+        EXPECT_FALSE(game->Stored("leaderboards", "202612").has_value());
+        EXPECT_EQ(game->cloud->GetWinnings("202612"), 8);
+        if (relaunch) {
+            game->Frames(3);
+            game->Settle();
+            game.reset();
+            game = std::make_unique<Game>(dir.path());
+            game->cloud->clock.serverClock = [] { return UnixMs(2026, 12, 10); };
+            game->StartUp();
+        } else {
+            game->db->boardDown = false;
+        }
+        std::optional<platform::Document> board;
+        ASSERT_TRUE(game->RunUntil(
+            [&] {
+                board = game->Stored("leaderboards", "202612");
+                return board && ValueToInt64((*board)["Scores"][me]["score"]) == 8;
+            },
+            0.25f, 400));
+        EXPECT_EQ(ValueToInt64((*board)["playerCount"]), 1);
+        game->Frames(3);
+        // Once sent, the month's entry carries nothing more than before.
+        EXPECT_EQ(game->cloud->Read("Winnings")["202612"], (Value{{"score", 8}, {"status", "submitted"}}));
+    }
+}
+
+TEST_F(WinningsTest, AStoredScoreAtTheLargestWholeNumberStaysThere) {
+    cloud().Write("Winnings", Value{{"202612", {{"score", INT64_MAX}, {"status", "submitted"}}}});
+    cloud().AddWinnings(5);
+    EXPECT_EQ(cloud().GetWinnings("202612"), INT64_MAX);
+}
+
 }  // namespace

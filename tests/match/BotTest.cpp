@@ -2,8 +2,12 @@
 // and its path agent.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "PlayerScriptFixture.h"
 #include "engine/nav/NavCrowd.h"
+#include "match/MapScript.h"
 
 namespace {
 
@@ -243,6 +247,37 @@ TEST_F(BotTest, PathAgentLivesWithTheBody) {
     bot.object().SetActive(false);
     EXPECT_EQ(map->crowd.agentCount(), 0);
     EXPECT_EQ(bot.path, -1);
+}
+
+TEST_F(BotTest, AtItsGoalABotStandsStillInsteadOfSpinning) {
+    MapScript* map = arena.gm->mapsHolder->child(0)->GetBehaviour<MapScript>();
+    map->object().SetActive(true);
+    arena.gm->currentMap = map;
+    map->MapLoaded();
+    const Vec2 start = map->SpawnPointPosition(0);
+    PlayerScript& bot = arena.Spawn(false, arena.Entry(true, 0), start);
+    ASSERT_GE(bot.path, 0);
+    // A near goal, as a dodge picks; the next goal choice is seconds away.
+    bot.BotChooseGoal(true, start + Vec2{1.2f, 0.8f});
+    const auto goal = map->crowd.destination(bot.path);
+    ASSERT_TRUE(goal.has_value());
+
+    float turned = 0, strayed = 0;
+    int stepsThere = 0;
+    std::optional<float> lastHeading;
+    for (int frame = 0; frame < 100; ++frame) {  // well inside the two seconds before the next goal
+        arena.Frame(0.02f);
+        if (engine::Distance(bot.object().worldPosition(), *goal) > 0.3f && stepsThere == 0) continue;
+        ++stepsThere;
+        strayed = std::max(strayed, engine::Distance(bot.object().worldPosition(), *goal));
+        if (bot.movementDirection.Length() < 0.05f) continue;  // standing has no heading
+        const float heading = std::atan2(bot.movementDirection.y, bot.movementDirection.x);
+        if (lastHeading) turned += std::fabs(std::remainder(heading - *lastHeading, 2 * float(M_PI)));
+        lastHeading = heading;
+    }
+    ASSERT_GT(stepsThere, 20) << "it reached its goal";
+    EXPECT_LT(strayed, 0.4f);
+    EXPECT_LT(turned, float(M_PI) / 4) << "its heading kept turning after it arrived";
 }
 
 }  // namespace

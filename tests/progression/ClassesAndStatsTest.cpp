@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../account/AccountFixture.h"
 #include "progression/TalentsManager.h"
 
@@ -116,4 +118,53 @@ TEST_F(ClassesTest, StatTotalsAddLevelsPerMatchingEntryAndTalentsForTheSelectedC
     EXPECT_EQ(c.GetTotalStatAmountForStatType(statType::BonusCoins), 1 + 6);
     // Weapons of the class never count here, even with matching entries.
     EXPECT_EQ(c.GetTotalStatAmountForStatType(statType::FireRate), 0);
+}
+
+TEST_F(ClassesTest, DamagedLevelsInTheDocumentSaturateInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    auto& defs = *game.defs;
+    CollectionManager& c = *game.collection;
+    auto& talents = game.scene.root().CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
+    DefinitionsManager::Talent coins;
+    coins.talentStat = statType::BonusCoins;
+    coins.statsPerTalentLevel = 3;
+    coins.maxTalentLevel = 5;
+    defs.talents = {coins, coins};
+    defs.characters[0].stats = {{statType::BonusCoins, 2}};
+    defs.weapons0[0].stats = {{statType::FireRate, 5}, {statType::FireRate, 5}};
+    defs.weapons0[1].stats = {{statType::FireRate, -5}};
+
+    struct Case {
+        const char* name;
+        int64_t level;         // stored for every item and both talents
+        int32_t fireRate;      // of the first weapon: two entries, each raised by the level
+        int32_t lowFireRate;   // of the second weapon: one negative entry
+        int32_t bonusCoins;    // the character's entry and both talents
+        int32_t upgrades;      // the sum of the talent levels
+        int32_t upgradePrice;  // of the tier-3 weapon, from the price table
+    };
+    const Case cases[] = {
+        {"largest", kMax, kMax, kMax - 5, kMax, kMax, CollectionManager::upgradePrices.back()},
+        {"smallest", kMin, kMin, kMin, kMin, kMin, CollectionManager::upgradePrices.front()},
+        {"sane", 2, 14, -3, 2 + 2 + 6 + 6, 4, CollectionManager::upgradePrices[5]},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Value level = std::to_string(k.level);
+        Value inventory = Value::object();
+        for (const auto* item : {&defs.characters[0], &defs.weapons0[0], &defs.weapons0[1]})
+            inventory[DefinitionsManager::ItemTypeName(item->itemType)][item->itemId] = {{"Amount", 1},
+                                                                                         {"Level", k.level}};
+        game.cloud->Write("Inventory", inventory);
+        game.cloud->Write("Talents", Value{{"0", level}, {"1", level}});
+        EXPECT_EQ(c.GetTotalStatAmountForStatTypeWithEntryItems(statType::FireRate, {&defs.weapons0[0]}, true),
+                  k.fireRate);
+        EXPECT_EQ(c.GetTotalStatAmountForStatTypeWithEntryItems(statType::FireRate, {&defs.weapons0[1]}, true),
+                  k.lowFireRate);
+        EXPECT_EQ(c.GetTotalStatAmountForStatType(statType::BonusCoins), k.bonusCoins);
+        EXPECT_EQ(talents.GetPreviousUpgradesCount(), k.upgrades);
+        EXPECT_GE(talents.GetAvailableUpgradeAmount(true), 0);
+        EXPECT_EQ(c.GetUpgradePrice(&defs.weapons0[1]), k.upgradePrice);
+    }
 }

@@ -89,3 +89,56 @@ TEST_F(LevelTopBarTest, XpGainTextAddsFiftyAndQueuesTheLevelReached) {
     game.levels->XpGainText();  // 150: still level 2
     EXPECT_EQ(game.levels->levelsUnlocked, std::vector<int32_t>{2});
 }
+
+TEST(LevelsOwedTest, ALevelReachedButNotShownIsPaidAtTheNextLaunchAndNeverTwice) {
+    struct Case {
+        const char* name;
+        bool gainInAMatch;  // else the experience was stored by an older game, without the paid level
+        bool shownBeforeClosing;
+        bool owedAtNextLaunch;
+    };
+    const Case cases[] = {
+        {"closed in the match that reached level 2", true, false, true},
+        {"its screen was shown before closing", true, true, false},
+        {"an older save with experience only", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        accounttest::TempDir dir;
+        int32_t coins = 0, gems = 0;
+        {
+            accounttest::Game first(dir.path());
+            first.StartUp();
+            if (c.gainInAMatch) {
+                ASSERT_TRUE(first.collection->ModifyAmount("Experience", 150));
+            } else {
+                first.cloud->Write("Experience", 150);
+                Value doc = *first.cloud->document.yourData;
+                ASSERT_FALSE(doc.contains("LevelsPaid"));
+            }
+            if (c.shownBeforeClosing) {
+                first.levels->CheckForNewLevels();
+                ASSERT_TRUE(first.levels->newLevelView.shown);
+                first.levels->ContinueFromNewLevel();
+            }
+            coins = first.collection->RequestAmount("Currency");
+            gems = first.collection->RequestAmount("SpecialCurrency");
+            first.Frames(3);
+            first.Settle();
+        }  // the game closes (Escape, a closed window, a killed app)
+        accounttest::Game second(dir.path());
+        second.StartUp();
+        EXPECT_EQ(second.levels->GetPlayerLevel(), 2);
+        second.levels->CheckForNewLevels();  // back in the menu
+        EXPECT_EQ(second.levels->newLevelView.shown, c.owedAtNextLaunch);
+        const int32_t owed = c.owedAtNextLaunch ? 1 : 0;
+        EXPECT_EQ(second.collection->RequestAmount("Currency"), coins + 20 * owed);
+        EXPECT_EQ(second.collection->RequestAmount("SpecialCurrency"), gems + owed);
+        if (c.owedAtNextLaunch) {
+            EXPECT_EQ(second.levels->newLevelView.newLevel, 2);
+            second.levels->ContinueFromNewLevel();
+            second.levels->CheckForNewLevels();
+            EXPECT_FALSE(second.levels->newLevelView.shown) << "paid once";
+        }
+    }
+}

@@ -17,6 +17,8 @@ namespace {
 constexpr float kAgentHeight = 2.0f;
 // Beyond this the body was teleported (respawn), not pushed: walking the corridor there would fail.
 constexpr float kTeleportDistance = 2.0f;
+// Within half its radius from the destination an agent has arrived.
+constexpr float kArrivedFraction = 0.5f;
 
 // Obstacle avoidance settings by quality, coarse to fine (samples: divisions x rings x depth).
 // Agents use kAvoidanceType ("good", 42 samples against 70 for Detour's default 7 x 2 x 5):
@@ -172,7 +174,17 @@ Vec2 NavCrowd::DesiredVelocity(int id) const {
     return {ag->vel[0], ag->vel[2]};
 }
 
-Vec2 NavCrowd::DesiredDirection(int id) const { return DesiredVelocity(id).Normalized(); }
+Vec2 NavCrowd::DesiredDirection(int id) const {
+    if (!Usable(id)) return {};
+    // Close enough is arrived: the crowd's last slow nudges point every which way.
+    const float radius = crowd_->getAgent(id)->params.radius;
+    if (DistanceToDestination(id) <= radius * kArrivedFraction) return {};
+    const float maxSpeed = crowd_->getAgent(id)->params.maxSpeed;
+    if (!(maxSpeed > 0)) return {};
+    // A fraction of full speed, so the slowing down before the goal is kept.
+    const Vec2 d = DesiredVelocity(id) * (1.0f / maxSpeed);
+    return d.Length() > 1 ? d.Normalized() : d;
+}
 
 void NavCrowd::SetMaxSpeed(int id, float maxSpeed) {
     if (!Usable(id) || !(maxSpeed >= 0)) return;

@@ -41,7 +41,8 @@ public:
 
     // Velocity along the path after avoidance, at most the max speed; zero when arrived or idle.
     Vec2 DesiredVelocity(int id) const;
-    // DesiredVelocity as a unit vector (zero when there is none).
+    // DesiredVelocity as a share of the max speed: length 1 at full speed, shrinking as the agent
+    // slows for its destination, zero once it is within half its radius of it (arrived).
     Vec2 DesiredDirection(int id) const;
     void SetMaxSpeed(int id, float maxSpeed);
 

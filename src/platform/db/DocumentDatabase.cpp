@@ -84,7 +84,38 @@ std::string DocumentToText(const Document& document) {
     return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+namespace {
+
+// Measured on the text before parsing: the parser itself copes, but copying, printing and
+// destroying a document all recurse once per level.
+bool NestsDeeperThan(const std::string& text, size_t limit) {
+    size_t depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Document> DocumentFromText(const std::string& text, std::string* error) {
+    if (NestsDeeperThan(text, kMaxDocumentDepth)) {
+        if (error) *error = "stored document nests more than " + std::to_string(kMaxDocumentDepth) + " levels deep";
+        return std::nullopt;
+    }
     Document doc = Document::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         if (error) *error = "stored document is not a JSON object";
@@ -123,6 +154,7 @@ bool ReadStoredText(const std::string& text, ReadResult& result, const std::stri
     result.document = DocumentFromText(text, &result.error);
     if (result.document) return true;
     result.error = backend + ": " + collection + "/" + id + ": " + result.error;
+    result.damagedText = text;
     return false;
 }
 

@@ -30,6 +30,8 @@ struct ReadResult {
     bool ok = false;                   // false: the read failed (error says why)
     std::optional<Document> document;  // nullopt: no such document
     std::string error;
+    // Set (with ok false) when a document is stored but its text cannot be read: the text as stored.
+    std::optional<std::string> damagedText;
 };
 
 struct TransactionResult {
@@ -106,7 +108,7 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
 bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
                 const std::string& id);
 // A stored document's text into result.document; false, with result.error naming the backend and
-// the document, when the text is damaged.
+// the document and result.damagedText holding the text, when the text is damaged.
 bool ReadStoredText(const std::string& text, ReadResult& result, const std::string& backend,
                     const std::string& collection, const std::string& id);
 // The two ends of every backend's transaction loop: the body's document written, or a failure
@@ -117,7 +119,10 @@ TransactionResult FailedTransaction(TransactionResult result, const std::string&
 
 // Document text as stored: compact JSON, key order kept, bad UTF-8 replaced rather than thrown.
 std::string DocumentToText(const Document& document);
-// nullopt (with a message in error) when the text is not a JSON object.
+// Deepest nesting of lists and maps a stored text may have; the game writes four levels at most,
+// and the limit keeps a hostile document from exhausting the stack of whoever reads it.
+inline constexpr size_t kMaxDocumentDepth = 256;
+// nullopt (with a message in error) when the text is not a JSON object or nests too deeply.
 std::optional<Document> DocumentFromText(const std::string& text, std::string* error = nullptr);
 
 }  // namespace platform

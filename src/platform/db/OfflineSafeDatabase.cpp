@@ -64,6 +64,7 @@ ReadResult OfflineSafeDatabase::GetNow(const std::string& collection, const std:
                 result.ok = true;
                 result.document = std::move(doc);
                 result.error.clear();
+                result.damagedText.reset();  // the copy waiting to be sent is newer and sound
             }
         }
     }

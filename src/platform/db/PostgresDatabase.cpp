@@ -17,7 +17,22 @@ namespace {
 
 constexpr int kMaxAttempts = 20;
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+    const size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Case-blind on purpose: a key or scheme spelt in capitals is refused by the server, but the text
+// still reaches the logs.
+bool StartsWith(const std::string& s, const char* prefix) {
+    return EqualsIgnoringCase(s.substr(0, std::strlen(prefix)), prefix);
+}
+
+bool IsPasswordKey(const std::string& key) { return EqualsIgnoringCase(key, "password"); }
 
 std::string RedactUri(const std::string& s) {
     const size_t schemeEnd = s.find("://") + 3;
@@ -45,7 +60,7 @@ std::string RedactUri(const std::string& s) {
         if (amp == std::string::npos) amp = s.size();
         std::string param = s.substr(pos, amp - pos);
         const size_t eq = param.find('=');
-        if (eq != std::string::npos && param.substr(0, eq) == "password") param = "password=****";
+        if (eq != std::string::npos && IsPasswordKey(param.substr(0, eq))) param = param.substr(0, eq) + "=****";
         if (!first) out += '&';
         out += param;
         first = false;
@@ -76,7 +91,7 @@ std::string RedactKeyValues(const std::string& s) {
         } else {
             while (i < n && !std::isspace(static_cast<unsigned char>(s[i]))) i += (s[i] == '\\' && i + 1 < n) ? 2 : 1;
         }
-        out += key == "password" ? std::string("****") : s.substr(valueStart, i - valueStart);
+        out += IsPasswordKey(key) ? std::string("****") : s.substr(valueStart, i - valueStart);
     }
     return out;
 }
@@ -229,8 +244,8 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
     const char* steps[] = {
         "BEGIN",
         "SELECT pg_advisory_xact_lock(7418353)",
-        "CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
-        "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))",
+        ("CREATE TABLE IF NOT EXISTS arena_documents (collection text NOT NULL, id text NOT NULL, "
+         "document json, updated timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (collection, id))"),
         "COMMIT",
     };
     for (const char* step : steps) {

@@ -1,5 +1,8 @@
 #include "platform/db/SqliteDatabase.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -98,14 +101,38 @@ int WriteRow(sqlite3* db, const std::string& collection, const std::string& id, 
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+SqliteDatabase::OpenProblem ClassifyOpenFailure(sqlite3* db, int rc, const std::filesystem::path& path) {
+    using Problem = SqliteDatabase::OpenProblem;
+    const int primary = rc & 0xff;
+    const int sys = db ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT) return Problem::DiskFull;
+    if (primary == SQLITE_READONLY || sys == EROFS || sys == EACCES || sys == EPERM) return Problem::ReadOnly;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Problem::NotOurs;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (primary == SQLITE_CANTOPEN && ::access(folder.c_str(), W_OK) != 0) return Problem::ReadOnly;
+    return primary == SQLITE_ERROR ? Problem::NotOurs : Problem::Other;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path& path, engine::MainThreadQueue& queue,
-                                                     std::string* error) {
-    auto fail = [&](sqlite3* db, const std::string& why) -> std::unique_ptr<SqliteDatabase> {
-        std::string message = "database file " + path.string() + ": " + why;
+                                                     std::string* error, OpenProblem* problem) {
+    // `why` describes the failed step for a file that is not ours; a full disk or a folder that
+    // cannot be written is said as such, since the file itself is then fine.
+    auto fail = [&](sqlite3* db, int rc, const std::string& why) -> std::unique_ptr<SqliteDatabase> {
+        const OpenProblem kind = ClassifyOpenFailure(db, rc, path);
+        const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        std::string message = "database file " + path.string() + ": ";
+        if (kind == OpenProblem::DiskFull)
+            message += "the disk is full (" + detail + "); the save file is unharmed, free some space and start again";
+        else if (kind == OpenProblem::ReadOnly)
+            message += "the data folder " + path.parent_path().string() + " is read-only (" + detail +
+                       "); the save file is unharmed, make the folder writable or choose another";
+        else
+            message += why;
         std::fprintf(stderr, "%s\n", message.c_str());
         if (error) *error = message;
+        if (problem) *problem = kind;
         if (db) sqlite3_close_v2(db);
         return nullptr;
     };
@@ -115,13 +142,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.string().c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) return fail(db, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK)
+        return fail(db, rc, std::string("cannot be opened (") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     // Reading the header first: a file that is not a database fails here, before anything is written.
     rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
-    if (rc != SQLITE_OK) return fail(db, std::string("not a readable SQLite database (") + sqlite3_errmsg(db) + ")");
+    if (rc != SQLITE_OK)
+        return fail(db, rc, std::string("not a readable SQLite database (") + sqlite3_errmsg(db) + ")");
     // A table of that name with other columns is someone else's: refuse before anything is written
     // (even switching to WAL rewrites the header).
     auto usable = [&](std::string* why) {
@@ -135,14 +164,14 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     std::string why;
     {
         Statement exists(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'documents'");
-        if (exists.Prepared() && exists.Step() == SQLITE_ROW && !usable(&why)) return fail(db, why);
+        if (exists.Prepared() && exists.Step() == SQLITE_ROW && !usable(&why)) return fail(db, SQLITE_NOTADB, why);
     }
     for (int attempt = 0;; ++attempt) {
         rc = Exec(db, "PRAGMA journal_mode=WAL");
         if (!IsBusy(rc) || attempt >= kMaxAttempts) break;
         Backoff(attempt);
     }
-    if (rc != SQLITE_OK) return fail(db, std::string("cannot switch to WAL (") + sqlite3_errmsg(db) + ")");
+    if (rc != SQLITE_OK) return fail(db, rc, std::string("cannot switch to WAL (") + sqlite3_errmsg(db) + ")");
     // Per connection: NORMAL under WAL cannot corrupt the file and loses nothing when the game
     // crashes; only an OS crash or power loss may roll back the last saves.
     Exec(db, "PRAGMA synchronous=NORMAL");
@@ -153,12 +182,13 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
         if (!IsBusy(rc) || attempt >= kMaxAttempts) break;
         Backoff(attempt);
     }
-    if (rc != SQLITE_OK) return fail(db, std::string("cannot create table documents (") + sqlite3_errmsg(db) + ")");
-    if (!usable(&why)) return fail(db, why);
+    if (rc != SQLITE_OK) return fail(db, rc, std::string("cannot create table documents (") + sqlite3_errmsg(db) + ")");
+    if (!usable(&why)) return fail(db, SQLITE_NOTADB, why);
     {
         Statement write(db, kUpsert);
         if (!write.Prepared())
-            return fail(db, std::string("table documents is not writable (") + sqlite3_errmsg(db) + ")");
+            return fail(db, write.PrepareCode(),
+                        std::string("table documents is not writable (") + sqlite3_errmsg(db) + ")");
     }
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(path, db, queue));
 }

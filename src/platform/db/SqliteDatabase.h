@@ -16,9 +16,11 @@ namespace platform {
 
 class SqliteDatabase final : public DocumentDatabase {
 public:
+    // Why a file could not be opened: only NotOurs means the file itself is the trouble.
+    enum class OpenProblem { None, NotOurs, DiskFull, ReadOnly, Other };
     // nullptr (error names the file, also logged) when the file cannot be opened as our database.
     static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& path, engine::MainThreadQueue& queue,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr, OpenProblem* problem = nullptr);
     ~SqliteDatabase() override;
 
     ReadResult GetNow(const std::string& collection, const std::string& id, Source source) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
@@ -118,4 +119,36 @@ TEST(NavCrowdSetupTest, CrowdNeedsABuiltMeshAndStopsAfterARebuild) {
     ASSERT_TRUE(crowd.Init(mesh, 4, kRadius));
     id = crowd.AddAgent({1, 1}, kRadius, kSpeed);
     EXPECT_TRUE(crowd.SetDestination(id, {11, 11}));
+}
+
+TEST_F(NavCrowdTest, DirectionFadesToNothingOnArrivalAndStaysThere) {
+    // The body walks at the direction times its speed, as a fighter does.
+    Vec2 pos{3, 3};
+    const int id = crowd.AddAgent(pos, kRadius, kSpeed);
+    ASSERT_TRUE(crowd.SetDestination(id, {6, 4}));
+    const Vec2 goal = *crowd.destination(id);
+    int stepsThere = 0;
+    float turned = 0, strayed = 0, longest = 0;
+    std::optional<float> lastHeading;
+    for (int step = 0; step < 300; ++step) {
+        // In a match's order: the crowd steps, then each body hands over its place and reads.
+        crowd.Update(kDt);
+        crowd.SetAgentPosition(id, pos);
+        const Vec2 d = crowd.DesiredDirection(id);
+        ASSERT_LE(d.Length(), 1 + 1e-4f);
+        pos += d * kSpeed * kDt;
+        if (Distance(pos, goal) > 0.25f && stepsThere == 0) continue;
+        ++stepsThere;
+        strayed = std::max(strayed, Distance(pos, goal));
+        longest = std::max(longest, d.Length());
+        if (d.Length() < 1e-3f) continue;
+        const float heading = std::atan2(d.y, d.x);
+        if (lastHeading) turned += std::fabs(std::remainder(heading - *lastHeading, 2 * float(M_PI)));
+        lastHeading = heading;
+    }
+    ASSERT_GT(stepsThere, 100);
+    EXPECT_LT(strayed, 0.3f);
+    EXPECT_LT(longest, 0.5f) << "arrived means slow, then standing";
+    EXPECT_LT(turned, float(M_PI) / 4);
+    EXPECT_EQ(crowd.DesiredDirection(id), Vec2(0, 0)) << "standing at the goal";
 }

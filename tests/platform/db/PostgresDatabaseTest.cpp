@@ -32,6 +32,11 @@ TEST(RedactConnectionStringTest, HidesThePasswordInBothForms) {
         {"postgresql://arena@db/arena?sslmode=require&password=hunter2",
          "postgresql://arena@db/arena?sslmode=require&password=****"},
         {"postgresql:///arena?host=/tmp/pg", "postgresql:///arena?host=/tmp/pg"},
+        // Any spelling of the key is hidden: the server refuses it, but the text is still printed.
+        {"host=db PASSWORD=hunter2", "host=db PASSWORD=****"},
+        {"Password = 'hunter 2' host=db", "Password = **** host=db"},
+        {"postgresql://arena@db/arena?PassWord=hunter2", "postgresql://arena@db/arena?PassWord=****"},
+        {"POSTGRESQL://arena:hunter2@db/arena", "POSTGRESQL://arena:****@db/arena"},
     };
     for (const auto& c : cases) EXPECT_EQ(RedactConnectionString(c.input), c.expected) << c.input;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/db/DbTestSupport.h"
 #include "platform/db/SqliteDatabase.h"
+#include "support/SmallDisk.h"
 
 using namespace platform;
 
@@ -122,6 +123,47 @@ TEST(SqliteDatabaseTest, SeveralProcessesIncrementingOneDocumentLoseNoUpdate) {
     auto r = db->GetNow("leaderboards", "202612", Source::Server);
     ASSERT_TRUE(r.ok && r.document);
     EXPECT_EQ((*r.document)["playerCount"].get<int64_t>(), kProcesses * kIncrements);
+}
+
+TEST(SqliteDatabaseTest, FullDiskOrReadOnlyFolderIsNamedAsSuchAndTheSaveIsLeftAlone) {
+    struct Case {
+        const char* name;
+        bool existingSave;
+        bool readOnly;  // else full
+        const char* says;
+        SqliteDatabase::OpenProblem problem;
+    };
+    const Case cases[] = {
+        {"full disk, existing save", true, false, "the disk is full", SqliteDatabase::OpenProblem::DiskFull},
+        {"full disk, first launch", false, false, "the disk is full", SqliteDatabase::OpenProblem::DiskFull},
+        {"read-only folder, existing save", true, true, "read-only", SqliteDatabase::OpenProblem::ReadOnly},
+        {"read-only folder, first launch", false, true, "read-only", SqliteDatabase::OpenProblem::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = smalldisk::Run(256 * 1024, [&](const std::filesystem::path& disk) {
+            const auto path = disk / "arena.sqlite";
+            if (c.existingSave) {
+                engine::MainThreadQueue queue;
+                auto db = SqliteDatabase::Open(path, queue);
+                if (!db || !db->SetNow("users", "u1", Document{{"Currency", 999}})) return std::string("no save made");
+            }
+            const std::string before = ReadBytes(path);
+            if (c.readOnly ? !smalldisk::MakeReadOnly(disk) : (smalldisk::Fill(disk), false))
+                return std::string("cannot make the disk read-only");
+            engine::MainThreadQueue queue;
+            std::string error;
+            auto problem = SqliteDatabase::OpenProblem::None;
+            const bool opened = SqliteDatabase::Open(path, queue, &error, &problem) != nullptr;
+            return std::string(opened ? "opened" : "refused") + "|" + std::to_string(int(problem)) + "|" +
+                   (ReadBytes(path) == before ? "same" : "changed") + "|" + error;
+        });
+        if (!outcome.mounted) GTEST_SKIP() << outcome.why;
+        const std::string expected = std::string("refused|") + std::to_string(int(c.problem)) + "|same|";
+        EXPECT_EQ(outcome.report.substr(0, expected.size()), expected) << outcome.report;
+        EXPECT_NE(outcome.report.find(c.says), std::string::npos) << outcome.report;
+        EXPECT_EQ(outcome.report.find("not a readable SQLite database"), std::string::npos) << outcome.report;
+    }
 }
 
 }  // namespace
