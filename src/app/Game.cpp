@@ -20,6 +20,8 @@
 #include "app/EconomyDriver.h"
 #include "app/EconomyReport.h"
 #include "app/FrontScreen.h"
+#include "app/HeadlessLoadout.h"
+#include "app/MenuScreen.h"
 #include "app/QuitScreen.h"
 #include "content/ContentLoader.h"
 #include "economy/AdConsentScreen.h"
@@ -65,17 +67,22 @@
 #include "platform/notifications/RecordingNotifications.h"
 #include "progression/CollectionManager.h"
 #include "progression/DefinitionsManager.h"
+#include "progression/ItemCollectionScreen.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpScreen.h"
+#include "progression/NotiBall.h"
 #include "progression/NotiBallsManager.h"
 #include "progression/TalentsManager.h"
 #include "progression/TalentsScreen.h"
 #include "progression/TopBarLevel.h"
 #include "progression/UpgradeScreen.h"
-#include "progression/WeaponListScreen.h"
+#include "ui/ButtonScript.h"
+#include "ui/FocusNavigator.h"
+#include "ui/MenuSystem.h"
+#include "ui/PopUpBanner.h"
 #include "ui/PopUpManager.h"
 
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -230,8 +237,8 @@ bool Game::CreateManagers(std::string& error) {
         if (!TimersManager::instance) return std::nullopt;
         return TimersManager::instance->GetTimeLeft("FreeSpinner");
     };
-    root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
-    root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
+    auto& popUps = root.CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
+    auto& badges = root.CreateChild("NotiBallsManager").AddBehaviour<NotiBallsManager>();
     auto& levels = root.CreateChild("LevelManager").AddBehaviour<LevelManager>();
     levels_ = &levels;
     std::string clockText = options_.clock;
@@ -282,7 +289,7 @@ bool Game::CreateManagers(std::string& error) {
     // The menu's screens, then the start-up screens over everything: intro over login.
     screens.SetAsLastSibling();
     if (match_.ui && match_.ui->hud.menuUi) TopBarLevel::Build(*match_.ui->hud.menuUi, levels);
-    auto& weaponList = WeaponListScreen::Build(screens);
+    ItemCollectionScreen::Build(screens, *collection_);
     UpgradeScreen::Build(screens, *collection_);
     TalentsScreen::Build(screens, talents);
     auto& leaderboard = LeaderboardScreen::Build(screens, *cloud_);
@@ -304,7 +311,9 @@ bool Game::CreateManagers(std::string& error) {
         EconomyMenu::Icons icons{sprites_.Get(content_.icons.coinsSingle), sprites_.Get(content_.icons.diamondSingle),
                                  sprites_.Get(content_.icons.diamondsSprite0), nullptr,
                                  audioManager_->GetClip("currencyAddSound")};
-        EconomyMenu::Build(screens, *match_.ui->hud.menuUi, *collection_, *store_, *spinners_, icons);
+        // The store section has the store's and the wheel's doors.
+        EconomyMenu::Build(screens, *match_.ui->hud.menuUi, *collection_, *store_, *spinners_, icons).showShortcuts =
+            false;
     }
     auto& consent = AdConsentScreen::Build(screens, *store_);
     auto& adShowing = AdShowingScreen::Build(screens, *ads_);
@@ -320,20 +329,44 @@ bool Game::CreateManagers(std::string& error) {
     QuitScreen::Build(screens, quitPrompt_);
     backFallback_ =
         engine::ui::BackRoute::Instance().Register(kBackFallbackOrder, [this] { return BackWithNothingOpen(); });
-    if (match_.ui) {
-        SettingsManager* settings = settings_;
-        match_.ui->onSettings = [settings] { settings->OpenSettingsScreen(); };
-        CloudManager* cloud = cloud_;
-        match_.ui->onTalents = [&talents] { talents.OpenTalentsScreen(); };
-        match_.ui->onUpgrades = [&weaponList] { weaponList.Open(); };
-        match_.ui->onLeaderboard = [cloud] { cloud->OpenLeaderboardScreen(); };
-        match_.ui->onProfile = [cloud] { cloud->OpenYourProfile(); };
+    if (match_.ui && match_.ui->hud.menuUi) {
+        MenuScreen::Deps deps;
+        deps.collection = collection_;
+        deps.talents = &talents;
+        deps.cloud = cloud_;
+        deps.badges = &badges;
+        deps.audio = audioManager_;
+        deps.preferences = preferences_.get();
+        deps.sprite = lookup;
+        deps.openStore = [store = store_] { store->OpenStore(); };
+        deps.openWheel = [spinners = spinners_] { spinners->OpenSpinnerScreen(false); };
+        deps.openSettings = [settings = settings_] { settings->OpenSettingsScreen(); };
+        deps.play = [] {
+            if (GameManager::instance) GameManager::instance->FindGame();
+        };
+        menuScreen_ = &MenuScreen::Build(*match_.ui->hud.menuUi, deps);
     }
+    if (match_.ui && match_.ui->leaveButton)
+        NotiBall::Build(match_.ui->leaveButton->object(), badges, NotiBallsManager::Badge::leaveGameNotiBall);
     loginScreen_ = &LoginScreen::Build(screens, *cloud_);
     if (options_.screen == "name-prompt")
         shotName_ = options_.name;  // typed into the prompt, never confirmed
     else if (!options_.name.empty() || options_.headless)
         loginScreen_->AutoFillName(options_.name.empty() ? "Player" : options_.name);
+    PopUpBanner::Build(screens, popUps);
+    navigator_ = &FocusNavigator::Build(root, eventSystem);
+    navigator_->handleEscape = false;  // the back route closes screens
+    if (menuScreen_) {
+        MenuScreen* menu = menuScreen_;
+        navigator_->onEdge = [menu](int side) {
+            if (!menu->menuOnTop) return;
+            if (side < 0)
+                menu->menu->PreviousSection();
+            else
+                menu->menu->NextSection();
+        };
+    }
+    ButtonScript::AddToEveryButton(root);
     intro_->object().SetAsLastSibling();
     // Everything is loaded by the time the intro runs; its bar fills as the first frames pass.
     intro_->SetLoadProgress(1.0f);
@@ -394,9 +427,12 @@ void Game::DriveHeadless() {
     const bool menuReady = cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= kPlayAt;
     if (economy_) economy_->Frame(menuReady, inMatch());
     if (playPressed_ || !match_.gameManager || !menuReady) return;
+    if (!options_.openScreen.empty()) return;  // stays in the menu for the asked screen
     // The menu's errands (a spin, a purchase) are finished first; a screen asked for stays up.
     if (economy_ && (economy_->busy() || economy_->showingScreen())) return;
     playPressed_ = true;
+    // Before the match the autopilot wears the best it has unlocked, then presses Play.
+    if (collection_) HeadlessLoadout::EquipBest(*collection_);
     match_.gameManager->FindGame();
 }
 
@@ -422,11 +458,68 @@ void Game::Frame(float dt) {
     } else if (economy_ && economy_->showingScreen()) {
         economy_->Frame(cloud_ && !cloud_->signIn.view.loginScreenShown && gameTime_ >= 6.0f, inMatch());
     }
+    UpdateMenuState();
     loop_.RunFrame(dt);
     if (frontScreen_) frontScreen_->object().SetActive(!inMatch());
+    OpenAskedScreen();
+    // Buttons made since (cards, rows) get their feel too.
+    buttonFeelClock_ += dt;
+    if (buttonFeelClock_ >= 0.5f) {
+        buttonFeelClock_ = 0;
+        for (engine::ui::Canvas* canvas : engine::ui::Canvas::ActiveCanvases())
+            ButtonScript::AddToEveryButton(canvas->object());
+    }
     if (options_.headless) engine::Input::Instance().NewFrame();
     ++frames_;
     gameTime_ += dt;
+}
+
+void Game::UpdateMenuState() {
+    const bool match = inMatch();
+    if (navigator_) navigator_->SetEnabled(!match);
+    if (!menuScreen_ || !match_.ui || !match_.ui->hud.menuUi) return;
+    // The menu is on top when a tap in the middle of the screen would land in it (or on nothing).
+    // Only the keys ask, so it is worked out only when one of them is pressed.
+    auto& input = engine::Input::Instance();
+    bool asked = false;
+    for (engine::Key k : {engine::Key::Q, engine::Key::E, engine::Key::Left, engine::Key::Right, engine::Key::Escape})
+        asked = asked || input.GetKeyDown(k);
+    bool onTop = !match && match_.ui->hud.menuUi->activeInHierarchy();
+    if (onTop && asked && eventSystem_ && renderer_) {
+        const engine::Vec2 middle = renderer_->painter().canvasSize() * 0.5f;
+        for (engine::SceneObject* o = eventSystem_->Raycast(middle); o; o = o->parent()) {
+            if (o == match_.ui->hud.menuUi) break;
+            if (!o->parent()) onTop = false;
+        }
+    }
+    menuScreen_->menuOnTop = onTop;
+    // The arena behind the menu drifts with the sections.
+    if (frontScreen_ && menuScreen_->menu)
+        frontCamera_.position =
+            frontScreen_->arenaCentre() + engine::Vec2{(menuScreen_->menu->NormalizedPosition() - 0.5f) * 3.0f, 0};
+}
+
+void Game::OpenAskedScreen() {
+    if (askedScreenOpened_ || options_.openScreen.empty() || !menuScreen_ || !collection_) return;
+    if (!cloud_ || cloud_->signIn.view.loginScreenShown || gameTime_ < 1.0f) return;
+    const std::string& what = options_.openScreen;
+    // A message lasts three seconds: shown late enough to be up when a timed run ends.
+    if (what == "popup" && options_.seconds > 0 && gameTime_ < options_.seconds - 1.5f) return;
+    askedScreenOpened_ = true;
+    const char* const sections[] = {"store", "items", "play", "talents", "ranks"};
+    for (int i = 0; i < MenuScreen::kSectionCount; ++i)
+        if (what == sections[i]) menuScreen_->menu->ForceToIndex(i, true);
+    if (what == "characters") {
+        menuScreen_->menu->ForceToIndex(MenuScreen::kItems, true);
+        collection_->OpenCharacterCollection();
+    }
+    for (int slot = 0; slot < 4; ++slot)
+        if (what == "weapons" + std::to_string(slot)) {
+            menuScreen_->menu->ForceToIndex(MenuScreen::kItems, true);
+            collection_->OpenWeaponCollection(slot);
+        }
+    if (what == "talents-screen" && TalentsManager::instance) TalentsManager::instance->OpenTalentsScreen();
+    if (what == "popup" && PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage("Rewards tripled!");
 }
 
 void Game::Draw() {
@@ -524,6 +617,9 @@ nlohmann::ordered_json Game::PlayerSummary() {
     auto& keys = out["storedKeys"] = nlohmann::ordered_json::array();
     if (stored.ok && stored.document)
         for (auto it = stored.document->begin(); it != stored.document->end(); ++it) keys.push_back(it.key());
+    if (stored.ok && stored.document)
+        if (auto classes = stored.document->find(DocumentKeys::kClasses); classes != stored.document->end())
+            out["Classes"] = *classes;
     out["coins"] = cloud_->ReadAmount(DocumentKeys::kCurrency);
     out["gems"] = cloud_->ReadAmount(DocumentKeys::kSpecialCurrency);
     out["experience"] = cloud_->ReadAmount(DocumentKeys::kExperience);
@@ -571,6 +667,8 @@ void Game::OpenScreenForShot() {
 int Game::Run() { return options_.headless ? RunHeadless() : RunWindow(); }
 
 int Game::RunHeadless() {
+    // A drawn frame first gives the screens the screenshot's size to lay themselves out for.
+    if (!options_.screenshot.empty()) DrawFrame();
     if (options_.matchSeconds > 0) {
         // Start-up and the search screen come first; a match that never starts ends the run anyway.
         const float limit = options_.matchSeconds + 120.0f;
@@ -620,6 +718,7 @@ int Game::RunWindow() {
     auto& input = engine::Input::Instance();
     engine::EventPump pump(input);
     engine::Subscription focus = pump.events.Subscribe([this](const SDL_Event& ev) { device_->HandleEvent(ev); });
+    if (options_.touch) pump.PlayMouseAsFinger();
     auto toCanvas = [this](engine::Vec2 p) { return renderer_->painter().ScreenToCanvas(p); };
     while (!quit_) {
         if (!pump.Pump(toCanvas)) quit_ = true;
@@ -698,6 +797,7 @@ nlohmann::ordered_json Game::Summary() const {
         out["kings"] = m.kings;
         match_.gameManager->recorder.AddTo(out);
     }
+    if (collection_) s["loadouts"] = HeadlessLoadout::Loadouts(*collection_);
     if (!levelsSummary_.empty()) s["levelsReached"] = levelsSummary_;
     s["language"] = SettingsManager::selectedLanguage == 1 ? "fi" : "en";
     if (!remindersSummary_.is_null()) s["reminders"] = remindersSummary_;
@@ -746,6 +846,14 @@ void Game::PrintSummary() const {
                         platform::DocumentToText(p.value("leaderboardPlayers", nlohmann::ordered_json())).c_str(),
                         platform::DocumentToText(p["leaderboardEntry"]).c_str());
     }
+    for (const auto& c : s.value("loadouts", nlohmann::ordered_json::array())) {
+        std::string weapons;
+        for (const auto& w : c["weapons"]) weapons += (weapons.empty() ? "" : ", ") + w.get<std::string>();
+        std::printf("class %d%s: %s with %s\n", c["class"].get<int>(), c["selected"].get<bool>() ? " (selected)" : "",
+                    c["character"].get<std::string>().c_str(), weapons.c_str());
+    }
+    if (s.contains("player") && s["player"].contains("Classes"))
+        std::printf("stored Classes: %s\n", s["player"]["Classes"].dump().c_str());
     EconomyReport::Print(s["economy"]);
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
         std::string rewards;

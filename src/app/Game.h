@@ -45,6 +45,11 @@ class DefinitionsManager;
 class CollectionManager;
 class UtilitiesManager;
 class FrontScreen;
+class MenuScreen;
+class FocusNavigator;
+namespace engine::ui {
+class EventSystem;
+}
 class CloudManager;
 class IntroScript;
 class LoginScreen;
@@ -106,6 +111,10 @@ private:
     // Headless: the game loses the focus, as when sent to the background; lists the reminders set.
     void LeaveAndListReminders();
     bool inMatch() const;
+    // The menu's keys, focus and backdrop follow what lies on top this frame.
+    void UpdateMenuState();
+    // --open: the menu section or screen asked for, once the start-up screens are gone.
+    void OpenAskedScreen();
     bool economyMoving() const;
     // The last stop of a back press: leave the match, or ask before quitting from the menu.
     bool BackWithNothingOpen();
@@ -177,6 +186,10 @@ private:
     MatchSetup match_;
     bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;
+    MenuScreen* menuScreen_ = nullptr;
+    FocusNavigator* navigator_ = nullptr;
+    bool askedScreenOpened_ = false;
+    float buttonFeelClock_ = 0;
 
     int64_t frames_ = 0;
     int64_t framesShown_ = 0;

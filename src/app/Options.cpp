@@ -32,6 +32,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::IsMember({"en", "fi"}));
     app.add_flag("--open-settings", out.openSettings, "Open the settings screen at the start");
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
+    app.add_flag("--touch", out.touch, "Play the mouse as a finger (touch events)");
+    app.add_option("--open", out.openScreen,
+                   "Open at start: a menu section (store, items, play, talents, ranks) or a screen "
+                   "(characters, weapons0..weapons3, talents-screen, popup)");
     app.add_option("--screen", out.screen,
                    std::string("Open this screen for a screenshot instead of playing: ") +
                        EconomyDriver::ScreenNames() + ", " + kShotScreenNames)

@@ -18,6 +18,8 @@ struct Options {
     bool json = false;
     bool openSettings = false;  // the settings screen open from the start (screenshots)
     std::string language;       // "en" or "fi"; empty keeps the stored choice (first launch: the device's)
+    bool touch = false;      // the mouse plays a finger (SDL touch events)
+    std::string openScreen;  // a menu section or screen to open at start (for screenshots)
     // The local wall clock's reading at start, "YYYY-MM-DDTHH:MM:SS"; it then runs with game time.
     // Empty: the device's clock, except seeded headless runs, which start at kSeededClock so that
     // a seed gives the same timers whenever it is run.

@@ -176,5 +176,5 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
 void EconomyMenu::Update(float) {
     const bool shown = menu_->activeInHierarchy();
     if (bar->activeSelf() != shown) bar->SetActive(shown);
-    if (shortcuts->activeSelf() != shown) shortcuts->SetActive(shown);
+    if (shortcuts->activeSelf() != (shown && showShortcuts)) shortcuts->SetActive(shown && showShortcuts);
 }

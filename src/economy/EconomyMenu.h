@@ -43,6 +43,7 @@ public:
     CurrencySlot* gems = nullptr;
     engine::SceneObject* bar = nullptr;        // the counters
     engine::SceneObject* shortcuts = nullptr;  // the store and wheel buttons
+    bool showShortcuts = true;                 // off where a home screen has its own doors
     engine::SceneObject* storeButton = nullptr;
     engine::SceneObject* wheelButton = nullptr;    // the wheel shortcut
     engine::SceneObject* freeSpinBadge = nullptr;  // on it while a free spin is ready

@@ -344,48 +344,9 @@ void MatchUi::BuildDead(SceneObject& ui) {
 }
 
 void MatchUi::BuildMenu(SceneObject& canvasObject) {
-    SceneObject& menu = H::FillNode(canvasObject, "menuUi");
-    hud.menuUi = &menu;
-    SceneObject& band = H::PlaceNode(menu, "Band", {0.5f, 0}, {1920, 340}, {0, 0}, {0.5f, 0});
-    H::Rt(band).anchorMin = {0, 0};
-    H::Rt(band).anchorMax = {1, 0};
-    H::Rt(band).sizeDelta = {0, 340};
-    H::AddImage(band, nullptr, Color{0.04f, 0.05f, 0.1f, 0.45f});
-    Tr(H::Label(band, "Hint", {0, 18, 1920, 44}, "",
-                H::Style(32, false, Palette::kPaleText, engine::HAlign::Center, Palette::kInk)),
-       {"Eight fighters, one arena. Keep your streak alive.",
-        "Kahdeksan taistelijaa, yksi areena. Pidä putkesi hengissä."});
-    SceneObject& play = H::PlaceNode(band, "PlayButton", {0.5f, 0}, {540, 160}, {0, 96}, {0.5f, 0});
-    playButton = &TrButton(H::MakeButton(play, {540, 160}, Palette::kPlayGreen, "", 72), {"PLAY", "PELAA"});
-
-    // The other screens, until the swipe menu takes them over.
-    struct Entry {
-        const char* name;
-        List caption;
-        float x;
-        std::function<void()>* hook;
-    };
-    const Entry entries[] = {
-        {"TalentsButton", {"TALENTS", "KYVYT"}, -690, &onTalents},
-        {"UpgradesButton", {"UPGRADES", "PARANNUKSET"}, -430, &onUpgrades},
-        {"LeaderboardButton", {"LEADERBOARD", "TULOSTAULU"}, 430, &onLeaderboard},
-        {"ProfileButton", {"PROFILE", "PROFIILI"}, 690, &onProfile},
-    };
-    for (const Entry& e : entries) {
-        SceneObject& o = H::PlaceNode(band, e.name, {0.5f, 0}, {240, 110}, {e.x, 120}, {0.5f, 0});
-        Button& b = TrButton(H::MakeButton(o, {240, 110}, Color{0.25f, 0.5f, 0.95f, 1}, "", 28), e.caption);
-        std::function<void()>* hook = e.hook;
-        b.onClick.AddListener([hook] {
-            if (*hook) (*hook)();
-        });
-    }
-    // Settings sit apart, in the menu's top right corner.
-    SceneObject& settings = H::PlaceNode(menu, "SettingsButton", {1, 1}, {300, 100}, {-180, -190});
-    Button& sb =
-        TrButton(H::MakeButton(settings, {300, 100}, Color{0.25f, 0.5f, 0.95f, 1}, "", 28), {"SETTINGS", "ASETUKSET"});
-    sb.onClick.AddListener([this] {
-        if (onSettings) onSettings();
-    });
+    // The home screen's swipe menu is built into this group by the game; the match only shows and
+    // hides it.
+    hud.menuUi = &H::FillNode(canvasObject, "menuUi");
 }
 
 void MatchUi::BuildSearch(SceneObject& canvasObject) {

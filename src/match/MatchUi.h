@@ -4,7 +4,7 @@
 //     ingameAliveUi the two sticks and the weapon-slot display
 //     ingameDeadUi  respawn timer and the (empty) game-over panel
 //     spectating    "SPECTATING" and the name of the one being watched
-//   menuUi          the plain front menu with its Play button
+//   menuUi          the group the home screen's menu is built into
 //   findGameScreen  "FINDING A GAME" with a spinner
 // plus the king marker, which lives in the world (it is placed at the view's edge in world units).
 //
@@ -75,8 +75,6 @@ public:
 
     // Keyboard, mouse and gamepad on the sticks (on the canvas object); the app sets its eventSystem.
     MatchInput* matchInput = nullptr;
-    // The front menu's buttons for the other screens; whoever builds those screens sets these.
-    std::function<void()> onTalents, onUpgrades, onLeaderboard, onProfile, onSettings;
 
 private:
     void BuildIngame(engine::SceneObject& canvasObject);

@@ -102,6 +102,8 @@ bool CollectionManager::ModifyAmount(const std::string& currency, int32_t amount
         const int32_t newLevel = levels->GetPlayerLevel();
         if (oldLevel < newLevel) levels->LevelReached(oldLevel, newLevel);
     }
+    // The upgrade badges count what the coins pay for.
+    if (NotiBallsManager::instance) NotiBallsManager::instance->UpdateNotiBalls();
     return true;
 }
 
@@ -196,9 +198,4 @@ void CollectionManager::HandleAddAnim(engine::SceneObject* source, engine::Scene
     if (!source) source = defaultSource;
     if (!icon || !source) return;
     if (auto* anim = icon->GetBehaviour<AddAnimScript>()) anim->Spawn(source, goal);
-}
-
-void CollectionManager::UpdateMenuItems() {
-    // The menu's loadout pictures and class tabs are refreshed here once the classes feature lands.
-    ++menuItemsUpdates;
 }

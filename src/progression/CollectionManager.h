@@ -60,9 +60,46 @@ public:
     int32_t ReadInventory(const DefinitionsManager::Item* item, const std::string& wantedData) const;
     // Sends one pooled flying icon from `source` (defaultSource when null) to `goal`.
     void HandleAddAnim(engine::SceneObject* source, engine::SceneObject* goal);
-    // Refreshes the menu's loadout pictures and class tabs (the menu pictures come with the
-    // collection screens).
+    // Refreshes the menu's loadout pictures and class tabs: recomputes menuView and tells the
+    // loadout panel.
     void UpdateMenuItems();
+    void UpdateClassesTabs();
+
+    // What the menu's loadout panel draws: the selected class, how many classes there are, and the
+    // selected character and weapons (indexed by item type).
+    struct MenuView {
+        int32_t selectedClass = 0;
+        int32_t classCount = 0;
+        std::array<const DefinitionsManager::Item*, DefinitionsManager::kItemTypeCount> selected{};
+    };
+    MenuView menuView;
+    engine::Event<> menuItemsChanged;  // the loadout pictures changed
+    engine::Event<> classTabsChanged;  // the class tabs changed
+    // The number of classes is the number of class tabs on the menu; the panel that draws them
+    // sets it.
+    int32_t classCount = 4;
+
+    // The item selection screen: the type it lists, its title and the items in card order (club
+    // items first, the last-defined one leading; then the others in definition order).
+    struct CollectionView {
+        bool open = false;
+        DefinitionsManager::itemType type = DefinitionsManager::itemType::Character;
+        std::string title;
+        std::vector<const DefinitionsManager::Item*> items;
+        bool lobbyItemChangingShown = true;
+    };
+    CollectionView collectionView;
+    engine::Event<> collectionChanged;
+    void OpenCharacterCollection();
+    // Slot 1, 2, 3: Weapon1..Weapon3; any other slot: Weapon0.
+    void OpenWeaponCollection(int32_t slot);
+    void OpenItemCollection(DefinitionsManager::itemType type);
+    void CloseItemCollection();
+    // Rebuilds the card list of `type` (drawn when the screen shows that type).
+    void UpdateItemCollection(DefinitionsManager::itemType type);
+    void HideShowLobbyItemChanging(bool show);
+    static std::string CollectionTitle(DefinitionsManager::itemType type);
+    DefinitionsManager::itemType itemTypeSelectedForCollectionScreen = DefinitionsManager::itemType::Character;
 
     // Classes: loadouts stored under "Classes" -> class index -> item type name -> item id. The
     // character is shared and always stored under class "0". A type without a stored choice, or
@@ -74,9 +111,8 @@ public:
                                                             int32_t classIndex) const;
     const DefinitionsManager::Item* GetDefaultItemWithType(DefinitionsManager::itemType type) const;
     bool IsItemEquipped(const DefinitionsManager::Item* item, int32_t classIndex) const;
+    // Stores the choice, refreshes the menu and the open item list, plays the equip sound.
     void EquipItem(const DefinitionsManager::Item* item);
-    // Told after every equip (the equip sound, the open item screen).
-    std::function<void(const DefinitionsManager::Item&)> onEquipped;
 
     // Stat totals. Over the given items, adding each item's upgrade level per matching entry when
     // `my`; and for the local player's selected character, level included, plus the talents.

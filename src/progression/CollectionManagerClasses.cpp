@@ -5,6 +5,7 @@
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
 #include "account/DocumentValues.h"
+#include "match/AudioManager.h"
 #include "progression/CollectionManager.h"
 
 using Item = DefinitionsManager::Item;
@@ -65,5 +66,22 @@ void CollectionManager::EquipItem(const Item* item) {
     classes[key] = std::move(classMap);
     CloudManager::instance->Write(DocumentKeys::kClasses, std::move(classes));
     UpdateMenuItems();
-    if (onEquipped) onEquipped(*item);
+    UpdateItemCollection(itemTypeSelectedForCollectionScreen);
+    if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->equipSound, 0.5f);
+}
+
+void CollectionManager::UpdateMenuItems() {
+    ++menuItemsUpdates;
+    menuView.selectedClass = selectedClassCached;
+    for (int t = 0; t < DefinitionsManager::kItemTypeCount; ++t)
+        menuView.selected[static_cast<size_t>(t)] =
+            GetSelectedItemWithType(static_cast<itemType>(t), selectedClassCached);
+    menuItemsChanged.Fire();
+    UpdateClassesTabs();
+}
+
+void CollectionManager::UpdateClassesTabs() {
+    menuView.selectedClass = selectedClassCached;
+    menuView.classCount = classCount;
+    classTabsChanged.Fire();
 }

@@ -81,7 +81,7 @@ void CollectionManager::UpgradeItem(const Item* item) {
     if (!ModifyAmount(DocumentKeys::kCurrency, -GetUpgradePrice(item))) return;
     const int32_t oldLevel = ReadInventory(item, "Level");
     UpdateInventory(item, "Upgrade", 1, false);
-    // The open item selection screen is refreshed here once the collection screens exist.
+    UpdateItemCollection(itemTypeSelectedForCollectionScreen);
     UpgradeScreen(item, oldLevel, oldLevel + 1);
 }
 
@@ -89,7 +89,7 @@ void CollectionManager::PurchaseItem(const Item* item) {
     if (!item) return;
     if (!ModifyAmount(DocumentKeys::kSpecialCurrency, -GetItemPurchasePrice(item))) return;
     UpdateInventory(item, "Obtain", 1, true);
-    // The open item selection screen is refreshed here once the collection screens exist.
+    UpdateItemCollection(itemTypeSelectedForCollectionScreen);
 }
 
 void CollectionManager::UpgradeScreen(const Item* item, int32_t oldLevel, int32_t newLevel) {

@@ -95,30 +95,6 @@ std::unique_ptr<Sprite> Burst() {
     return s;
 }
 
-std::unique_ptr<Sprite> Padlock() {
-    auto s = MakeSprite("talentPadlock", {80, 90});
-    engine::Shape shackle = Arc(20, 9, S::kOutline, 0, 0);
-    shackle.points.clear();
-    for (int i = 0; i <= 24; ++i) {
-        float a = engine::kPi * static_cast<float>(i) / 24;
-        shackle.points.push_back({20 * std::cos(a), 8 + 20 * std::sin(a)});
-    }
-    shackle.points.insert(shackle.points.begin(), Vec2{20, -6});
-    shackle.points.push_back({-20, -6});
-    s->shapes.push_back(shackle);
-    engine::Shape body;
-    body.kind = engine::Shape::Kind::Rect;
-    body.center = {0, -18};
-    body.size = {56, 42};
-    body.corner = 8;
-    body.fill = S::kSun;
-    body.outline = S::kOutline;
-    body.outlineWidth = 5;
-    s->shapes.push_back(body);
-    s->shapes.push_back(S::Circle({0, -16}, 6, S::kOutline));
-    return s;
-}
-
 // A rounded bubble with a pointer down toward its slot.
 std::unique_ptr<Sprite> Bubble(Vec2 size) {
     auto s = S::Panel("talentInfoBubble", size + Vec2{0, 28}, 26, S::kWhite, 6, 8);
@@ -222,7 +198,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     const Sprite* badgeSprite = keep(S::Disc("talentLevelBadge", 84, S::kOutline, 0, 6));
     const Sprite* counterSprite = keep(S::Disc("talentLevelCounter", 84, S::kWhite, 5, 6));
     const Sprite* lockBack = keep(S::Disc("talentLockShade", kTile - 8, S::kOutline.WithAlpha(0.55f), 0));
-    const Sprite* padlock = keep(Padlock());
+    const Sprite* padlock = keep(S::Padlock("talentPadlock"));
     const Vec2 bubbleSize{360, 170};
     const Sprite* bubble = keep(Bubble(bubbleSize));
 

@@ -86,6 +86,34 @@ std::unique_ptr<Sprite> ScreenStyle::Arrow(std::string name, Vec2 size, Color fi
     return s;
 }
 
+std::unique_ptr<Sprite> ScreenStyle::Padlock(std::string name) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = {80, 90};
+    engine::Shape shackle;
+    shackle.kind = engine::Shape::Kind::Line;
+    shackle.width = 9;
+    shackle.fill = kOutline;
+    shackle.points.push_back({20, -6});
+    for (int i = 0; i <= 24; ++i) {
+        const float a = engine::kPi * static_cast<float>(i) / 24;
+        shackle.points.push_back({20 * std::cos(a), 8 + 20 * std::sin(a)});
+    }
+    shackle.points.push_back({-20, -6});
+    s->shapes.push_back(shackle);
+    engine::Shape body;
+    body.kind = engine::Shape::Kind::Rect;
+    body.center = {0, -18};
+    body.size = {56, 42};
+    body.corner = 8;
+    body.fill = kSun;
+    body.outline = kOutline;
+    body.outlineWidth = 5;
+    s->shapes.push_back(body);
+    s->shapes.push_back(Circle({0, -16}, 6, kOutline));
+    return s;
+}
+
 std::unique_ptr<Sprite> ScreenStyle::Rays(std::string name, float size, Color color) {
     auto s = std::make_unique<Sprite>();
     s->name = std::move(name);

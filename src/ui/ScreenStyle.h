@@ -51,6 +51,8 @@ struct ScreenStyle {
 
     // A fat outlined arrow pointing right, `size` pixels.
     static std::unique_ptr<engine::Sprite> Arrow(std::string name, engine::Vec2 size, engine::Color fill);
+    // A yellow padlock with a dark shackle, 80 x 90 pixels (locked slots and cards).
+    static std::unique_ptr<engine::Sprite> Padlock(std::string name);
     // Twelve soft rays from the centre, `size` pixels across (behind a prize or a badge).
     static std::unique_ptr<engine::Sprite> Rays(std::string name, float size, engine::Color color);
 

@@ -33,6 +33,11 @@ bool IsPlayerInput(Uint32 type) {
 
 EventPump::EventPump(Input& input) : input_(input) { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
+void EventPump::PlayMouseAsFinger() {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    input_.mouseIsFinger = true;
+}
+
 bool EventPump::Pump(const std::function<Vec2(Vec2)>& screenToCanvas) {
     input_.NewFrame();
     bool open = true;

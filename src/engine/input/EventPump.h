@@ -24,6 +24,9 @@ public:
     // Starts the input frame, then drains every waiting event. False once the window was asked to
     // close. `screenToCanvas` maps window pixels to canvas pixels (the renderer knows the scale).
     bool Pump(const std::function<Vec2(Vec2)>& screenToCanvas);
+    // The mouse plays a finger: SDL sends its presses and moves as touch events, and Input leaves
+    // the mouse's own events alone (the touch path played on a desktop).
+    void PlayMouseAsFinger();
     // The last Pump drained a key, text, pointer, touch or gamepad event (window and focus
     // events are not the player's).
     bool sawPlayerInput() const { return sawPlayerInput_; }

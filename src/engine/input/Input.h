@@ -69,6 +69,9 @@ public:
     Vec2 leftStickRaw() const { return leftStick_; }
     Vec2 rightStickRaw() const { return rightStick_; }
     float stickDeadZone = 0.15f;
+    // The mouse plays a finger: its own events are ignored and SDL's touch events from it are
+    // used instead (the app asks SDL for those), so the touch path runs on a desktop.
+    bool mouseIsFinger = false;
 
     bool IsPointerDown(int pointerId) const { return pointers_.count(pointerId) != 0; }
     // Last known position of a held pointer (or of the mouse), else (0, 0).

@@ -83,6 +83,13 @@ bool KeyFor(SDL_GameControllerButton button, Key& out) {
         case SDL_CONTROLLER_BUTTON_BACK:
             out = Key::Escape;
             return true;
+        // The shoulder buttons swipe the menu, as Q and E do.
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = Key::Q;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = Key::E;
+            return true;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
             out = Key::Up;
             return true;
@@ -120,7 +127,8 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches also arrive as synthetic mouse events; the finger events already carry them.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // With the mouse played as a finger, SDL sends its presses as finger events too.
+            if (mouseIsFinger || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             Vec2 p = toCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 InjectPointerDown(kMousePointer, p);
@@ -129,7 +137,7 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
             break;
         }
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseIsFinger || e.motion.which == SDL_TOUCH_MOUSEID) break;
             InjectPointerMove(kMousePointer,
                               toCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
             break;

@@ -239,6 +239,8 @@ void EventSystem::SetFocus(TextInput* field) {
     if (field == focused_) return;
     ClearFocus();
     if (!field) return;
+    // A field has one owner: the one it had forgets it, so it never points at a field gone since.
+    if (field->focusOwner_ && field->focusOwner_ != this) field->focusOwner_->ForgetFocus(field);
     focused_ = field;
     field->GainFocus(*this);
 }

@@ -124,4 +124,31 @@ TEST(Input, SdlEventsReachTheSameState) {
     EXPECT_EQ(typed[0].text, "hi");
 }
 
+TEST(Input, MouseAsFingerLeavesTheMouseToTheTouchEventsAndShouldersSwipe) {
+    Input input;
+    input.mouseIsFinger = true;
+    auto same = [](Vec2 screen) { return screen; };
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    input.HandleSdlEvent(mouse, same);
+    EXPECT_FALSE(input.IsPointerDown(Input::kMousePointer));
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    finger.tfinger.fingerId = 0;
+    input.HandleSdlEvent(finger, same);
+    ASSERT_EQ(input.pointersDown().size(), 1u);
+    EXPECT_NE(input.pointersDown().begin()->first, Input::kMousePointer);
+    finger.type = SDL_FINGERUP;
+    input.HandleSdlEvent(finger, same);
+    EXPECT_TRUE(input.pointersDown().empty());
+
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERBUTTONDOWN;
+    pad.cbutton.button = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+    input.HandleSdlEvent(pad, same);
+    EXPECT_TRUE(input.GetKeyDown(Key::E));
+}
+
 }  // namespace
