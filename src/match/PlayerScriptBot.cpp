@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "match/AmmoScript.h"
 #include "match/BotDangerDetector.h"
+#include "match/MapScript.h"
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
 #include "match/PoolGrid.h"
@@ -166,9 +167,14 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
 
 void PlayerScript::BotChooseGoal(bool evading, Vec2 evadePoint) {
     botNextMoveCooldown = Random::Range(2.0f, 4.0f);
-    const float gx = Random::Range(-kGoalRange, kGoalRange);
-    const float gy = Random::Range(-kGoalRange, kGoalRange);
-    Vec2 goal{gx, gy};
+    // Goals are drawn over the arena's floor: +-20 around the centre of the authored 40-unit maps,
+    // and the whole of a big generated arena rather than its middle.
+    const MapScript* map = GameManager::instance ? GameManager::instance->currentMap : nullptr;
+    const Vec2 centre = map ? map->data.floorCenter : Vec2{};
+    const Vec2 half = map ? map->data.floorSize * 0.5f : Vec2{kGoalRange, kGoalRange};
+    const float gx = Random::Range(-half.x, half.x);
+    const float gy = Random::Range(-half.y, half.y);
+    Vec2 goal = centre + Vec2{gx, gy};
 
     PlayerScript* king = King();
     bool hunting = kingHuntingModeOn;
