@@ -53,33 +53,15 @@ PoolGrid& Bodies() {
 }
 
 // The shown body of the pool other than `self` nearest to `pos`, strictly nearer than kNoTarget;
-// of equally near ones the first in pool order. The grid holds every body within its cell size,
-// so one found that near is the nearest; otherwise the whole pool is looked at.
+// of equally near ones the first in pool order.
 PlayerScript* NearestOtherBody(const GameManager& gm, const PlayerScript& self, Vec2 pos) {
-    auto consider = [&](PlayerScript* p, PlayerScript*& best, float& bestDistance) {
-        if (p == &self || !p->object().activeSelf()) return;
-        const float d = engine::Distance(p->object().worldPosition(), pos);
-        if (d < bestDistance ||
-            (d == bestDistance && best && p->object().GetSiblingIndex() < best->object().GetSiblingIndex())) {
-            bestDistance = d;
-            best = p;
-        }
-    };
-    if (gm.playerPool) {
-        static std::vector<engine::SceneObject*> near;
-        Bodies().Sync(*gm.playerPool);
-        Bodies().Near(pos, near);
-        PlayerScript* best = nullptr;
-        float bestDistance = kNoTarget;
-        for (engine::SceneObject* o : near)
-            if (o->parent() == gm.playerPool)
-                if (PlayerScript* p = o->GetBehaviour<PlayerScript>()) consider(p, best, bestDistance);
-        if (best && bestDistance <= PoolGrid::kCell) return best;
-    }
-    PlayerScript* best = nullptr;
-    float bestDistance = kNoTarget;
-    for (PlayerScript* p : gm.Bodies()) consider(p, best, bestDistance);
-    return best;
+    if (!gm.playerPool) return nullptr;
+    const engine::SceneObject* pool = gm.playerPool;
+    Bodies().Sync(*pool);
+    engine::SceneObject* nearest = Bodies().Nearest(pos, kNoTarget, [&](engine::SceneObject* o) {
+        return o->parent() == pool && o != &self.object() && o->activeSelf() && o->GetBehaviour<PlayerScript>();
+    });
+    return nearest ? nearest->GetBehaviour<PlayerScript>() : nullptr;
 }
 
 }  // namespace
