@@ -1,6 +1,7 @@
 // The bot branch of the fighter's control step: wandering goals, king hunting, dodging pellets it
 // sees coming, target choice with lead, and the line-of-fire check.
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/RayHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "match/AmmoScript.h"
-#include "match/BotDangerDetector.h"
 #include "match/MapScript.h"
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
@@ -116,31 +116,27 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
             const float distance = engine::Distance(pp, pos);
             if (!(distance < kDangerDistance)) continue;
 
-            auto& hits = Hits();
-            world->RayCastAll(pp, pp + ammo->direction * kDangerRayLength, hits);
-            for (const engine::RayHit& hit : hits) {
-                if (!hit.collider || hit.collider->tag() != "BotDangerDetector") continue;
-                auto* detector = hit.collider->object().GetBehaviour<BotDangerDetector>();
-                if (!detector || detector->parentPlayer != this) continue;
-                if (!(distance < ammo->GetAmmoDistanceLeft() + kDangerMargin)) continue;
+            // Of all the ray meets only this bot's own sensor counts, so that one collider is asked.
+            const std::optional<engine::RayHit> seen =
+                dangerSensor ? dangerSensor->RayCast(pp, pp + ammo->direction * kDangerRayLength) : std::nullopt;
+            if (!seen) continue;
+            if (!(distance < ammo->GetAmmoDistanceLeft() + kDangerMargin)) continue;
 
-                float r = Random::Value();
-                if (!(r < botDifficultyModifier)) continue;
+            float r = Random::Value();
+            if (!(r < botDifficultyModifier)) continue;
 
-                if (sidePointPivot)
-                    sidePointPivot->localRotation =
-                        std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f;
-                const float dR = rightSidePoint ? engine::Distance(rightSidePoint->worldPosition(), hit.point) : 0;
-                const float dL = leftSidePoint ? engine::Distance(leftSidePoint->worldPosition(), hit.point) : 0;
-                const float k = Random::Range(1.5f, 2.5f);
-                if (currentEvadeDirection == "None" || currentEvadeDirection.empty())
-                    currentEvadeDirection = dR > dL ? "Left" : "Right";
-                const Vec2 v = UtilitiesManager::RotateEntry(
-                    ammo->direction, currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
-                evadePoint = hit.point + v * k;
-                botNextMoveCooldown = 0;
-                reacted = true;
-            }
+            if (sidePointPivot)
+                sidePointPivot->localRotation = std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f;
+            const float dR = rightSidePoint ? engine::Distance(rightSidePoint->worldPosition(), seen->point) : 0;
+            const float dL = leftSidePoint ? engine::Distance(leftSidePoint->worldPosition(), seen->point) : 0;
+            const float k = Random::Range(1.5f, 2.5f);
+            if (currentEvadeDirection == "None" || currentEvadeDirection.empty())
+                currentEvadeDirection = dR > dL ? "Left" : "Right";
+            const Vec2 v = UtilitiesManager::RotateEntry(ammo->direction,
+                                                         currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
+            evadePoint = seen->point + v * k;
+            botNextMoveCooldown = 0;
+            reacted = true;
         }
     }
     if (!reacted) currentEvadeDirection = "None";

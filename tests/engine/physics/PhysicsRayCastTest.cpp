@@ -75,3 +75,42 @@ TEST_F(PhysicsRayCastTest, DegenerateOrEmptyRaysFindNothing) {
     EXPECT_FALSE(world.RayCastClosest({5, 0}, {5, 0}).has_value());
     EXPECT_FALSE(world.RayCastClosest({0, 5}, {10, 5}).has_value());
 }
+
+TEST_F(PhysicsRayCastTest, OneColliderAnswersAsTheWorldsCastReportsIt) {
+    // A moved dynamic sensor and a rotated wall, and rays that enter, graze, miss, start inside,
+    // stop short or have no length: the collider's own answer is the world's entry for it, bit
+    // for bit, or nothing where the world reports nothing of it.
+    SceneObject& sensor = Mover("Sensor", {3, 1}, {1.3f, -0.7f}, 1.25f, ColliderCategory::DangerSensor, true);
+    SceneObject& wall = Wall("Wall", {-4, 2}, {0.5f, 2});
+    wall.localRotation = 30;
+    Run(7);
+    struct Ray {
+        Vec2 from, to;
+    };
+    const Ray rays[] = {{{-5, 1}, {12, 1.3f}},  {{3.1f, -6}, {3.6f, 8}},      {{-3, -1.25f}, {9, 0.2f}},
+                        {{3.5f, 0.6f}, {9, 9}}, {{-9, 2}, {-6, 2.1f}},        {{10, 1}, {-10, 1.5f}},
+                        {{-8, 0}, {2, 4}},      {{3.4f, 0.8f}, {3.4f, 0.8f}}, {{0, -5}, {0.4f, 5}}};
+    for (SceneObject* o : {&sensor, &wall}) {
+        const Collider* c = o->GetBehaviour<Collider>();
+        int entered = 0;
+        for (const Ray& r : rays) {
+            std::vector<RayHit> hits;
+            world.RayCastAll(r.from, r.to, hits);
+            const RayHit* listed = nullptr;
+            for (const RayHit& h : hits)
+                if (h.collider == c) listed = &h;
+            const std::optional<RayHit> own = c->RayCast(r.from, r.to);
+            ASSERT_EQ(own.has_value(), listed != nullptr) << o->name << " from " << r.from.x << "," << r.from.y;
+            if (!own) continue;
+            ++entered;
+            EXPECT_EQ(own->point, listed->point);
+            EXPECT_EQ(own->normal, listed->normal);
+            EXPECT_EQ(own->fraction, listed->fraction);
+            EXPECT_EQ(own->distance, listed->distance);
+        }
+        EXPECT_GE(entered, 3) << o->name << ": the rays must mostly hit for the comparison to mean anything";
+    }
+    // A disabled collider has no fixture and answers nothing.
+    sensor.GetBehaviour<Collider>()->SetEnabled(false);
+    EXPECT_FALSE(sensor.GetBehaviour<Collider>()->RayCast({-5, 1}, {12, 1.3f}).has_value());
+}
