@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
@@ -28,6 +29,7 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
     SceneObject& name = S::Element(row, "StatNameText", {0, 0.5f}, {300, 70}, {28, 2}, {0, 0.5f});
     self.statNameText = &S::Label(name, "", kNameFontSize, true, S::kOutline);
     self.statNameText->style.hAlign = engine::HAlign::Left;
+    self.statNameText->fitToWidth = true;  // the long names shrink to stay inside their column
 
     SceneObject& track = S::Element(row, "BarTrack", {0, 0.5f}, {kTrackWidth, 44}, {340, 2}, {0, 0.5f});
     auto& trackImage = track.AddBehaviour<ui::Image>();
@@ -67,12 +69,7 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
 }
 
 void StatElement::UpgradeEffect(float delay, int32_t originalStatAmount, DefinitionsManager::Stat stat) {
-    if (statNameText) {
-        statNameText->text = std::string(DefinitionsManager::StatTypeName(stat.statType));
-        // The long percentage names shrink to stay inside their column.
-        const float fit = 390.0f / static_cast<float>(std::max<size_t>(statNameText->text.size(), 1));
-        statNameText->style.fontSize = std::clamp(fit, 16.0f, kNameFontSize);
-    }
+    if (statNameText) TranslatedText::Set(*statNameText, DefinitionsManager::StatTypeLabel(stat.statType));
     if (statAmountText) statAmountText->text = std::to_string(originalStatAmount);
     const float before = static_cast<float>(originalStatAmount) / kFullBarPoints;
     scaleAfterUpgrade = static_cast<float>(originalStatAmount + 1) / kFullBarPoints;

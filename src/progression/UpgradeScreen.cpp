@@ -5,6 +5,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -36,6 +37,12 @@ constexpr int kRowsShown = 5;
 
 UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&collection) {
     subscription_ = collection.upgradeChanged.Subscribe([this] { ApplyView(); });
+    // Back closes the summary at once, counting or not: the upgrade is already made.
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!collection_->upgradeView.shown) return false;
+        collection_->CloseUpgradeScreen();
+        return true;
+    });
 }
 
 void UpgradeScreen::ApplyView() {
