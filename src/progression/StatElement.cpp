@@ -49,19 +49,20 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
     self.statAmountText = &S::Label(amount, "0", 46, true, S::kOutline);
     self.statAmountText->style.hAlign = engine::HAlign::Right;
 
-    // The "+1" sits over the amount and is invisible until its clip plays.
-    SceneObject& plusOne = S::Element(row, "PlusOne", {1, 0.5f}, {110, 80}, {-70, 36}, {0.5f, 0.5f});
-    self.plusOneText = &S::Label(plusOne, "+1", 52, true, S::kGreen, S::kOutline);
+    // The "+1" sits between the bar and the amount, within the row's height even at its largest,
+    // and is invisible until its clip plays.
+    SceneObject& plusOne = S::Element(row, "PlusOne", {1, 0.5f}, {90, 70}, {-165, 0}, {0.5f, 0.5f});
+    self.plusOneText = &S::Label(plusOne, "+1", 44, true, S::kGreen, S::kOutline);
     auto& group = plusOne.AddBehaviour<ui::CanvasGroup>();
     group.alpha = 0;
     group.blocksRaycasts = false;
     auto& anim = plusOne.AddBehaviour<engine::Animator>();
     engine::AnimationClip pop;
     pop.name = std::string(kPlusOneClip);
-    pop.duration = 0.9f;
+    pop.duration = kPlusOneSeconds;
     pop.ease = engine::Ease::EaseOut;
-    pop.scale = engine::Tween<Vec2>{{0.5f, 0.5f}, {1.35f, 1.35f}};
-    pop.opacity = engine::Tween<float>{1, 0};
+    pop.scale = engine::Tween<Vec2>{{0.6f, 0.6f}, {1.2f, 1.2f}};
+    pop.opacity = engine::Tween<float>{2, 0};  // solid for the first half, then fading
     anim.AddClip(pop);
     anim.onOpacity = [&group](float a) { group.alpha = a; };
     self.plusOneAnim = &anim;

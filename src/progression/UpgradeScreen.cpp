@@ -91,7 +91,7 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
 
     const Vec2 panelSize{1440, 860};
     const S::PopUp popUp = S::MakePopUp(
-        screen, {"upgrade", panelSize, kOpenClip, 0.4f, 0.7f, {700, 140}, {-8, 56}, S::kGreen, 80}, self.sprites_);
+        screen, {"upgrade", panelSize, kOpenClip, 0.4f, 0.7f, {760, 150}, {-8, 60}, S::kGreen, 84}, self.sprites_);
     SceneObject& panel = *popUp.panel;
     self.openAnim = popUp.anim;
     self.titleText = popUp.title;

@@ -5,6 +5,7 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -96,6 +97,35 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
 
     screen->continueButton->onClick.Invoke();
     EXPECT_FALSE(screen->object().activeSelf());
+}
+
+TEST_F(UpgradeScreenTest, PlusOnesPopOneAtATimeEachInsideItsRow) {
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    a.stats = {Stat{StatKind::FireRate, 1}, Stat{StatKind::Range, 1}, Stat{StatKind::Velocity, 1},
+               Stat{StatKind::MovementSpeed, 1}};
+    game.collection->UpgradeScreen(&a, 0, 1);
+    const std::vector<StatElement*> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    using engine::ui::RectTransform;
+    int framesWithAPlusOne = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        Advance(0.05f);
+        const float t = 0.05f * static_cast<float>(frame + 1);
+        int shown = 0;
+        for (StatElement* row : rows) {
+            const engine::SceneObject& plusOne = row->plusOneAnim->object();
+            if (plusOne.GetBehaviour<engine::ui::CanvasGroup>()->alpha <= 0.01f) continue;
+            ++shown;
+            const engine::Rect mark = RectTransform::CanvasRectOf(plusOne);
+            const engine::Rect band = RectTransform::CanvasRectOf(row->object());
+            EXPECT_GE(mark.y, band.y - 0.5f) << "at " << t << " s";
+            EXPECT_LE(mark.y + mark.h, band.y + band.h + 0.5f) << "at " << t << " s";
+        }
+        EXPECT_LE(shown, 1) << "two \"+1\" marks at " << t << " s";
+        framesWithAPlusOne += shown;
+    }
+    EXPECT_GE(framesWithAPlusOne, 4 * 6) << "every row's mark is seen for a while";
 }
 
 TEST_F(UpgradeScreenTest, StatNamesAreWordsInEitherLanguage) {
