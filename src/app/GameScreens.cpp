@@ -66,7 +66,7 @@ void Game::BuildScreens(engine::SceneObject& screens, PopUpManager& popUps, Noti
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
     SettingsScreen::Build(screens, *settings_);
-    if (options_.openSettings) settings_->OpenSettingsScreen();
+    if (options_.screen == "settings") settings_->OpenSettingsScreen();
     spinners_->UpdateSpinner();
     StoreScreen::Build(screens, *store_, spinners_);
     SpinnerScreen::Build(screens, *spinners_);
