@@ -121,7 +121,11 @@ bool Game::Start(std::string& error) {
 
     if (!OpenDatabase(error)) return false;
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
-    economy_ = std::make_unique<EconomyDriver>(EconomyDriver::KnownScreen(options_.screen) ? options_.screen : "");
+    // The economy opens its own screens for a screenshot; for another asked screen it runs no errands.
+    if (EconomyDriver::KnownScreen(options_.screen))
+        economy_ = std::make_unique<EconomyDriver>(options_.screen);
+    else if (!ShotScreens::Asked(options_))
+        economy_ = std::make_unique<EconomyDriver>("");
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     // Headless runs never pop anything up on the desktop.
