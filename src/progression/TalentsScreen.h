@@ -65,7 +65,8 @@ private:
     engine::ui::Image* upgradeImage_ = nullptr;
     engine::Subscription viewSubscription_;
     engine::Subscription teaseSubscription_;
-    engine::Subscription backSubscription_;  // back closes the open screen
+    engine::Subscription backSubscription_;   // back closes the open screen
+    engine::Subscription pressSubscription_;  // a press elsewhere closes the open bubble
     std::vector<SlotDecor> decor_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };
