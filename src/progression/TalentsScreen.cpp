@@ -156,8 +156,7 @@ TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
         for (const SceneObject* o = hit; o; o = o->parent())
             for (TalentElement* slot : slots)
                 if (slot->slotImage && o == &slot->slotImage->object()) return;
-        for (TalentElement* slot : slots)
-            if (slot->infoHolder) slot->infoHolder->SetActive(false);
+        ShowOnlyBubbleOf(nullptr);
     });
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!manager_->view.open) return false;
@@ -210,7 +209,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     const Sprite* counterSprite = keep(S::Disc("talentLevelCounter", 84, S::kWhite, 5, 6));
     const Sprite* lockBack = keep(S::Disc("talentLockShade", kTile - 8, S::kOutline.WithAlpha(0.55f), 0));
     const Sprite* padlock = keep(S::Padlock("talentPadlock"));
-    const Vec2 bubbleSize{360, 170};
+    const Vec2 bubbleSize{380, 200};
     const Sprite* bubbleOver = keep(Bubble(bubbleSize, false));
     const Sprite* bubbleUnder = keep(Bubble(bubbleSize, true));
 
@@ -243,8 +242,8 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         TalentsScreen* screenPtr = &self;
         press.onClick.AddListener([slotPtr, screenPtr] {
             // One bubble at a time: opening this one closes any other.
-            for (TalentElement* other : screenPtr->slots)
-                if (other != slotPtr) other->infoHolder->SetActive(false);
+            const bool wasOpen = slotPtr->infoHolder->activeSelf();
+            screenPtr->ShowOnlyBubbleOf(wasOpen ? slotPtr : nullptr);
             slotPtr->PressThisTalent();
         });
 
@@ -316,8 +315,9 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         slot.infoName =
             &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, boxTop - 18}, {0.5f, 1}),
                       talent.name, 32, true, S::kOutline);
+        slot.infoName->fitToWidth = true;  // the name grows a level ("... LVL 3")
         auto& desc =
-            S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 96}, {-4, boxTop - 68}, {0.5f, 1}),
+            S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 120}, {-4, boxTop - 68}, {0.5f, 1}),
                      talent.desc, 25, false, S::kOutline.WithAlpha(0.8f));
         desc.style.wrap = true;
         desc.style.vAlign = engine::VAlign::Top;
@@ -429,7 +429,12 @@ void TalentsScreen::ShowStep(const TalentsManager::TeaseStep& step) {
     }
     slot.starAnimations->Play(TalentsManager::kUpgradeClip);
     slot.PlayUpgradeEffect();
-    if (step.showInfo) slot.infoHolder->SetActive(true);
+    if (step.showInfo) ShowOnlyBubbleOf(&slot);
+}
+
+void TalentsScreen::ShowOnlyBubbleOf(TalentElement* shown) {
+    for (TalentElement* slot : slots)
+        if (slot->infoHolder) slot->infoHolder->SetActive(slot == shown);
 }
 
 void TalentsScreen::Update(float /*dt*/) {

@@ -59,6 +59,8 @@ private:
     };
     void ApplyView();
     void ShowStep(const TalentsManager::TeaseStep& step);
+    // Opens `shown`'s bubble (none for null) and closes every other: one bubble at a time.
+    void ShowOnlyBubbleOf(TalentElement* shown);
     void ApplyCaptions();
 
     TalentsManager* manager_;

@@ -370,6 +370,13 @@ TEST_F(TalentsTest, ABubbleOpensClearOfTheHeaderAndATapElsewhereClosesIt) {
     tap(screen->upgradeButtonButton->object());
     EXPECT_TRUE(talents->IsUpgradingInProgress());
     EXPECT_TRUE(open().empty());
+
+    // A bubble opened during the roulette gives way to the landing's.
+    tap(Slot(3)->slotImage->object());
+    ASSERT_EQ(open(), std::vector<int>{3});
+    game.Frames(static_cast<int>(3.0f / Game::kFrame));
+    ASSERT_EQ(open().size(), 1u) << "one bubble at a time";
+    EXPECT_NE(open().front(), 3);
 }
 
 TEST_F(TalentsTest, BackClosesTheOpenScreenButNotWhileTheRouletteHoldsIt) {
