@@ -89,7 +89,7 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
         return self.sprites_.back().get();
     };
 
-    const Vec2 panelSize{1440, 860};
+    const Vec2 panelSize{1440, 920};  // room for continue inside, under the levels
     const S::PopUp popUp = S::MakePopUp(
         screen, {"upgrade", panelSize, kOpenClip, 0.4f, 0.7f, {760, 150}, {-8, 60}, S::kGreen, 84}, self.sprites_);
     SceneObject& panel = *popUp.panel;
@@ -130,7 +130,7 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
     column.childAlignment = ui::ChildAlignment::UpperCenter;
 
     // Continue, hidden until the rows have counted up.
-    SceneObject& cont = S::Element(panel, "UpgradeScreenContinueButton", {0.5f, 0}, {440, 130}, {-8, -55}, {0.5f, 0});
+    SceneObject& cont = S::Element(panel, "UpgradeScreenContinueButton", {0.5f, 0}, {440, 130}, {-8, 36}, {0.5f, 0});
     auto& contImage = cont.AddBehaviour<ui::Image>();
     contImage.sprite = keep(S::Panel("upgradeContinue", {440, 130}, 36, S::kGreen, 8, 12));  // as the level-up screen's
     self.continueButton = &cont.AddBehaviour<ui::Button>();

@@ -206,6 +206,27 @@ TEST_F(UpgradeScreenTest, RowsArePooledBetweenUpgrades) {
     EXPECT_TRUE(ButtonShown());
 }
 
+TEST_F(UpgradeScreenTest, ContinueSitsInsideThePanelClearOfTheLevelsAndTheRows) {
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    a.stats = {Stat{StatKind::FireRate, 1}, Stat{StatKind::Range, 1}, Stat{StatKind::Velocity, 1},
+               Stat{StatKind::MovementSpeed, 1}, Stat{StatKind::BonusCoins, 1}};
+    game.collection->UpgradeScreen(&a, 0, 1);
+    Advance(5.0f);
+    ASSERT_TRUE(ButtonShown());
+    using engine::ui::RectTransform;
+    const engine::SceneObject& panel = *screen->object().FindChild("Panel");
+    const engine::Rect button = RectTransform::CanvasRectOf(screen->continueButton->object());
+    const engine::Rect inside = RectTransform::CanvasRectOf(panel);
+    EXPECT_GE(button.y, inside.y);
+    EXPECT_LE(button.y + button.h, inside.y + inside.h) << "continue hangs over the panel's bottom edge";
+    auto overlaps = [](const engine::Rect& p, const engine::Rect& q) {
+        return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+    };
+    EXPECT_FALSE(overlaps(button, RectTransform::CanvasRectOf(*panel.FindChild("Levels"))));
+    for (StatElement* row : Rows()) EXPECT_FALSE(overlaps(button, RectTransform::CanvasRectOf(row->object())));
+}
+
 TEST_F(UpgradeScreenTest, RendersAnAuthoredWeaponUpgrade) {
     LoadAuthoredContent();
     const DefinitionsManager::Item* gun = game.collection->GetItemWithId("w0PeaShooter");
