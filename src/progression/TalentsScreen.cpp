@@ -150,7 +150,6 @@ engine::Animator& FadingAnimator(SceneObject& o) {
 TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
     viewSubscription_ = manager.viewChanged.Subscribe([this] { ApplyView(); });
     teaseSubscription_ = manager.teaseStepped.Subscribe([this](const TalentsManager::TeaseStep& s) { ShowStep(s); });
-    // Taken even while the roulette holds the screen open, so back never falls through to the menu.
     // A press anywhere but on a talent closes its bubble (a talent's own button toggles it).
     pressSubscription_ = engine::ui::EventSystem::pressed.Subscribe([this](SceneObject* hit) {
         for (const SceneObject* o = hit; o; o = o->parent())
@@ -158,6 +157,7 @@ TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
                 if (slot->slotImage && o == &slot->slotImage->object()) return;
         ShowOnlyBubbleOf(nullptr);
     });
+    // Taken even while the roulette holds the screen open, so back never falls through to the menu.
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!manager_->view.open) return false;
         manager_->CloseTalentsScreen();
