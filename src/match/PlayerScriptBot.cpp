@@ -37,12 +37,6 @@ engine::PhysicsWorld* WorldOf(const PlayerScript& p) {
     return engine::PhysicsWorld::current();
 }
 
-// Ray casts are frequent; one scratch list serves them all (main thread only).
-std::vector<engine::RayHit>& Hits() {
-    static std::vector<engine::RayHit> hits;
-    return hits;
-}
-
 PoolGrid& Pellets() {
     static PoolGrid grid;
     return grid;
@@ -194,18 +188,14 @@ void PlayerScript::BotAimDecision() {
     engine::PhysicsWorld* world = WorldOf(*this);
     const Vec2 dir = (botAimTarget - pos).Normalized();
     if (!world || dir.SqrLength() == 0) return;
-    auto& hits = Hits();
-    world->RayCastAll(pos, pos + dir * obstacleRayCheckerLength, hits);
-    for (const engine::RayHit& hit : hits) {
-        if (!hit.collider) continue;
-        const std::string& tag = hit.collider->tag();
-        if (tag == "Player") {
-            auto* box = hit.collider->object().GetBehaviour<PlayerHitDetection>();
-            if (box && box->parentPlayer != this) break;
-        } else if (tag == "Obstacle") {
-            // A wall in the way: aim one step ahead along our own way instead.
-            botAimTarget = pos + movementDirection;
-            break;
-        }
-    }
+    // The first of another fighter's hit box or a wall along the line of fire decides.
+    const std::optional<engine::RayHit> first =
+        world->RayCastFirst(pos, pos + dir * obstacleRayCheckerLength, [this](const engine::Collider& c) {
+            if (c.tag() == "Obstacle") return true;
+            if (c.tag() != "Player") return false;
+            auto* box = c.object().GetBehaviour<PlayerHitDetection>();
+            return box && box->parentPlayer != this;
+        });
+    // A wall in the way: aim one step ahead along our own way instead.
+    if (first && first->collider->tag() == "Obstacle") botAimTarget = pos + movementDirection;
 }

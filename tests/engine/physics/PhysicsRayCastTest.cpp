@@ -114,3 +114,35 @@ TEST_F(PhysicsRayCastTest, OneColliderAnswersAsTheWorldsCastReportsIt) {
     sensor.GetBehaviour<Collider>()->SetEnabled(false);
     EXPECT_FALSE(sensor.GetBehaviour<Collider>()->RayCast({-5, 1}, {12, 1.3f}).has_value());
 }
+
+TEST_F(PhysicsRayCastTest, FirstTakenHitIsTheFirstOfTheFullListTaken) {
+    // Sensors and solids in a row, a wall and a sensor flush at x=9.5: whatever is taken, the
+    // answer is the first entry of RayCastAll's list that is taken, ties in creation order.
+    Static("NearSensor", {3, 0}, ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, "Player");
+    Mover("Body", {6, 0.2f}, {0, 0}, 0.5f, ColliderCategory::Fighter, false);
+    Static("Flush", {10, 0}, ColliderShape::Box({0.5f, 1}), ColliderCategory::HitBox, true, "Player");
+    Wall("Wall", {10, 0}, {0.5f, 2});
+    Static("Far", {14, 0}, ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, "Player");
+    const char* takenNames[][3] = {{"Wall", "Far", ""}, {"Flush", "Wall", ""},     {"Wall", "Flush", ""},
+                                   {"Far", "", ""},     {"NearSensor", "Far", ""}, {"Body", "Wall", "Far"},
+                                   {"Nothing", "", ""}};
+    std::vector<RayHit> all;
+    world.RayCastAll({0, 0}, {20, 0}, all);
+    for (const auto& names : takenNames) {
+        auto taken = [&](const Collider& c) {
+            for (const char* n : names)
+                if (c.object().name == n) return true;
+            return false;
+        };
+        const RayHit* expected = nullptr;
+        for (const RayHit& h : all)
+            if (!expected && taken(*h.collider)) expected = &h;
+        const std::optional<RayHit> first = world.RayCastFirst({0, 0}, {20, 0}, taken);
+        ASSERT_EQ(first.has_value(), expected != nullptr) << names[0];
+        if (!first) continue;
+        EXPECT_EQ(first->collider, expected->collider) << names[0];
+        EXPECT_EQ(first->point, expected->point) << names[0];
+        EXPECT_EQ(first->distance, expected->distance) << names[0];
+    }
+    EXPECT_FALSE(world.RayCastFirst({5, 5}, {5, 5}, [](const Collider&) { return true; }).has_value());
+}
