@@ -34,9 +34,9 @@ public:
     };
     struct Product {
         std::string id;
-        std::string name;
+        std::vector<std::string> name;  // translation lists (English, Finnish)
         bool displayName = true;
-        std::string description;
+        std::vector<std::string> description;
         bool displayDesc = false;
         const engine::Sprite* productSprite = nullptr;
         const engine::Sprite* slotSprite = nullptr;  // none: the card's default background

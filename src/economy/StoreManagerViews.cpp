@@ -118,11 +118,11 @@ StoreManager::CardView StoreManager::BuildCard(const Product& product) const {
             }
         }
     }
-    c.nameText = product.name;
+    c.nameText = Translated(product.name);
     c.nameShown = product.displayName;
     c.amountShown = !product.displayName;
     c.descShown = product.displayDesc;
-    if (!product.description.empty()) c.descText = product.description;
+    if (!product.description.empty()) c.descText = Translated(product.description);
     c.savingsText = Translated(kSave) + " " + std::to_string(product.savingsPercentage) + "%";
     c.savingsShown = product.savingsPercentage != 0;
     c.extraValueShown = product.timesValue > 0;

@@ -8,6 +8,7 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,9 +19,9 @@
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/StatElement.h"
 #include "progression/UiCharacter.h"
-#include "progression/NotiBallsManager.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Color;
@@ -261,7 +262,7 @@ void ItemElement::UpdateVisuals(const Item* item) {
     Show(newTag, NotiBallsManager::instance && NotiBallsManager::instance->IsEntryItemNew(item));
 
     itemImage->sprite = item->uiSprite;
-    nameText->text = item->name;
+    nameText->text = SettingsManager::Translate(item->name);
     const auto* utilities = UtilitiesManager::instance;
     const size_t tier = static_cast<size_t>(std::max(0, item->tier));
     slotImage->sprite = utilities && tier < utilities->tierSlots.size() ? utilities->tierSlots[tier] : nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -10,8 +11,8 @@
 #include "match/UtilitiesManager.h"
 #include "progression/ClassTab.h"
 #include "progression/CollectionManager.h"
-#include "progression/UiCharacter.h"
 #include "progression/NotiBall.h"
+#include "progression/UiCharacter.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Color;
@@ -125,7 +126,7 @@ void LoadoutPanel::RedrawItems() {
     for (size_t k = 0; k < 4; ++k) {
         const DefinitionsManager::Item* weapon = view.selected[k + 1];
         selectedWeaponImages[k]->sprite = weapon ? weapon->uiSprite : nullptr;
-        selectedWeaponNames[k]->text = weapon ? weapon->name : "";
+        selectedWeaponNames[k]->text = weapon ? SettingsManager::Translate(weapon->name) : "";
         const size_t tier = weapon ? static_cast<size_t>(std::max(0, weapon->tier)) : 0;
         selectedWeaponFrames[k]->sprite =
             utilities && tier < utilities->tierSlots.size() ? utilities->tierSlots[tier] : nullptr;
@@ -133,7 +134,7 @@ void LoadoutPanel::RedrawItems() {
     const DefinitionsManager::Item* character = view.selected[0];
     menuCharacter->UpdateVisuals(character);
     menuCharacterStroke->UpdateVisuals(character);
-    characterName->text = character ? character->name : "";
+    characterName->text = character ? SettingsManager::Translate(character->name) : "";
 }
 
 void LoadoutPanel::RedrawTabs() {

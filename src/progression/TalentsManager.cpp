@@ -251,8 +251,9 @@ void TalentsManager::UpdateTalentsScreen(bool force) {
             slot.level = level;
             slot.maxLevel = talent.maxTalentLevel;
             slot.countRequirement = talent.talentCountRequirement;
-            slot.infoName = level > 0 ? talent.name + " LVL " + std::to_string(level) : talent.name;
-            slot.infoDesc = talent.desc;
+            const std::string name = SettingsManager::Translate(talent.name);
+            slot.infoName = level > 0 ? name + (finnish ? " TASO " : " LVL ") + std::to_string(level) : name;
+            slot.infoDesc = SettingsManager::Translate(talent.desc);
             slot.levelAmount = level > 0 ? std::to_string(level) : "";
             if (level == talent.maxTalentLevel) slot.levelAmount = "max";
             slot.levelLabel = level > 0 ? (finnish ? "taso" : "level") : "";

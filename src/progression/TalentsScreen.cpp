@@ -4,6 +4,7 @@
 #include <string>
 
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/BackRoute.h"
@@ -281,8 +282,10 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
                                   S::kOutline);
         decor.counter->fitToWidth = true;
 
-        slot.nameText = &S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}),
-                                  talent.name, 25, true, S::kOutline);
+        slot.nameText = &TranslatedText::Set(
+            S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}), "", 25, true,
+                     S::kOutline),
+            talent.name);
 
         SceneObject& effect = S::Element(slotObj, "UpgradeEffect", {0.5f, 0.5f}, {300, 300}, tileAt);
         effect.AddBehaviour<ui::Image>().sprite = burst;
@@ -299,9 +302,9 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         info.AddBehaviour<ui::Image>().sprite = bubble;
         slot.infoName =
             &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, -18}, {0.5f, 1}),
-                      talent.name, 32, true, S::kOutline);
+                      SettingsManager::Translate(talent.name), 32, true, S::kOutline);
         auto& desc = S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 96}, {-4, -68}, {0.5f, 1}),
-                              talent.desc, 25, false, S::kOutline.WithAlpha(0.8f));
+                              SettingsManager::Translate(talent.desc), 25, false, S::kOutline.WithAlpha(0.8f));
         desc.style.wrap = true;
         desc.style.vAlign = engine::VAlign::Top;
         slot.infoDesc = &desc;
