@@ -145,8 +145,8 @@ SceneObject& MenuScreen::BuildSection(SceneObject& content, const std::string& n
     element.contentToScale = &body;
     element.contentToDisable = &body;
     if (!title.empty())
-        TranslatedText::Set(S::Label(S::Element(body, "Title", {0.5f, 1}, {900, 100}, {0, -10}, {0.5f, 1}), "", 76,
-                                     true, S::kWhite, S::kOutline),
+        TranslatedText::Set(S::Label(S::Element(body, "Title", {0.5f, 1}, {900, 120}, {0, -4}, {0.5f, 1}), "", 76, true,
+                                     S::kWhite, S::kOutline),
                             title)
             .fitToWidth = true;
     return body;

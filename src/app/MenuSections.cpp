@@ -61,7 +61,7 @@ ui::Button& Tile(MenuScreen& menu, SceneObject& parent, const std::string& name,
     image.sprite = picture;
     image.preserveAspect = true;
     image.raycastTarget = false;
-    Caption(S::Element(tile, "Caption", {0.5f, 1}, {520, 70}, {-6, -330}), caption, 50, true, S::kOutline);
+    Caption(S::Element(tile, "Caption", {0.5f, 1}, {520, 80}, {-6, -330}), caption, 50, true, S::kOutline);
     // A line filled from the game's state is set again by its refresh, in the language of the moment.
     SceneObject& lineAt = S::Element(tile, "Line", {0.5f, 1}, {500, 50}, {-6, -390});
     ui::Text& sub = lineText ? S::Label(lineAt, "", 30, false, kDim) : Caption(lineAt, line, 30, false, kDim);

@@ -2,6 +2,7 @@
 
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/AdsManager.h"
 #include "economy/EconomyLook.h"
 #include "economy/StoreManager.h"
@@ -82,8 +83,9 @@ AdConsentScreen& AdConsentScreen::Build(SceneObject& parent, StoreManager& store
     auto& film = S::Element(*pop.panel, "Film", {0.5f, 1}, {200, 150}, {-4, -110}, {0.5f, 1}).AddBehaviour<ui::Image>();
     film.sprite = self.sprites_.back().get();
     film.raycastTarget = false;
-    S::Label(S::Element(*pop.panel, "Body", {0.5f, 1}, {900, 56}, {-4, -278}, {0.5f, 1}),
-             SettingsManager::Translate(kBody), 40, false, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(*pop.panel, "Body", {0.5f, 1}, {900, 56}, {-4, -278}, {0.5f, 1}), "", 40,
+                                 false, S::kOutline),
+                        kBody);
     self.rewardText = &S::Label(S::Element(*pop.panel, "Reward", {0.5f, 1}, {900, 70}, {-4, -336}, {0.5f, 1}), "", 52,
                                 true, S::kSun, S::kOutline);
 
@@ -121,8 +123,9 @@ AdShowingScreen& AdShowingScreen::Build(SceneObject& parent, AdsManager& ads) {
     SceneObject& screen = S::BeginScreen(parent, "AdShowingScreen", kSortOrder, "AdShowingCanvas");
     auto& self = screen.AddBehaviour<AdShowingScreen>(ads);
     screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.85f);
-    S::Label(S::Element(screen, "Loading", {0.5f, 0.5f}, {1000, 90}, {0, 80}), SettingsManager::Translate(kLoading), 60,
-             true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(screen, "Loading", {0.5f, 0.5f}, {1000, 90}, {0, 80}), "", 60, true,
+                                 S::kWhite, S::kOutline),
+                        kLoading);
     self.sprites_.push_back(S::Disc("adLoadingDot", 40, S::kSun, 5));
     S::BusyDots(screen, "Busy", {0.5f, 0.5f}, {0, -30}, self.sprites_.back().get());
     self.sub_ = ads.viewChanged.Subscribe([&self] { self.Redraw(); });

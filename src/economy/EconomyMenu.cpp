@@ -4,6 +4,7 @@
 
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
 #include "economy/EconomyLook.h"
@@ -140,8 +141,9 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
     self.wheelButton->GetBehaviour<ui::Button>()->onClick.AddListener([sp] { sp->OpenSpinnerScreen(false); });
     SceneObject& badge = S::Element(*self.wheelButton, "FreeBadge", {1, 1}, {150, 56}, {40, 0}, {1, 1});
     badge.AddBehaviour<ui::Image>().sprite = keep(S::Panel("freeSpinBadge", {150, 56}, 24, S::kGreen, 5, 5));
-    S::Label(S::Stretched(badge, "Text", 0, 0, 6, 6), SettingsManager::Translate(EconomyLook::kFree), 30, true,
-             S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(badge, "Text", 0, 0, 6, 6), "", 30, true, S::kWhite, S::kOutline),
+                        EconomyLook::kFree)
+        .fitToWidth = true;
     auto& pulse = badge.AddBehaviour<engine::Animator>();
     engine::AnimationClip clip;
     clip.name = "Pulse";

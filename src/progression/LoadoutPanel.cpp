@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -26,7 +27,12 @@ namespace {
 constexpr Vec2 kCharacterCard{540, 720};
 constexpr Vec2 kSlot{470, 250};
 constexpr Vec2 kTab{120, 100};
-const char* const kSlotCaptions[4] = {"START", "2 KILL STREAK", "5 KILL STREAK", "8 KILL STREAK"};
+const std::vector<std::string> kSlotCaptions[4] = {{"START", "ALUSSA"},
+                                                   {"2 KILL STREAK", "2 TAPON PUTKI"},
+                                                   {"5 KILL STREAK", "5 TAPON PUTKI"},
+                                                   {"8 KILL STREAK", "8 TAPON PUTKI"}};
+const std::vector<std::string> kChange{"CHANGE", "VAIHDA"};
+const std::vector<std::string> kChangeHint{"CHANGE  >", "VAIHDA  >"};
 constexpr Color kDim{0.36f, 0.4f, 0.5f, 1};
 }  // namespace
 
@@ -53,18 +59,23 @@ LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manage
     self.menuCharacterStroke = &UiCharacter::Build(figure, "menuCharacterStroke", true);
     self.menuCharacter = &UiCharacter::Build(figure, "menuCharacter", false);
     self.characterName =
-        &S::Label(S::Element(card, "Name", {0.5f, 1}, {480, 60}, {-6, -46}), "", 44, true, S::kOutline);
+        &S::Label(S::Element(card, "Name", {0.5f, 1}, {480, 70}, {-6, -46}), "", 44, true, S::kOutline);
+    self.characterName->fitToWidth = true;
     SceneObject& change = S::Element(card, "ChangeCharacter", {0.5f, 0}, {300, 100}, {-6, 74});
     change.AddBehaviour<ui::Image>().sprite = keep(S::Panel("loadoutChange", {300, 100}, 28, S::kGreen, 6, 6));
-    S::Label(S::Stretched(change, "Caption", 0, 0, 10, 10), "CHANGE", 40, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(change, "Caption", 0, 0, 10, 10), "", 40, true, S::kWhite, S::kOutline),
+                        kChange)
+        .fitToWidth = true;
     change.AddBehaviour<ui::Button>().onClick.AddListener([m] { m->OpenCharacterCollection(); });
     self.changeCharacterButton = &change;
     if (badges) NotiBall::Build(change, *badges, Badge::newCharactersNotiBall, {1, 1}, {-6, -6});
 
     // The class tabs along the top of the weapons.
     SceneObject& classes = S::Element(root, "Classes", {1, 1}, {980, kTab.y}, {-60, -10}, {1, 1});
-    S::Label(S::Element(classes, "Caption", {0, 0.5f}, {260, kTab.y}, {0, 0}, {0, 0.5f}), "CLASS", 48, true, S::kWhite,
-             S::kOutline, engine::HAlign::Left);
+    TranslatedText::Set(S::Label(S::Element(classes, "Caption", {0, 0.5f}, {220, kTab.y}, {0, 0}, {0, 0.5f}), "", 48,
+                                 true, S::kWhite, S::kOutline, engine::HAlign::Left),
+                        {"CLASS", "LUOKKA"})
+        .fitToWidth = true;
     SceneObject& group = S::Element(classes, "classesTabsGroup", {0, 0.5f}, {4 * 140.0f, kTab.y}, {230, 0}, {0, 0.5f});
     self.classesTabsGroup = &group;
     const engine::Sprite* tabFace = keep(S::Panel("loadoutClassTab", kTab, 26, S::kWhite, 6, 6));
@@ -98,14 +109,19 @@ LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manage
         image.preserveAspect = true;
         image.raycastTarget = false;
         self.selectedWeaponImages[static_cast<size_t>(k)] = &image;
-        S::Label(S::Element(slot, "Caption", {0, 1}, {250, 50}, {204, -40}, {0, 0.5f}), kSlotCaptions[k], 24, true,
-                 kDim, Color::Clear(), engine::HAlign::Left);
+        TranslatedText::Set(S::Label(S::Element(slot, "Caption", {0, 1}, {250, 50}, {204, -40}, {0, 0.5f}), "", 24,
+                                     true, kDim, Color::Clear(), engine::HAlign::Left),
+                            kSlotCaptions[k])
+            .fitToWidth = true;
+        // One line that shrinks to the slot: the long names are single words in Finnish.
         auto& name = S::Label(S::Element(slot, "Name", {0, 0.5f}, {250, 90}, {204, -6}, {0, 0.5f}), "", 34, true,
                               S::kOutline, Color::Clear(), engine::HAlign::Left);
-        name.style.wrap = true;
+        name.fitToWidth = true;
         self.selectedWeaponNames[static_cast<size_t>(k)] = &name;
-        S::Label(S::Element(slot, "Hint", {0, 0}, {250, 40}, {204, 44}, {0, 0.5f}), "CHANGE  >", 26, true, S::kSky,
-                 Color::Clear(), engine::HAlign::Left);
+        TranslatedText::Set(S::Label(S::Element(slot, "Hint", {0, 0}, {250, 40}, {204, 44}, {0, 0.5f}), "", 26, true,
+                                     S::kSky, Color::Clear(), engine::HAlign::Left),
+                            kChangeHint)
+            .fitToWidth = true;
         const int32_t slotIndex = k;
         slot.AddBehaviour<ui::Button>().onClick.AddListener([m, slotIndex] { m->OpenWeaponCollection(slotIndex); });
         self.weaponButtons[static_cast<size_t>(k)] = &slot;

@@ -286,6 +286,7 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
             S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}), "", 25, true,
                      S::kOutline),
             talent.name);
+        slot.nameText->fitToWidth = true;
 
         SceneObject& effect = S::Element(slotObj, "UpgradeEffect", {0.5f, 0.5f}, {300, 300}, tileAt);
         effect.AddBehaviour<ui::Image>().sprite = burst;
