@@ -90,15 +90,16 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     SceneObject& price = S::Element(spin, "Price", {0.5f, 0}, {380, 80}, {-6, 34}, {0.5f, 0});
     auto& slot = price.AddBehaviour<PriceSlot>();
     const Sprite* pill = keep(S::Panel("wheelPricePill", {380, 80}, 36, S::kOutline.WithAlpha(0.3f), 0));
-    auto pricePart = [&](const char* name, const std::string& caption) -> SceneObject& {
+    auto pricePart = [&](const char* name, const std::vector<std::string>& caption) -> SceneObject& {
         SceneObject& part = S::Stretched(price, name);
         part.AddBehaviour<ui::Image>().sprite = pill;
         part.GetBehaviour<ui::Image>()->raycastTarget = false;
-        S::Label(S::Stretched(part, "Text"), caption, 40, true, S::kSun, S::kOutline);
+        TranslatedText::Set(S::Label(S::Stretched(part, "Text"), "", 40, true, S::kSun, S::kOutline), caption)
+            .fitToWidth = true;
         return part;
     };
-    slot.free = &pricePart("Free", SettingsManager::Translate(EconomyLook::kFree));
-    slot.ad = &pricePart("Ad", SettingsManager::Translate(EconomyLook::kWatchAnAd));
+    slot.free = &pricePart("Free", EconomyLook::kFree);
+    slot.ad = &pricePart("Ad", EconomyLook::kWatchAnAd);
     self.priceSlot = &slot;
     auto& spinButton = spin.AddBehaviour<ui::Button>();
     spinButton.targetGraphic = &spinImage;

@@ -97,15 +97,16 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     SceneObject& price = S::Element(offer, "Price", {0.5f, 0}, {320, 70}, {-6, 30}, {0.5f, 0});
     auto& slot = price.AddBehaviour<PriceSlot>();
     const Sprite* pill = keep(S::Panel("storeSpinPrice", {320, 70}, 32, S::kOutline.WithAlpha(0.3f), 0));
-    auto part = [&](const char* name, const std::string& caption) -> SceneObject* {
+    auto part = [&](const char* name, const std::vector<std::string>& caption) -> SceneObject* {
         SceneObject& p = S::Stretched(price, name);
         p.AddBehaviour<ui::Image>().sprite = pill;
         p.GetBehaviour<ui::Image>()->raycastTarget = false;
-        S::Label(S::Stretched(p, "Text"), caption, 36, true, S::kSun, S::kOutline);
+        TranslatedText::Set(S::Label(S::Stretched(p, "Text"), "", 36, true, S::kSun, S::kOutline), caption).fitToWidth =
+            true;
         return &p;
     };
-    slot.free = part("Free", SettingsManager::Translate(EconomyLook::kFree));
-    slot.ad = part("Ad", SettingsManager::Translate(EconomyLook::kWatchAnAd));
+    slot.free = part("Free", EconomyLook::kFree);
+    slot.ad = part("Ad", EconomyLook::kWatchAnAd);
     auto& offerButton = offer.AddBehaviour<ui::Button>();
     offerButton.targetGraphic = &offerImage;
     offerButton.onClick.AddListener([sp] {

@@ -87,7 +87,7 @@ void GameManager::StartGame() {
     MatchHud::Show(hud.ingameUi, true);
     MatchHud::Show(hud.ingameDeadUi, true);
     // Nobody has died yet: the wait is the player's way in.
-    MatchHud::SetText(hud.respawnTitleText, SettingsManager::Translate(MatchHud::kEnterTitle));
+    MatchHud::SetText(hud.respawnTitleText, MatchHud::kEnterTitle);
     MatchHud::Show(hud.ingameAliveUi, false);
     MatchHud::Show(hud.menuUi, false);
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);

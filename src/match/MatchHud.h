@@ -62,4 +62,6 @@ struct MatchHud {
 
     static void Show(engine::SceneObject* part, bool shown);
     static void SetText(engine::ui::Text* text, const std::string& value);
+    // A text in both languages, which follows a language change while it is shown.
+    static void SetText(engine::ui::Text* text, const std::vector<std::string>& texts);
 };

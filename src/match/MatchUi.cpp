@@ -297,9 +297,8 @@ void MatchUi::BuildDead(SceneObject& ui) {
     // Beside the game-over panel at the bottom, so neither covers the other nor the fighter watched.
     SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {650, -410});
     H::AddImage(timer, &HudSprites::Plate({380, 170}, 28), Palette::kPlate);
-    hud.respawnTitleText =
-        &H::Label(timer, "Title", {0, 10, 380, 40}, SettingsManager::Translate(MatchHud::kRespawnTitle),
-                  H::Style(30, true, Palette::kPaleText));
+    hud.respawnTitleText = &H::Label(timer, "Title", {0, 10, 380, 40}, "", H::Style(30, true, Palette::kPaleText));
+    MatchHud::SetText(hud.respawnTitleText, MatchHud::kRespawnTitle);
     hud.respawnTimerText = &H::Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
                                      H::Style(92, true, Color::White(), engine::HAlign::Center, Palette::kInk));
 

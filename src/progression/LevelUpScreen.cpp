@@ -68,6 +68,10 @@ std::unique_ptr<Sprite> Star(float size) {
 
 LevelUpScreen::LevelUpScreen(LevelManager& levels) : levels_(&levels) {
     subscription_ = levels.newLevelChanged.Subscribe([this] { ApplyView(); });
+    languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] {
+        Update(0);  // its captions
+        ApplyView();
+    });
 }
 
 void LevelUpScreen::ApplyView() {

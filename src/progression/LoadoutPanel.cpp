@@ -39,6 +39,7 @@ constexpr Color kDim{0.36f, 0.4f, 0.5f, 1};
 LoadoutPanel::LoadoutPanel(CollectionManager& manager) : manager_(&manager) {
     itemsSub_ = manager.menuItemsChanged.Subscribe([this] { RedrawItems(); });
     tabsSub_ = manager.classTabsChanged.Subscribe([this] { RedrawTabs(); });
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] { RedrawItems(); });
 }
 
 LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manager, NotiBallsManager* badges) {
