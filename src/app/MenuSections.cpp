@@ -139,7 +139,7 @@ void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
                         {"MUSIC", {"MUSIC", "MUSIIKKI"}, "MusicOn", &musicSwitch, &AudioManager::HandleMusicOnOff}};
     for (size_t i = 0; i < 2; ++i) {
         const float y = -55 - 100 * static_cast<float>(i);
-        Caption(S::Element(panel, rows[i].name, {0, 1}, {200, 60}, {30, y}, {0, 0.5f}), rows[i].caption, 38, true,
+        Caption(S::Element(panel, rows[i].name, {0, 1}, {190, 60}, {30, y}, {0, 0.5f}), rows[i].caption, 34, true,
                 S::kWhite, Color::Clear(), engine::HAlign::Left);
         ui::Toggle& toggle = ToggleScript::Build(panel, std::string(rows[i].name) + "Switch", {1, 1}, {-110, y});
         *rows[i].toggle = &toggle;

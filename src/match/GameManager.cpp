@@ -76,9 +76,10 @@ void GameManager::StartGame() {
         SceneObject* map = mapsHolder->child(static_cast<size_t>(pick));
         map->SetActive(true);
         currentMap = map->GetBehaviour<MapScript>();
-        if (currentMap)
+        if (currentMap) {
             currentMap->MapLoaded();
-        else
+            MatchHud::SetText(hud.mapNameText, currentMap->data.title);
+        } else
             std::fprintf(stderr, "Map %s has no MapScript\n", map->name.c_str());
     } else {
         std::fprintf(stderr, "No maps to play on\n");

@@ -27,6 +27,7 @@ struct MatchHud {
     engine::SceneObject* findGameScreen = nullptr;
     engine::SceneObject* spectating = nullptr;
     engine::ui::Text* spectatingNameText = nullptr;
+    engine::ui::Text* mapNameText = nullptr;  // the arena played, beside the leave button
     engine::ui::Text* respawnTimerText = nullptr;
     engine::ui::Text* respawnTitleText = nullptr;  // "RESPAWN IN", or before the first spawn of a match kEnterTitle
     static inline const std::vector<std::string> kRespawnTitle{"RESPAWN IN", "TAKAISIN"};

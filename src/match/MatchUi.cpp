@@ -218,6 +218,8 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
     SceneObject& leave = H::PlaceNode(ui, "LeaveButton", {0, 1}, {210, 100}, {24, -24}, {0, 1});
     leaveButton = &TrButton(H::MakeButton(leave, {210, 100}, Palette::kLeaveRed, "", 34), {"LEAVE", "POISTU"});
 
+    hud.mapNameText = &H::Label(ui, "MapName", {266, 54, 420, 44}, "",
+                                H::Style(30, true, Color::White(), engine::HAlign::Left, Palette::kInk));
     Tr(H::Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "",
                 H::Style(28, true, Palette::kPaleText, engine::HAlign::Left, Palette::kInk)),
        {"TOP STREAKS", "PARHAAT PUTKET"});

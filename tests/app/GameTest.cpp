@@ -15,6 +15,7 @@
 #include "account/SettingsManager.h"
 #include "app/Game.h"
 #include "economy/SpinnerManager.h"
+#include "engine/ui/Text.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
 #include "match/PlayerScript.h"
@@ -217,6 +218,26 @@ TEST(GameTest, SummaryNamesTheMapAndRosterOfTheMatchPlayed) {
             EXPECT_EQ(s["fighters"][i]["character"], manager->players[i]->character->itemId);
         }
     }
+}
+
+// The arena's name beside the leave button reads in the language chosen, and follows a switch.
+TEST(GameTest, TheMatchNamesItsArenaInTheSelectedLanguage) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.language = "fi";
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    for (int i = 0; i < 60 * 60 && !(game.match().gameManager && game.match().gameManager->currentMap); ++i)
+        game.Frame(1.0f / 60.0f);
+    const auto* manager = game.match().gameManager;
+    ASSERT_TRUE(manager && manager->currentMap && manager->hud.mapNameText);
+    const MapData& map = manager->currentMap->data;
+    ASSERT_EQ(map.title.size(), 2u);
+    EXPECT_NE(map.title[0], map.title[1]);
+    EXPECT_EQ(manager->hud.mapNameText->text, map.title[1]);
+    SettingsManager::instance->SelectEnglish();
+    EXPECT_EQ(manager->hud.mapNameText->text, map.title[0]);
 }
 
 TEST(GameTest, JsonSummaryOfANameThatIsNotUtf8IsStillPrinted) {
