@@ -292,7 +292,7 @@ FI = {
  "Treasure Hunter": "Aarteenetsijä", "Earn extra coins for every kill.": "Lisää kolikoita jokaisesta tapposta.",
  "Sprinter": "Pikajuoksija", "Run 2% faster per level.": "Juokset 2 % nopeammin joka tasolla.",
  "Hair Trigger": "Herkkä liipaisin", "Shorten the time between shots by 2% per level.": "Laukausten väli lyhenee 2 % joka tasolla.",
- "Hot Loads": "Kuumat panokset", "Pellets fly 3% faster per level.": "Kuulat lentävät 3 % nopeammin joka tasolla.",
+ "Hot Loads": "Tulikuulat", "Pellets fly 3% faster per level.": "Kuulat lentävät 3 % nopeammin joka tasolla.",
  "Long Shot": "Kaukolaukaus", "Pellets fly 3% farther per level.": "Kuulat lentävät 3 % pidemmälle joka tasolla.",
  "Marathon": "Maraton", "Run 3% faster per level, for seasoned runners.": "Juokset 3 % nopeammin joka tasolla, konkareille.",
  "Lucky Streak": "Onnenputki", "Two extra coins per kill and level.": "Kaksi lisäkolikkoa tapolta joka tasolla.",

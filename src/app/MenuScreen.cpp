@@ -197,8 +197,8 @@ void MenuScreen::BuildTabBar(SceneObject& parent, const Deps& deps) {
         script.symbolCanvasGrp = &symbol.AddBehaviour<ui::CanvasGroup>();
         script.symbolToMove = symbol.GetBehaviour<ui::RectTransform>();
         SceneObject& label = S::Element(tab, "Label", {0.5f, 0.5f}, {280, 44}, {0, -30});
-        TranslatedText::Set(S::Label(label, "", 34, true, S::kWhite, S::kOutline), kTabs[section].label).fitToWidth =
-            true;
+        // Not shrunk to fit: the tab squeezes its label while it moves, and every label fits the tab.
+        TranslatedText::Set(S::Label(label, "", 34, true, S::kWhite, S::kOutline), kTabs[section].label);
         script.textToMove = label.GetBehaviour<ui::RectTransform>();
         MenuSystem* m = menu;
         tab.AddBehaviour<ui::Button>().onClick.AddListener([m, section] { m->TabPressed(section); });
