@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 
+#include "account/SettingsManager.h"
 #include "content/GameContent.h"
+#include "content/TypeNames.h"
 
 DefinitionsManager* DefinitionsManager::instance = nullptr;
 
@@ -40,6 +43,17 @@ std::optional<DefinitionsManager::statType> DefinitionsManager::StatTypeFromName
     const int i = TypeNames::IndexOf(kStatTypeNames, name);
     if (i < 0) return std::nullopt;
     return static_cast<statType>(i);
+}
+
+std::string DefinitionsManager::StatShownName(statType type) {
+    // In the order of the stat types.
+    static constexpr const char* kFinnish[] = {"Liikenopeus",   "Tulinopeus",  "Lentonopeus",   "Kantama",
+                                               "Lisäkokemus",   "Lisäkolikot", "Liikenopeus %", "Tulinopeus %",
+                                               "Lentonopeus %", "Kantama %"};
+    static_assert(std::size(kFinnish) == TypeNames::kStatTypes.size());
+    const auto i = static_cast<size_t>(type);
+    const std::string english(StatTypeName(type));
+    return i < std::size(kFinnish) ? SettingsManager::Translate({english, kFinnish[i]}) : english;
 }
 
 DefinitionsManager::Item DefinitionsManager::MakeItem(const ItemData& d) {

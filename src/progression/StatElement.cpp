@@ -68,7 +68,7 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
 
 void StatElement::UpgradeEffect(float delay, int32_t originalStatAmount, DefinitionsManager::Stat stat) {
     if (statNameText) {
-        statNameText->text = std::string(DefinitionsManager::StatTypeName(stat.statType));
+        statNameText->text = DefinitionsManager::StatShownName(stat.statType);
         // The long percentage names shrink to stay inside their column.
         const float fit = 390.0f / static_cast<float>(std::max<size_t>(statNameText->text.size(), 1));
         statNameText->style.fontSize = std::clamp(fit, 16.0f, kNameFontSize);

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "progression/CollectionManager.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,9 @@ std::vector<Labels> BuildIn(const std::string& language, LabelReader& reader, co
     std::string error;
     EXPECT_TRUE(game.Start(error)) << error;
     for (int i = 0; i < 3; ++i) game.Frame(1.0f / 60.0f);
+    // The characters' cards are made when their collection opens: open it, as a player would.
+    if (CollectionManager::instance) CollectionManager::instance->OpenCharacterCollection();
+    game.Frame(1.0f / 60.0f);
     if (switchTo == 1 && SettingsManager::instance) SettingsManager::instance->SelectFinnish();
     if (switchTo >= 0) game.Frame(1.0f / 60.0f);
     return reader.Read(game.scene().root());
