@@ -13,11 +13,11 @@ std::string CollectionManager::CollectionTitle(itemType type) {
         case itemType::Weapon0:
             return SettingsManager::Translate({"Choose starting weapon", "Valitse aloitusase"});
         case itemType::Weapon1:
-            return SettingsManager::Translate({"Choose 2 killstreak weapon", "Valitse 2 tapon putken ase"});
+            return SettingsManager::Translate({"Choose 2 killstreak weapon", "Ase 2 tapon putkeen"});
         case itemType::Weapon2:
-            return SettingsManager::Translate({"Choose 5 killstreak weapon", "Valitse 5 tapon putken ase"});
+            return SettingsManager::Translate({"Choose 5 killstreak weapon", "Ase 5 tapon putkeen"});
         case itemType::Weapon3:
-            return SettingsManager::Translate({"Choose 8 killstreak weapon", "Valitse 8 tapon putken ase"});
+            return SettingsManager::Translate({"Choose 8 killstreak weapon", "Ase 8 tapon putkeen"});
     }
     return "";
 }
