@@ -2,11 +2,8 @@
 
 #include <array>
 #include <cstdio>
-#include <iterator>
 
-#include "account/SettingsManager.h"
 #include "content/GameContent.h"
-#include "content/TypeNames.h"
 
 DefinitionsManager* DefinitionsManager::instance = nullptr;
 
@@ -14,6 +11,20 @@ namespace {
 
 constexpr const auto& kItemTypeNames = TypeNames::kItemTypes;
 constexpr const auto& kStatTypeNames = TypeNames::kStatTypes;
+
+// In the order of statType; the stored names stay the content's.
+const std::array<std::vector<std::string>, TypeNames::kStatTypes.size()> kStatTypeLabels = {{
+    {"SPEED", "NOPEUS"},
+    {"FIRE RATE", "TULINOPEUS"},
+    {"SHOT SPEED", "LUODIN NOPEUS"},
+    {"RANGE", "KANTAMA"},
+    {"BONUS XP", "LISÄ-XP"},
+    {"BONUS COINS", "LISÄKOLIKOT"},
+    {"SPEED %", "NOPEUS %"},
+    {"FIRE RATE %", "TULINOPEUS %"},
+    {"SHOT SPEED %", "LUODIN NOPEUS %"},
+    {"RANGE %", "KANTAMA %"},
+}};
 
 }  // namespace
 
@@ -33,6 +44,12 @@ std::string_view DefinitionsManager::StatTypeName(statType type) {
     return i >= 0 && i < kStatTypeCount ? kStatTypeNames[i] : std::string_view{};
 }
 
+const std::vector<std::string>& DefinitionsManager::StatTypeLabel(statType type) {
+    static const std::vector<std::string> kNone;
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kStatTypeCount ? kStatTypeLabels[static_cast<size_t>(i)] : kNone;
+}
+
 std::optional<DefinitionsManager::itemType> DefinitionsManager::ItemTypeFromName(std::string_view name) {
     const int i = TypeNames::IndexOf(kItemTypeNames, name);
     if (i < 0) return std::nullopt;
@@ -43,17 +60,6 @@ std::optional<DefinitionsManager::statType> DefinitionsManager::StatTypeFromName
     const int i = TypeNames::IndexOf(kStatTypeNames, name);
     if (i < 0) return std::nullopt;
     return static_cast<statType>(i);
-}
-
-std::string DefinitionsManager::StatShownName(statType type) {
-    // In the order of the stat types.
-    static constexpr const char* kFinnish[] = {"Liikenopeus",   "Tulinopeus",  "Lentonopeus",   "Kantama",
-                                               "Lisäkokemus",   "Lisäkolikot", "Liikenopeus %", "Tulinopeus %",
-                                               "Lentonopeus %", "Kantama %"};
-    static_assert(std::size(kFinnish) == TypeNames::kStatTypes.size());
-    const auto i = static_cast<size_t>(type);
-    const std::string english(StatTypeName(type));
-    return i < std::size(kFinnish) ? SettingsManager::Translate({english, kFinnish[i]}) : english;
 }
 
 DefinitionsManager::Item DefinitionsManager::MakeItem(const ItemData& d) {

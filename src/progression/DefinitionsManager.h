@@ -40,10 +40,10 @@ public:
     // "" for a value outside the enumeration.
     static std::string_view ItemTypeName(itemType type);
     static std::string_view StatTypeName(statType type);
-    // The stat's name on cards and the upgrade screen: its type name in English, a Finnish word in Finnish.
-    static std::string StatShownName(statType type);
     static std::optional<itemType> ItemTypeFromName(std::string_view name);
     static std::optional<statType> StatTypeFromName(std::string_view name);
+    // The stat's name as players read it, English and Finnish (empty outside the enumeration).
+    static const std::vector<std::string>& StatTypeLabel(statType type);
 
     struct Stat {
         DefinitionsManager::statType statType = DefinitionsManager::statType::MovementSpeed;
