@@ -361,11 +361,19 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
                 continue;
             }
             int outlinePx = pass == 0 ? TextRenderer::OutlinePixels(item.pixelSize) : 0;
-            TextRenderer::Glyphs g = text_->Render(item.text, item.pixelSize, item.bold, outlinePx);
-            if (!g.texture) continue;
             Color c = pass == 0 ? style.outline.WithAlpha(style.outline.a * item.color.a) : item.color;
             SDL_Color col = ToSdl(c.WithAlpha(c.a * alpha));
             if (col.a == 0) continue;
+            if (direct_ && col.a == 255) {
+                const uint32_t rgb = uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
+                if (SDL_Surface* surf = text_->RenderSurface(item.text, item.pixelSize, item.bold, outlinePx, rgb)) {
+                    Flush();
+                    BlitDirect(surf, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx);
+                }
+                continue;
+            }
+            TextRenderer::Glyphs g = text_->Render(item.text, item.pixelSize, item.bold, outlinePx);
+            if (!g.texture) continue;
             Flush();
             SDL_SetTextureColorMod(g.texture, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(g.texture, col.a);

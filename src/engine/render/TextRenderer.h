@@ -14,6 +14,7 @@
 #include "engine/render/RichText.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -57,6 +58,9 @@ public:
     };
     // White text (colour it with the texture colour mod); `outlinePx` > 0 renders the outline ring only.
     Glyphs Render(const std::string& text, int pixelSize, bool bold, int outlinePx);
+    // The same as an opaque-coloured, run-length coded surface (0xRRGGBB), for blitting straight onto
+    // a software target: SDL's colour-modulated copies take a slow path there.
+    SDL_Surface* RenderSurface(const std::string& text, int pixelSize, bool bold, int outlinePx, uint32_t rgb);
 
     static int OutlinePixels(int pixelSize) { return std::max(1, (pixelSize + 8) / 16); }
     static int PixelSize(float canvasSize, float scale) {
@@ -79,8 +83,11 @@ private:
 
     struct GlyphEntry {
         Glyphs glyphs;
+        SDL_Surface* surface = nullptr;
         uint64_t lastUsed = 0;
     };
+    static void Free(GlyphEntry& e);
+    void GlyphKey(const std::string& text, int pixelSize, bool bold, int outlinePx);
     struct LayoutEntry {
         TextLayout layout;
         uint64_t lastUsed = 0;
