@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "account/SettingsManager.h"
 #include "app/Game.h"
+#include "economy/SpinnerManager.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
 #include "match/PlayerScript.h"
@@ -306,4 +309,38 @@ TEST(GameTest, AHeadlessRunWhoseSavesFailOnAFullDiskSaysSoAndFails) {
     });
     if (!outcome.mounted) GTEST_SKIP() << outcome.why;
     EXPECT_EQ(outcome.report, "3|unsaved|said");
+}
+
+// A screenshot of a named screen shows that screen: a new player's first free spin, one of the
+// menu's errands, would put the wheel over it.
+TEST(GameTest, AScreenAskedForIsNotCoveredByTheMenusErrands) {
+    struct Case {
+        const char* screen;
+        const char* open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"talents", "", [] { return TalentsManager::instance->view.open; }},
+        {"settings", "", [] { return SettingsManager::instance->view.screenShown; }},
+        {"", "characters", [] { return CollectionManager::instance->collectionView.open; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + c.open);
+        TempDir dir;
+        auto options = HeadlessOptions(dir.path());
+        options.screen = c.screen;
+        options.openScreen = c.open;
+        options.seconds = 10;  // the menu is ready at 6 s: time enough for a spin
+        Game game(options);
+        std::string error;
+        ASSERT_TRUE(game.Start(error)) << error;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(game.Run(), 0);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(c.shown());
+        EXPECT_FALSE(SpinnerManager::instance->view().screenShown);
+        const auto economy = game.Summary()["economy"];
+        EXPECT_TRUE(economy["spins"].empty()) << economy.dump();
+        EXPECT_TRUE(economy["purchases"].empty()) << economy.dump();
+    }
 }
