@@ -1,5 +1,7 @@
 #include "engine/render/SdlPainter.h"
 
+#include "engine/render/SpanPicture.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -22,6 +24,9 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
       direct_(directTarget),
       text_(std::move(text)),
       textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat, directTarget)) {
+    if (direct_)
+        SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
+                                    directOrder_);
     verts_.reserve(4096);
     indices_.reserve(8192);
 }
@@ -232,6 +237,15 @@ void SdlPainter::BlitDirect(SDL_Surface* picture, int x, int y) {
         std::fprintf(stderr, "SdlPainter: SDL_BlitSurface failed: %s\n", SDL_GetError());
 }
 
+void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade) {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    SpanPicture::Clip clip{0, 0, direct_->w, direct_->h};
+    if (!clips_.empty())
+        clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
+                std::min(direct_->h, clipPx_[1] + clipPx_[3])};
+    picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
+}
+
 void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette) {
     // What is queued belongs to the screen: set aside, with the opacity, while the texture is drawn.
     std::vector<float> opacity{1.0f};
@@ -254,6 +268,10 @@ void SdlPainter::CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx
     ApplyClip();  // the texture's own target had none
     SDL_Rect dst{static_cast<int>(std::lround(originPx.x)) - t.ox, static_cast<int>(std::lround(originPx.y)) - t.oy,
                  t.w, t.h};
+    if (t.picture) {
+        BlitDirect(*t.picture, dst.x, dst.y, alpha);
+        return;
+    }
     if (t.surface) {
         if (alpha != 255) SDL_SetSurfaceAlphaMod(t.surface, alpha);
         BlitDirect(t.surface, dst.x, dst.y);
@@ -301,19 +319,23 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     const float rad = 2 * kPi * float(step) / float(turns), c = std::cos(rad), sn = std::sin(rad);
     const Vec2 ex{sx * c, -sx * sn}, ey{-sy * sn, -sy * c};
 
-    // A fading sprite is kept opaque and faded as a whole when copied, which costs more per
-    // pixel than a plain copy: worth it only where the triangles would cost more still.
-    const float side = 2 * reachPx + 3, area = side * side;
+    // A fading sprite is kept opaque and faded as a whole when copied. SDL's copies blend every
+    // pixel of the box, the faded ones slowly: worth it only where the triangles would cost more.
+    // Copies onto the direct target pass over clear pixels and fade cheaply.
     const bool fade = !silhouette && tint.a < 1;
-    const float copyCost = area * (fade ? kFadedCopyNsPerPixel : kCopyNsPerPixel);
-    if (copyCost > float(set.triangles[detail]) * kTriangleNs) return false;
+    if (!direct_) {
+        const float side = 2 * reachPx + 3, area = side * side;
+        const float copyCost = area * (fade ? kFadedCopyNsPerPixel : kCopyNsPerPixel);
+        if (copyCost > float(set.triangles[detail]) * kTriangleNs) return false;
+    }
     const Color keyTint = fade ? tint.WithAlpha(1) : tint;
     auto key = SpriteTextureCache::MakeKey(s, sx, sy, keyTint, nullptr);
     key.turn = step * (65536 / turns);
     key.silhouette = silhouette;
-    key.faded = fade;
-    const auto* t = textures_->Get(key, set.fingerprint, mesh.vertices, ex, ey,
-                                   [&](Vec2 origin) { RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette); });
+    key.faded = fade && !direct_;  // a SpanPicture fades the picture it shares with the steady sprite
+    const auto* t = textures_->Get(
+        key, set.fingerprint, mesh.vertices, ex, ey,
+        [&](Vec2 origin) { RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette); }, true);
     if (!t) return false;
     CopyTexture(*t, pivot * scale_, fade ? static_cast<uint8_t>(std::lround(Clamp01(tint.a) * 255)) : 255);
     return true;
@@ -366,9 +388,10 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
             if (col.a == 0) continue;
             if (direct_ && col.a == 255) {
                 const uint32_t rgb = uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
-                if (SDL_Surface* surf = text_->RenderSurface(item.text, item.pixelSize, item.bold, outlinePx, rgb)) {
+                if (const SpanPicture* picture =
+                        text_->RenderPicture(item.text, item.pixelSize, item.bold, outlinePx, rgb, directOrder_)) {
                     Flush();
-                    BlitDirect(surf, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx);
+                    BlitDirect(*picture, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx);
                 }
                 continue;
             }

@@ -25,6 +25,8 @@ struct SDL_Vertex;
 
 namespace engine {
 
+class SpanPicture;
+
 class SdlPainter : public Painter {
 public:
     static constexpr Vec2 kReferenceCanvas{1920, 1080};
@@ -101,6 +103,7 @@ private:
     void CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx, uint8_t alpha = 255);
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
+    void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
     // The mesh of the detail level for `span` screen pixels, and its set.
     struct MeshSet;
     MeshSet& MeshSetFor(const Sprite& s);
@@ -111,7 +114,8 @@ private:
     bool ClippedAway() const { return clipEmpty_; }
 
     SDL_Renderer* renderer_;
-    SDL_Surface* direct_;  // the software renderer's own surface, or null
+    SDL_Surface* direct_;                // the software renderer's own surface, or null
+    int directOrder_[4] = {0, 1, 2, 3};  // its bytes' channels, for SpanPicture
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SpriteTextureCache> textures_;
     Color clear_ = Color::Black();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/render/SpanPicture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,13 +58,15 @@ SpriteTextureCache::Key SpriteTextureCache::MakeKey(const Sprite& s, float sx, f
 void SpriteTextureCache::Release(Entry& e) {
     if (e.made.texture) SDL_DestroyTexture(e.made.texture);
     if (e.made.surface) SDL_FreeSurface(e.made.surface);
-    if (e.made.texture || e.made.surface) pixels_ -= int64_t(e.made.w) * e.made.h;
+    delete e.made.picture;
+    if (e.made.made()) pixels_ -= int64_t(e.made.w) * e.made.h;
     e.made = Texture{};
 }
 
 void SpriteTextureCache::NextFrame() {
     ++frame_;
     madeThisFrame_ = 0;
+    madeCountThisFrame_ = 0;
     if (frame_ % 30 != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastFrame > kIdleFrames) {
@@ -72,6 +76,7 @@ void SpriteTextureCache::NextFrame() {
             ++it;
         }
     }
+    std::erase_if(families_, [this](const auto& f) { return frame_ - f.second > kIdleFrames; });
 }
 
 const SpriteTextureCache::Texture* SpriteTextureCache::Find(const Key& key) const {
@@ -81,8 +86,18 @@ const SpriteTextureCache::Texture* SpriteTextureCache::Find(const Key& key) cons
 
 const SpriteTextureCache::Texture* SpriteTextureCache::Get(const Key& key, uint64_t fingerprint,
                                                            const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey,
-                                                           const RenderFn& render) {
+                                                           const RenderFn& render, bool eager) {
     if (!targets_ || key.sx == 0 || key.sy == 0) return nullptr;
+    // A sprite that was drawn in an earlier frame at any turn or size is steady: its new turns
+    // are made at first sight.
+    bool known = false;
+    if (eager) {
+        Key family = key;
+        family.sx = family.sy = family.turn = 0;
+        int64_t& seen = families_[family];
+        known = seen != 0 && seen != frame_;
+        seen = frame_;
+    }
     auto [it, fresh] = entries_.try_emplace(key);
     Entry& e = it->second;
     if (fresh || e.fingerprint != fingerprint) {
@@ -94,7 +109,9 @@ const SpriteTextureCache::Texture* SpriteTextureCache::Get(const Key& key, uint6
     }
     e.lastFrame = frame_;
     if (e.made.made()) return &e.made;
-    if (e.refused || e.firstFrame == frame_ || madeThisFrame_ >= kMakePixelsPerFrame) return nullptr;
+    if (e.refused || (e.firstFrame == frame_ && !known) || madeThisFrame_ >= kMakePixelsPerFrame ||
+        madeCountThisFrame_ >= kMakesPerFrame)
+        return nullptr;
     if (vertices.empty() || !Make(key, e, vertices, ex, ey, render)) {
         e.refused = true;
         return nullptr;
@@ -131,8 +148,9 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
     SDL_RenderClear(renderer_);
     render(Vec2{float(ox), float(oy)});
     madeThisFrame_ += area;
+    ++madeCountThisFrame_;
 
-    Texture made{nullptr, nullptr, w, h, ox, oy};
+    Texture made{nullptr, nullptr, nullptr, w, h, ox, oy};
     if (key.isBackdrop && !direct_) {
         made.texture = target;  // drawn over the clear colour: no transparency to mend
         target = nullptr;
@@ -140,7 +158,12 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
         std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0) {
             if (!key.isBackdrop) Unpremultiply(rgba);
-            if (direct_)
+            if (direct_ && !key.isBackdrop && !key.faded) {
+                int order[4];
+                const SDL_PixelFormat* f = direct_->format;
+                SpanPicture::OrderFromMasks(f->Rmask, f->Gmask, f->Bmask, order);
+                made.picture = new SpanPicture(rgba.data(), w, h, order);
+            } else if (direct_)
                 made.surface = MakeSurface(rgba, w, h, key);
             else
                 made.texture = MakeTexture(rgba, w, h, format);
@@ -148,7 +171,7 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
     }
     if (target) SDL_DestroyTexture(target);
     SDL_SetRenderTarget(renderer_, previous);
-    if (!made.texture && !made.surface) {
+    if (!made.made()) {
         std::fprintf(stderr, "SpriteTextureCache: cannot keep a sprite as a texture: %s\n", SDL_GetError());
         return false;
     }
@@ -189,10 +212,8 @@ SDL_Surface* SpriteTextureCache::MakeSurface(const std::vector<uint8_t>& rgba, i
         return nullptr;
     }
     if (!made) return nullptr;
+    // A faded sprite goes through SDL's general path, which applies the fade.
     SDL_SetSurfaceBlendMode(made, key.isBackdrop ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // Run-length coded, a copy skips what is clear and moves what is opaque without blending it;
-    // a sprite faded as a whole is copied through the general path instead.
-    if (!key.isBackdrop && !key.faded) SDL_SetSurfaceRLE(made, 1);
     return made;
 }
 

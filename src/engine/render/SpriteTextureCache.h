@@ -10,8 +10,8 @@
 // the frame's clear colour and copied without blending (the first thing drawn where they lie).
 //
 // Over a software target whose surface the painter holds (headless), pictures are kept as
-// run-length coded surfaces and blitted straight onto it: SDL's texture copies blend every pixel
-// of the box, a coded surface skips the clear runs and moves the opaque ones.
+// SpanPictures (backdrops and faded ones as surfaces) and copied straight onto it: SDL's texture
+// copies blend every pixel of the box, a SpanPicture skips the clear runs and moves the opaque ones.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -26,6 +26,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class SpanPicture;
+
 class SpriteTextureCache {
 public:
     // Pixels a texture may hold, and all of them together.
@@ -34,6 +36,7 @@ public:
     static constexpr int kIdleFrames = 120;
     // Pixels made into textures in one frame: a screen full of new sprites spreads its cost.
     static constexpr int64_t kMakePixelsPerFrame = 2 * 1024 * 1024;
+    static constexpr int kMakesPerFrame = 48;
 
     struct Key {
         const Sprite* sprite = nullptr;
@@ -49,9 +52,10 @@ public:
     struct Texture {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;  // instead of the texture, over a direct target
+        SpanPicture* picture = nullptr;  // the same, for most pictures there
         int w = 0, h = 0;
         int ox = 0, oy = 0;  // where the sprite's origin lies in it, pixels
-        bool made() const { return texture || surface; }
+        bool made() const { return texture || surface || picture; }
     };
     // Draws the sprite's mesh with its origin at `origin` (target pixels), along the axes given to
     // Get and with the key's tint, into the current target.
@@ -68,9 +72,10 @@ public:
     // The texture for `key`, made now when it was asked for in an earlier frame too; null when
     // the sprite is to be drawn as triangles this time. `vertices` are the sprite's mesh in its
     // own units (its extent), which land at ex * p.x + ey * p.y target pixels from the origin;
-    // `fingerprint` notices a sprite that changed.
+    // `fingerprint` notices a sprite that changed. `eager`: made at first sight when the sprite
+    // was asked for at another turn or size in an earlier frame (world sprites that turn).
     const Texture* Get(const Key& key, uint64_t fingerprint, const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey,
-                       const RenderFn& render);
+                       const RenderFn& render, bool eager = false);
     // The texture for `key` if it is made, without asking for it.
     const Texture* Find(const Key& key) const;
 
@@ -104,6 +109,8 @@ private:
     int64_t frame_ = 0;
     int64_t pixels_ = 0;
     int64_t madeThisFrame_ = 0;
+    int madeCountThisFrame_ = 0;
+    std::unordered_map<Key, int64_t, KeyHash> families_;  // last frame a sprite was asked for eagerly
 };
 
 }  // namespace engine

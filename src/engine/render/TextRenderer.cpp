@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/render/SpanPicture.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -98,7 +101,7 @@ void TextRenderer::Trim(Map& map, size_t limit) {
 
 void TextRenderer::Free(GlyphEntry& e) {
     if (e.glyphs.texture) SDL_DestroyTexture(e.glyphs.texture);
-    if (e.surface) SDL_FreeSurface(e.surface);
+    delete e.picture;
     e = GlyphEntry{};
 }
 
@@ -111,32 +114,40 @@ void TextRenderer::GlyphKey(const std::string& text, int px, bool bold, int outl
     key_.push_back(bold ? 'b' : 'r');
 }
 
-SDL_Surface* TextRenderer::RenderSurface(const std::string& text, int px, bool bold, int outlinePx, uint32_t rgb) {
+const SpanPicture* TextRenderer::RenderPicture(const std::string& text, int px, bool bold, int outlinePx, uint32_t rgb,
+                                               const int order[4]) {
     GlyphKey(text, px, bold, outlinePx);
     AppendBits(key_, rgb);
     key_.push_back('s');
     if (auto it = glyphs_.find(key_); it != glyphs_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.surface;
+        return it->second.picture;
     }
-    SDL_Surface* surf = nullptr;
+    SpanPicture* picture = nullptr;
     TTF_Font* font = Font(px, bold, outlinePx);
     if (font && !text.empty()) {
         const SDL_Color colour{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
-        surf = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
-        if (surf) {
-            SDL_SetSurfaceBlendMode(surf, SDL_BLENDMODE_BLEND);
-            SDL_SetSurfaceRLE(surf, 1);  // copies skip the clear runs between the letters
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+        SDL_Surface* rgba = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (rgba) {
+            std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                            static_cast<size_t>(rgba->w) * 4);
+            picture = new SpanPicture(pixels.data(), rgba->w, rgba->h, order);
         } else {
             std::fprintf(stderr, "TextRenderer: cannot render \"%s\": %s\n", text.c_str(), TTF_GetError());
         }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (surf) SDL_FreeSurface(surf);
     }
     Trim(glyphs_, kMaxTextures);
     GlyphEntry entry;
-    entry.surface = surf;
+    entry.picture = picture;
     entry.lastUsed = frame_;
     glyphs_[key_] = entry;
-    return surf;
+    return picture;
 }
 
 TextRenderer::Glyphs TextRenderer::Render(const std::string& text, int px, bool bold, int outlinePx) {
