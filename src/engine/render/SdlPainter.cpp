@@ -1,6 +1,7 @@
 #include "engine/render/SdlPainter.h"
 
 #include "engine/render/SpanPicture.h"
+#include "engine/render/TriangleRaster.h"
 
 #include <SDL.h>
 
@@ -160,6 +161,10 @@ const SpriteMesh& SdlPainter::MeshFor(const Sprite& s, int detail) {
     return set.levels[detail];
 }
 
+Color SdlPainter::PartColour(const SpriteMesh::Part& part, Color tint, bool silhouette) {
+    return silhouette ? tint : part.tint ? part.color * tint : part.color.WithAlpha(part.color.a * tint.a);
+}
+
 void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette) {
     if (ClippedAway()) return;
     float alpha = opacity();
@@ -172,7 +177,7 @@ void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color 
     const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
     for (const SpriteMesh::Part& part : mesh.parts) {
         if (silhouette && part.outline) continue;
-        Color c = silhouette ? tint : part.tint ? part.color * tint : part.color.WithAlpha(part.color.a * tint.a);
+        Color c = PartColour(part, tint, silhouette);
         c.a *= alpha;
         SDL_Color col = ToSdl(c);
         if (col.a == 0) continue;
@@ -216,7 +221,9 @@ bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float
     const auto key = SpriteTextureCache::MakeKey(s, sx, sy, tint, backdrop);
     const Vec2 ex{sx, 0}, ey{0, -sy};
     const auto* t = textures_->Get(key, meshes_[&s].fingerprint, mesh.vertices, ex, ey,
-                                   [&](Vec2 origin) { RenderIntoTexture(s, origin, ex, ey, tint, false); });
+                                   [&](Vec2 origin, uint8_t* rgba, int w, int h) {
+                                       RenderIntoTexture(s, origin, ex, ey, tint, false, rgba, w, h);
+                                   });
     if (!t) return false;
     if (backdrop && clips_.empty()) {
         // An opaque copy over the whole screen leaves nothing of the clear to see.
@@ -246,7 +253,25 @@ void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fa
     picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
 }
 
-void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette) {
+void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
+                                   uint8_t* rgba, int w, int h) {
+    if (rgba) {
+        // Straight into memory: the same triangles and colours, filled by our own rasteriser.
+        const float span = std::max(ex.Length() * s.size.x, ey.Length() * s.size.y);
+        const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
+        for (const SpriteMesh::Part& part : mesh.parts) {
+            if (silhouette && part.outline) continue;
+            const SDL_Color col = ToSdl(PartColour(part, tint, silhouette));
+            const uint8_t colour[4] = {col.r, col.g, col.b, col.a};
+            auto at = [&](int i) {
+                const Vec2 p = mesh.vertices[mesh.indices[i]];
+                return origin + ex * p.x + ey * p.y;
+            };
+            for (int i = part.firstIndex, end = part.firstIndex + part.indexCount; i + 2 < end; i += 3)
+                RasterTriangle(rgba, w, h, at(i), at(i + 1), at(i + 2), colour);
+        }
+        return;
+    }
     // What is queued belongs to the screen: set aside, with the opacity, while the texture is drawn.
     std::vector<float> opacity{1.0f};
     opacity_.swap(opacity);
@@ -335,7 +360,10 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     key.faded = fade && !direct_;  // a SpanPicture fades the picture it shares with the steady sprite
     const auto* t = textures_->Get(
         key, set.fingerprint, mesh.vertices, ex, ey,
-        [&](Vec2 origin) { RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette); }, true);
+        [&](Vec2 origin, uint8_t* rgba, int w, int h) {
+            RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette, rgba, w, h);
+        },
+        true);
     if (!t) return false;
     CopyTexture(*t, pivot * scale_, fade ? static_cast<uint8_t>(std::lround(Clamp01(tint.a) * 255)) : 255);
     return true;

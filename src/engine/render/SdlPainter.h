@@ -98,7 +98,10 @@ private:
     // transparency is applied to the whole copy where that is cheaper than the triangles.
     bool DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette);
     // Draws the sprite's triangles into the texture being made (the current target).
-    void RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette);
+    // Into `rgba` (w x h bytes) instead when given. `ex`, `ey` and `origin` are screen pixels.
+    void RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
+                           uint8_t* rgba = nullptr, int w = 0, int h = 0);
+    static Color PartColour(const SpriteMesh::Part& part, Color tint, bool silhouette);
     // Copies a made texture with its origin at `originPx`; `alpha` fades the whole copy.
     void CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx, uint8_t alpha = 255);
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.

@@ -112,7 +112,7 @@ const SpriteTextureCache::Texture* SpriteTextureCache::Get(const Key& key, uint6
     if (e.refused || (e.firstFrame == frame_ && !known) || madeThisFrame_ >= kMakePixelsPerFrame ||
         madeCountThisFrame_ >= kMakesPerFrame)
         return nullptr;
-    if (vertices.empty() || !Make(key, e, vertices, ex, ey, render)) {
+    if (vertices.empty() || !Make(key, e, vertices, ex, ey, render, eager)) {
         e.refused = true;
         return nullptr;
     }
@@ -120,7 +120,7 @@ const SpriteTextureCache::Texture* SpriteTextureCache::Get(const Key& key, uint6
 }
 
 bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey,
-                              const RenderFn& render) {
+                              const RenderFn& render, bool inMemory) {
     // The mesh's extent on the target.
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -136,41 +136,21 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
     if (w <= 0 || h <= 0 || w > maxSide_ || h > maxSide_ || area > kMaxTexturePixels ||
         pixels_ + area > kMaxCachedPixels)
         return false;
-
-    const uint32_t format = key.isBackdrop ? format_ : alphaFormat_;
-    SDL_Texture* target = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    const uint32_t bg = key.backdrop;
-    SDL_SetRenderDrawColor(renderer_, Uint8(bg >> 24), Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg));
-    SDL_RenderClear(renderer_);
-    render(Vec2{float(ox), float(oy)});
     madeThisFrame_ += area;
     ++madeCountThisFrame_;
-
     Texture made{nullptr, nullptr, nullptr, w, h, ox, oy};
-    if (key.isBackdrop && !direct_) {
-        made.texture = target;  // drawn over the clear colour: no transparency to mend
-        target = nullptr;
+    if (direct_ && !key.isBackdrop && inMemory) {
+        // Filled in memory: no target to switch to and nothing to read back.
+        std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4, 0);
+        render(Vec2{float(ox), float(oy)}, rgba.data(), w, h);
+        Unpremultiply(rgba);
+        if (key.faded)
+            made.surface = MakeSurface(rgba, w, h, key);
+        else
+            made.picture = MakePicture(rgba, w, h);
     } else {
-        std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0) {
-            if (!key.isBackdrop) Unpremultiply(rgba);
-            if (direct_ && !key.isBackdrop && !key.faded) {
-                int order[4];
-                const SDL_PixelFormat* f = direct_->format;
-                SpanPicture::OrderFromMasks(f->Rmask, f->Gmask, f->Bmask, order);
-                made.picture = new SpanPicture(rgba.data(), w, h, order);
-            } else if (direct_)
-                made.surface = MakeSurface(rgba, w, h, key);
-            else
-                made.texture = MakeTexture(rgba, w, h, format);
-        }
+        made = MakeOnTarget(key, made, render);
     }
-    if (target) SDL_DestroyTexture(target);
-    SDL_SetRenderTarget(renderer_, previous);
     if (!made.made()) {
         std::fprintf(stderr, "SpriteTextureCache: cannot keep a sprite as a texture: %s\n", SDL_GetError());
         return false;
@@ -179,6 +159,38 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
     e.made = made;
     pixels_ += area;
     return true;
+}
+
+SpriteTextureCache::Texture SpriteTextureCache::MakeOnTarget(const Key& key, Texture made, const RenderFn& render) {
+    const int w = made.w, h = made.h;
+    const uint32_t format = key.isBackdrop ? format_ : alphaFormat_;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return made;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const uint32_t bg = key.backdrop;
+    SDL_SetRenderDrawColor(renderer_, Uint8(bg >> 24), Uint8(bg >> 16), Uint8(bg >> 8), Uint8(bg));
+    SDL_RenderClear(renderer_);
+    render(Vec2{float(made.ox), float(made.oy)}, nullptr, 0, 0);
+    if (key.isBackdrop && !direct_) {
+        made.texture = target;  // drawn over the clear colour: no transparency to mend
+        target = nullptr;
+    } else {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0) {
+            if (!key.isBackdrop) Unpremultiply(rgba);
+            if (direct_ && !key.isBackdrop && !key.faded)
+                made.picture = MakePicture(rgba, w, h);
+            else if (direct_)
+                made.surface = MakeSurface(rgba, w, h, key);
+            else
+                made.texture = MakeTexture(rgba, w, h, format);
+        }
+    }
+    if (target) SDL_DestroyTexture(target);
+    SDL_SetRenderTarget(renderer_, previous);
+    return made;
 }
 
 void SpriteTextureCache::Unpremultiply(std::vector<uint8_t>& rgba) {
@@ -201,6 +213,13 @@ SDL_Texture* SpriteTextureCache::MakeTexture(const std::vector<uint8_t>& rgba, i
         made = nullptr;
     }
     return made;
+}
+
+SpanPicture* SpriteTextureCache::MakePicture(const std::vector<uint8_t>& rgba, int w, int h) const {
+    int order[4];
+    const SDL_PixelFormat* f = direct_->format;
+    SpanPicture::OrderFromMasks(f->Rmask, f->Gmask, f->Bmask, order);
+    return new SpanPicture(rgba.data(), w, h, order);
 }
 
 SDL_Surface* SpriteTextureCache::MakeSurface(const std::vector<uint8_t>& rgba, int w, int h, const Key& key) {

@@ -58,8 +58,9 @@ public:
         bool made() const { return texture || surface || picture; }
     };
     // Draws the sprite's mesh with its origin at `origin` (target pixels), along the axes given to
-    // Get and with the key's tint, into the current target.
-    using RenderFn = std::function<void(Vec2 origin)>;
+    // Get and with the key's tint: into `rgba` (w x h straight RGBA bytes, cleared) when given,
+    // else into the current target.
+    using RenderFn = std::function<void(Vec2 origin, uint8_t* rgba, int w, int h)>;
 
     // `directTarget`: the surface the software renderer draws on, when the caller blits onto it.
     SpriteTextureCache(SDL_Renderer* renderer, uint32_t pixelFormat, SDL_Surface* directTarget = nullptr);
@@ -73,7 +74,9 @@ public:
     // the sprite is to be drawn as triangles this time. `vertices` are the sprite's mesh in its
     // own units (its extent), which land at ex * p.x + ey * p.y target pixels from the origin;
     // `fingerprint` notices a sprite that changed. `eager`: made at first sight when the sprite
-    // was asked for at another turn or size in an earlier frame (world sprites that turn).
+    // was asked for at another turn or size in an earlier frame (world sprites that turn), and,
+    // over a direct target, filled in memory by our own rasteriser (exact blending, where SDL's
+    // rounds a level or two; interface pictures keep SDL's look).
     const Texture* Get(const Key& key, uint64_t fingerprint, const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey,
                        const RenderFn& render, bool eager = false);
     // The texture for `key` if it is made, without asking for it.
@@ -93,10 +96,13 @@ private:
         int64_t firstFrame = 0, lastFrame = 0;
         bool refused = false;  // too big: always triangles
     };
-    bool Make(const Key& key, Entry& e, const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey, const RenderFn& render);
+    bool Make(const Key& key, Entry& e, const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey, const RenderFn& render,
+              bool inMemory);
     void Release(Entry& e);
+    Texture MakeOnTarget(const Key& key, Texture made, const RenderFn& render);
     static void Unpremultiply(std::vector<uint8_t>& rgba);
     SDL_Texture* MakeTexture(const std::vector<uint8_t>& rgba, int w, int h, uint32_t format);
+    SpanPicture* MakePicture(const std::vector<uint8_t>& rgba, int w, int h) const;
     SDL_Surface* MakeSurface(const std::vector<uint8_t>& rgba, int w, int h, const Key& key);
 
     SDL_Renderer* renderer_;
