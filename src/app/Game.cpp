@@ -241,6 +241,17 @@ bool Game::CreateManagers(std::string& error) {
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
     ConnectAccountHooks(*cloud_);
+    // A set clock is the run's only clock: on the local database it also stands for the server's (its
+    // reading taken as UTC), so the month a seeded run stores to, and the board it shows, are the same
+    // whenever it runs. A shared PostgreSQL server keeps its own: a command line must not pick
+    // another month's board.
+    if (clock_ && options_.databaseUrl.empty()) {
+        const GameTimeClock* set = clock_.get();
+        const int64_t unixEpoch = engine::ToTicks({1970, 1, 1});
+        cloud_->clock.serverClock = [set, unixEpoch] {
+            return (set->NowTicks() - unixEpoch) / (engine::kTicksPerSecond / 1000);
+        };
+    }
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
     if (!audioManager_->missingClips.empty()) {

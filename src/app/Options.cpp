@@ -55,6 +55,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--match-seconds", out.matchSeconds, "Headless: play until the match has lasted this long")
         ->check(CLI::PositiveNumber);
     app.add_option("--events", out.eventsFile, "Write the match's happenings to this file, one JSON line each");
+    app.add_option("--clock", out.clock,
+                   std::string("The local wall clock at start, YYYY-MM-DDTHH:MM:SS; it then runs with game time "
+                               "(default: the device's; seeded headless runs: ") +
+                       Options::kSeededClock + ")")
+        ->check([](const std::string& text) {
+            return ParseLocalTime(text) ? std::string() : "not a date and time YYYY-MM-DDTHH:MM:SS: " + text;
+        });
     CLI::App& report = AddReportCommand(app, out.reportOptions);
     try {
         app.parse(argc, argv);

@@ -12,9 +12,12 @@
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "account/CloudManager.h"
+#include "account/LeaderboardScreen.h"
 #include "account/SettingsManager.h"
 #include "app/Game.h"
 #include "economy/SpinnerManager.h"
+#include "engine/ui/Text.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
 #include "match/PlayerScript.h"
@@ -219,6 +222,26 @@ TEST(GameTest, SummaryNamesTheMapAndRosterOfTheMatchPlayed) {
     }
 }
 
+// The arena's name beside the leave button reads in the language chosen, and follows a switch.
+TEST(GameTest, TheMatchNamesItsArenaInTheSelectedLanguage) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.language = "fi";
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    for (int i = 0; i < 60 * 60 && !(game.match().gameManager && game.match().gameManager->currentMap); ++i)
+        game.Frame(1.0f / 60.0f);
+    const auto* manager = game.match().gameManager;
+    ASSERT_TRUE(manager && manager->currentMap && manager->hud.mapNameText);
+    const MapData& map = manager->currentMap->data;
+    ASSERT_EQ(map.title.size(), 2u);
+    EXPECT_NE(map.title[0], map.title[1]);
+    EXPECT_EQ(manager->hud.mapNameText->text, map.title[1]);
+    SettingsManager::instance->SelectEnglish();
+    EXPECT_EQ(manager->hud.mapNameText->text, map.title[0]);
+}
+
 TEST(GameTest, JsonSummaryOfANameThatIsNotUtf8IsStillPrinted) {
     TempDir dir;
     auto options = HeadlessOptions(dir.path());
@@ -342,5 +365,45 @@ TEST(GameTest, AScreenAskedForIsNotCoveredByTheMenusErrands) {
         const auto economy = game.Summary()["economy"];
         EXPECT_TRUE(economy["spins"].empty()) << economy.dump();
         EXPECT_TRUE(economy["purchases"].empty()) << economy.dump();
+    }
+}
+
+// The month a run stores its winnings to and the month its board names are one, and they follow
+// the run's clock: a seeded run's whenever it is run, a set one across a month's end.
+TEST(GameTest, TheBoardNamesTheMonthTheRunStoresToByTheRunsClock) {
+    struct Case {
+        const char* clock;  // empty: the seeded run's own
+        const char* keyAtStart;
+        const char* keyLater;
+        const char* title;
+        const char* countdownStart;  // the time left in the shown month, as far as it is sure
+    };
+    const Case cases[] = {
+        {"", "202606", "202606", "June 2026", "29d "},
+        {"2026-06-30T23:59:50", "202606", "202607", "July 2026", "30d 23h"},
+        {"2027-12-31T23:59:55", "202712", "202801", "January 2028", "30d 23h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.clock ? c.clock : "seeded");
+        TempDir dir;
+        auto options = HeadlessOptions(dir.path());
+        options.clock = c.clock;
+        options.autopilot = false;  // stays on the menu
+        Game game(options);
+        std::string error;
+        ASSERT_TRUE(game.Start(error)) << error;
+        CloudManager& cloud = *game.parts().cloud;
+        EXPECT_EQ(cloud.GetServerDateKey(true), c.keyAtStart);
+        for (int i = 0; i < 15 * 60; ++i) game.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(cloud.IsLoaded());
+        EXPECT_EQ(cloud.GetServerDateKey(true), c.keyLater);
+
+        cloud.OpenLeaderboardScreen();
+        for (int i = 0; i < 70; ++i) game.Frame(1.0f / 60.0f);  // the read, and the next timers' tick
+        EXPECT_EQ(cloud.board.view.dateKey, c.keyLater);
+        auto* screen = game.scene().root().GetBehaviourInChildren<LeaderboardScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->monthText->text, c.title);
+        EXPECT_EQ(screen->timeLeftText->text.rfind(c.countdownStart, 0), 0u) << screen->timeLeftText->text;
     }
 }

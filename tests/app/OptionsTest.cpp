@@ -48,3 +48,22 @@ TEST(OptionsTest, OpenSettingsIsTheOldNameOfScreenSettings) {
         }
     }
 }
+
+TEST(OptionsTest, ClockTakesALocalDateAndTimeAndRefusesAnythingElse) {
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"2026-06-30T23:59:50", true},   {"2028-02-29T00:00:00", true},
+        {"2027-02-29T00:00:00", false},  {"2026-13-01T00:00:00", false},
+        {"2026-06-01T24:00:00", false},  {"2026-06-01", false},
+        {"2026-06-01T12:00:00Z", false}, {"tomorrow", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Options options;
+        const auto code = Parse({"--clock", c.text}, options);
+        EXPECT_EQ(!code.has_value(), c.accepted);
+        EXPECT_EQ(options.clock, c.accepted ? c.text : "");
+    }
+}
