@@ -25,6 +25,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
       direct_(directTarget),
       text_(std::move(text)),
       textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat, directTarget)) {
+    SDL_RendererInfo info;
+    software_ = direct_ || (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
     if (direct_)
         SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
                                     directOrder_);
@@ -326,6 +328,8 @@ int StepsFor(float span, float tolerance, int lo, int hi) {
 
 bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation,
                                        bool silhouette) {
+    // A GPU fills triangles for next to nothing, and reading a texture back stalls it.
+    if (!software_) return false;
     tint.a *= opacity();
     if (ClippedAway() || tint.a <= 0) return false;
     const float sx0 = scale.x * scale_, sy0 = scale.y * scale_;

@@ -119,6 +119,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* direct_;                // the software renderer's own surface, or null
     int directOrder_[4] = {0, 1, 2, 3};  // its bytes' channels, for SpanPicture
+    bool software_ = false;              // SDL's software renderer: turned sprites are kept too
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SpriteTextureCache> textures_;
     Color clear_ = Color::Black();
