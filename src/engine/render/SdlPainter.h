@@ -107,7 +107,7 @@ private:
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
-    // The mesh of the detail level for `span` screen pixels, and its set.
+    // A sprite's meshes at each detail level, started afresh when the sprite changed.
     struct MeshSet;
     MeshSet& MeshSetFor(const Sprite& s);
     void ClearIfPending();

@@ -79,11 +79,6 @@ void SpriteTextureCache::NextFrame() {
     std::erase_if(families_, [this](const auto& f) { return frame_ - f.second > kIdleFrames; });
 }
 
-const SpriteTextureCache::Texture* SpriteTextureCache::Find(const Key& key) const {
-    auto it = entries_.find(key);
-    return it != entries_.end() && it->second.made.made() ? &it->second.made : nullptr;
-}
-
 const SpriteTextureCache::Texture* SpriteTextureCache::Get(const Key& key, uint64_t fingerprint,
                                                            const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey,
                                                            const RenderFn& render, bool eager) {

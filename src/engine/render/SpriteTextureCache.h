@@ -79,8 +79,6 @@ public:
     // rounds a level or two; interface pictures keep SDL's look).
     const Texture* Get(const Key& key, uint64_t fingerprint, const std::vector<Vec2>& vertices, Vec2 ex, Vec2 ey,
                        const RenderFn& render, bool eager = false);
-    // The texture for `key` if it is made, without asking for it.
-    const Texture* Find(const Key& key) const;
 
     void NextFrame();
     size_t size() const { return entries_.size(); }
