@@ -1,16 +1,17 @@
 #pragma once
 // The composition root: creates the engine services and every manager in a fixed order, builds
-// the screens, and runs the frame loop in a window or headless.
+// the screens, and runs the frame loop in a window or headless. What a headless run presses lives
+// in HeadlessDriver, the screens opened for screenshots in ShotScreens, the closing summary in
+// RunSummary.
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/QuitPrompt.h"
-#include "engine/core/Event.h"
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/QuitPrompt.h"
 #include "content/GameContent.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
@@ -29,11 +30,8 @@ class Renderer;
 class AudioSystem;
 class SoundLibrary;
 class Preferences;
+class PhysicsWorld;
 }  // namespace engine
-class EconomyDriver;
-class StoreManager;
-class SpinnerManager;
-class AdsManager;
 namespace platform {
 class HouseAdverts;
 class SdlDevice;
@@ -41,15 +39,18 @@ class INotifications;
 class DocumentDatabase;
 class DatabaseAuthService;
 }  // namespace platform
+class EconomyDriver;
+class HeadlessDriver;
+class ShotScreens;
+class StoreManager;
+class SpinnerManager;
+class AdsManager;
 class DefinitionsManager;
 class CollectionManager;
 class UtilitiesManager;
 class FrontScreen;
 class MenuScreen;
 class FocusNavigator;
-namespace engine::ui {
-class EventSystem;
-}
 class CloudManager;
 class IntroScript;
 class LoginScreen;
@@ -57,9 +58,9 @@ class AudioManager;
 class SettingsManager;
 class NotificationsManager;
 class LevelManager;
-namespace engine {
-class PhysicsWorld;
-}
+class PopUpManager;
+class NotiBallsManager;
+class TalentsManager;
 
 class Game {
 public:
@@ -89,12 +90,51 @@ public:
     nlohmann::ordered_json Summary() const;
     void PrintSummary() const;
 
+    // What the root built, for the helpers that drive and report a run; null where not built.
+    struct Parts {
+        const Options* options = nullptr;
+        const std::string* dataDir = nullptr;
+        const GameContent* content = nullptr;
+        const engine::SpriteLibrary* sprites = nullptr;
+        const engine::SoundLibrary* sounds = nullptr;
+        platform::DocumentDatabase* database = nullptr;
+        platform::SdlDevice* device = nullptr;
+        platform::INotifications* notifications = nullptr;
+        engine::ui::EventSystem* eventSystem = nullptr;
+        CloudManager* cloud = nullptr;
+        DefinitionsManager* definitions = nullptr;
+        CollectionManager* collection = nullptr;
+        LevelManager* levels = nullptr;
+        NotificationsManager* reminders = nullptr;
+        StoreManager* store = nullptr;
+        SpinnerManager* spinners = nullptr;
+        AdsManager* ads = nullptr;
+        const MatchSetup* match = nullptr;
+        const FrontScreen* frontScreen = nullptr;
+        MenuScreen* menu = nullptr;
+        LoginScreen* loginScreen = nullptr;
+    };
+    Parts parts() const;
+    // Headless only: the run's hands.
+    const HeadlessDriver* headlessDriver() const { return driver_.get(); }
+    const nlohmann::ordered_json& storedPlayer() const { return storedSummary_; }
+    int64_t frames() const { return frames_; }
+
     engine::Scene& scene() { return scene_; }
     platform::HouseAdverts* adverts() { return adverts_.get(); }
     engine::AudioSystem* audio() { return audio_.get(); }
     const GameContent& content() const { return content_; }
     const MatchSetup& match() const { return match_; }
     float gameTime() const { return gameTime_; }
+    // In a match, or on its way in (the search screen).
+    bool inMatch() const;
+    // The start-up screens are gone and the menu has been up long enough to press in.
+    bool menuReady() const;
+    bool quitting() const { return quit_; }
+    // Waits for the sound synthesis, refusing a broken recipe; the exit code so far.
+    int WaitForSounds();
+    // The end of a run: the stored player read back, the summary printed. Returns the exit code.
+    int Finish();
 
 private:
     bool OpenRenderer(std::string& error);
@@ -102,19 +142,13 @@ private:
     // Lets the database worker finish what it was asked and delivers its answers.
     void SettleDatabase();
     bool CreateManagers(std::string& error);
+    // The menu's screens, then the start-up screens over everything (GameScreens.cpp).
+    void BuildScreens(engine::SceneObject& screens, PopUpManager& popUps, NotiBallsManager& badges,
+                      TalentsManager& talents);
     // The match rules and the event stream asked for on the command line.
     bool ApplyMatchRules(std::string& error);
-    // Headless: presses Play once the start-up screens are gone, as a player would.
-    void DriveHeadless();
-    // Headless: leaves the match and steps through each level-up screen, as a player would.
-    void LeaveAndCollectLevels();
-    // Headless: the game loses the focus, as when sent to the background; lists the reminders set.
-    void LeaveAndListReminders();
-    bool inMatch() const;
     // The menu's keys, focus and backdrop follow what lies on top this frame.
     void UpdateMenuState();
-    // --open: the menu section or screen asked for, once the start-up screens are gone.
-    void OpenAskedScreen();
     bool economyMoving() const;
     // The last stop of a back press: leave the match, or ask before quitting from the menu.
     bool BackWithNothingOpen();
@@ -122,13 +156,9 @@ private:
     // Stops the game when the sounds made after start-up turn out broken.
     void CheckSounds();
     void Draw();
-    // --screen: opens the asked screen and lets it settle before the screenshot.
-    void OpenScreenForShot();
-    std::string shotName_;
     int RunWindow();
     // 0, or (with a message on stderr) 3 when progress made this run could not be saved.
     int ReportUnsavedProgress() const;
-    int RunHeadless();
 
     Options options_;
     std::string dataDir_;
@@ -145,6 +175,8 @@ private:
     std::unique_ptr<platform::DatabaseAuthService> auth_;
     std::unique_ptr<platform::HouseAdverts> adverts_;
     std::unique_ptr<EconomyDriver> economy_;
+    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<ShotScreens> shots_;
     // The wall clock when one was set (--clock, or a seeded headless run): it runs with game time.
     struct GameTimeClock final : engine::WallClock {
         int64_t start = 0;
@@ -159,7 +191,6 @@ private:
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<std::ofstream> events_;
     nlohmann::ordered_json storedSummary_;
-    nlohmann::ordered_json levelsSummary_ = nlohmann::ordered_json::array();
     LevelManager* levels_ = nullptr;
 
     // The scene goes before the managers and after the services they use.
@@ -178,17 +209,14 @@ private:
     AudioManager* audioManager_ = nullptr;
     SettingsManager* settings_ = nullptr;
     NotificationsManager* reminders_ = nullptr;
-    nlohmann::ordered_json remindersSummary_;
     engine::Subscription soundSubscriptions_[2];
     StoreManager* store_ = nullptr;
     SpinnerManager* spinners_ = nullptr;
     AdsManager* ads_ = nullptr;
     MatchSetup match_;
-    bool playPressed_ = false;
     FrontScreen* frontScreen_ = nullptr;
     MenuScreen* menuScreen_ = nullptr;
     FocusNavigator* navigator_ = nullptr;
-    bool askedScreenOpened_ = false;
     float buttonFeelClock_ = 0;
 
     int64_t frames_ = 0;
