@@ -260,6 +260,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.withAutopilot = options_.headless;
     matchOptions.camera = &camera_;
     matchOptions.fighters = options_.fighters;
+    matchOptions.poolsForRoster = true;
     camera_.orthographicSize = 7.0f;
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
     if (!ApplyMatchRules(error)) return false;

@@ -80,6 +80,37 @@ TEST(AmmoEffects, SameFrameRequestsUseDifferentObjects) {
     EXPECT_EQ(arena.ShownEffects(fx.bbHits), 0u);
 }
 
+TEST(AmmoEffects, AReservedPoolReusesTheOldestInsteadOfGrowing) {
+    Arena arena;
+    EffectsManager& fx = *EffectsManager::instance;
+    fx.Reserve(3, 2);
+    ASSERT_EQ(fx.bbHits->childCount(), 3u);
+    ASSERT_EQ(fx.deaths->childCount(), 2u);
+    const engine::Vec2 at[] = {{1, 0}, {2, 0}, {3, 0}};
+    for (engine::Vec2 p : at) {
+        fx.SpawnEffect("BbHit", p);
+        arena.RunSeconds(0.2f);
+    }
+    // All three showing: the fourth plays the one shown first, at its new place.
+    fx.SpawnEffect("BbHit", {9, 9});
+    EXPECT_EQ(fx.bbHits->childCount(), 3u);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 3u);
+    size_t atNewPlace = 0, atFirstPlace = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        atNewPlace += fx.bbHits->child(i)->worldPosition() == engine::Vec2{9, 9};
+        atFirstPlace += fx.bbHits->child(i)->worldPosition() == at[0];
+    }
+    EXPECT_EQ(atNewPlace, 1u);
+    EXPECT_EQ(atFirstPlace, 0u);
+    // The others end a second after they were shown; the replayed one a second after its replay.
+    arena.RunSeconds(0.9f);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 1u);
+    arena.RunSeconds(0.2f);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 0u);
+    EXPECT_EQ(fx.bbHits->childCount(), 3u);
+    EXPECT_EQ(fx.deaths->childCount(), 2u) << "untouched group keeps its size";
+}
+
 // Who fires at whom, and whether the target falls. The target stands still (its control step is
 // off) so only the pellet decides.
 struct HitCase {
