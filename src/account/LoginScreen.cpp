@@ -180,10 +180,12 @@ SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& clo
     // The name prompt: a dimmed backdrop and a card with the input and the confirm button.
     SceneObject& prompt = ScreenStyle::Stretched(screen, "NameSelection");
     prompt.AddBehaviour<ui::Image>().color = ScreenStyle::kOutline.WithAlpha(0.55f);
-    // Below the title, which stays whole over the dimmed backdrop.
-    SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, {1060, 540}, {0, -60});
+    // Below the title and the game's name, which stay whole over the dimmed backdrop; wide enough
+    // to cover the loading bar behind it, and clear of the status line under it.
+    const Vec2 cardSize{1140, 520};
+    SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, cardSize, {0, -130});
     card.AddBehaviour<ui::Image>().sprite =
-        keep(ScreenStyle::Panel("loginNameCard", {1060, 540}, 40, ScreenStyle::kWhite, 8, 14));
+        keep(ScreenStyle::Panel("loginNameCard", cardSize, 40, ScreenStyle::kWhite, 8, 14));
     ScreenStyle::Label(ScreenStyle::Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
                        SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true,
                        ScreenStyle::kOutline);

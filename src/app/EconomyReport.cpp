@@ -5,6 +5,7 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "app/RunSummary.h"
 #include "economy/AdsManager.h"
 #include "economy/SpinnerManager.h"
 #include "economy/StoreManager.h"
@@ -33,8 +34,7 @@ nlohmann::ordered_json EconomyReport::Summary(const StoreManager* store, const S
 
 void EconomyReport::Print(const nlohmann::ordered_json& e) {
     for (const auto& p : e["purchases"]) {
-        std::string lines;
-        for (const auto& l : p["credited"]) lines += (lines.empty() ? "" : ", ") + l.get<std::string>();
+        const std::string lines = RunSummary::JoinTexts(p["credited"]);
         std::printf("purchase: %s for %s, credited %s\n", p["product"].get<std::string>().c_str(),
                     p["price"].get<std::string>().c_str(), lines.empty() ? "nothing" : lines.c_str());
     }

@@ -121,7 +121,11 @@ bool Game::Start(std::string& error) {
 
     if (!OpenDatabase(error)) return false;
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
-    economy_ = std::make_unique<EconomyDriver>(EconomyDriver::KnownScreen(options_.screen) ? options_.screen : "");
+    // The economy opens its own screens for a screenshot; for another asked screen it runs no errands.
+    if (EconomyDriver::KnownScreen(options_.screen))
+        economy_ = std::make_unique<EconomyDriver>(options_.screen);
+    else if (!ShotScreens::Asked(options_))
+        economy_ = std::make_unique<EconomyDriver>("");
     preferences_ = std::make_unique<engine::Preferences>(dataDir_);
     device_ = std::make_unique<platform::SdlDevice>();
     // Headless runs never pop anything up on the desktop.
@@ -237,6 +241,17 @@ bool Game::CreateManagers(std::string& error) {
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
     ConnectAccountHooks(*cloud_);
+    // A set clock is the run's only clock: on the local database it also stands for the server's (its
+    // reading taken as UTC), so the month a seeded run stores to, and the board it shows, are the same
+    // whenever it runs. A shared PostgreSQL server keeps its own: a command line must not pick
+    // another month's board.
+    if (clock_ && options_.databaseUrl.empty()) {
+        const GameTimeClock* set = clock_.get();
+        const int64_t unixEpoch = engine::ToTicks({1970, 1, 1});
+        cloud_->clock.serverClock = [set, unixEpoch] {
+            return (set->NowTicks() - unixEpoch) / (engine::kTicksPerSecond / 1000);
+        };
+    }
 
     audioManager_ = &root.CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio_, *sounds_, *preferences_);
     if (!audioManager_->missingClips.empty()) {

@@ -40,6 +40,7 @@
 #include "ui/ButtonScript.h"
 #include "ui/FocusNavigator.h"
 #include "ui/MenuSystem.h"
+#include "ui/Palette.h"
 #include "ui/PopUpBanner.h"
 #include "ui/PopUpManager.h"
 
@@ -65,7 +66,7 @@ void Game::BuildScreens(engine::SceneObject& screens, PopUpManager& popUps, Noti
     ProfileScreen::Build(screens, *cloud_);
     LevelUpScreen::Build(screens, levels);
     SettingsScreen::Build(screens, *settings_);
-    if (options_.openSettings) settings_->OpenSettingsScreen();
+    if (options_.screen == "settings") settings_->OpenSettingsScreen();
     spinners_->UpdateSpinner();
     StoreScreen::Build(screens, *store_, spinners_);
     SpinnerScreen::Build(screens, *spinners_);
@@ -88,7 +89,8 @@ void Game::BuildScreens(engine::SceneObject& screens, PopUpManager& popUps, Noti
         match_.gameManager->rewardedAdInfoScreen = &consent.object();
         match_.gameManager->adShowingScreen = &adShowing.object();
     }
-    platform::HouseAdvertDisplay::Build(screens, *adverts_);
+    platform::HouseAdvertDisplay::Build(
+        screens, *adverts_, {Palette::kInk, Palette::kSun, Palette::kSky, Palette::kCoral, Palette::kGreen});
     QuitScreen::Build(screens, quitPrompt_);
     backFallback_ =
         engine::ui::BackRoute::Instance().Register(kBackFallbackOrder, [this] { return BackWithNothingOpen(); });

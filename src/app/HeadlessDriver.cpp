@@ -54,9 +54,9 @@ void HeadlessDriver::Frame() {
     const bool menuReady = game_.menuReady();
     if (economy_) economy_->Frame(menuReady, game_.inMatch());
     if (playPressed_ || !parts.match->gameManager || !menuReady) return;
-    if (!parts.options->openScreen.empty()) return;  // stays in the menu for the asked screen
-    // The menu's errands (a spin, a purchase) are finished first; a screen asked for stays up.
-    if (economy_ && (economy_->busy() || economy_->showingScreen())) return;
+    if (ShotScreens::Asked(*parts.options)) return;  // stays in the menu for the asked screen
+    // The menu's errands (a spin, a purchase) are finished first.
+    if (economy_ && economy_->busy()) return;
     playPressed_ = true;
     // Before the match the autopilot wears the best it has unlocked, then presses Play.
     if (parts.collection) HeadlessLoadout::EquipBest(*parts.collection);

@@ -9,7 +9,8 @@
 #include <filesystem>
 
 bool IsShotScreen(const std::string& name) {
-    for (const char* s : {"name-prompt", "talents", "upgrade", "leaderboard", "profile", "level-up", "game-over"})
+    for (const char* s :
+         {"settings", "name-prompt", "talents", "upgrade", "leaderboard", "profile", "level-up", "game-over"})
         if (name == s) return true;
     return false;
 }
@@ -33,7 +34,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::Range(8, 1024));
     app.add_option("--language", out.language, "Language of the game: en or fi (default: the device's)")
         ->check(CLI::IsMember({"en", "fi"}));
-    app.add_flag("--open-settings", out.openSettings, "Open the settings screen at the start");
     app.add_flag("--json", out.json, "Print the closing summary as one JSON object");
     app.add_flag("--touch", out.touch, "Play the mouse as a finger (touch events)");
     app.add_option("--open", out.openScreen,
@@ -45,6 +45,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check([](const std::string& name) {
             return EconomyDriver::KnownScreen(name) || IsShotScreen(name) ? std::string() : "unknown screen " + name;
         });
+    // The old name of --screen settings, kept for the scripts that use it; not listed.
+    bool openSettings = false;
+    app.add_flag("--open-settings", openSettings)->group("");
     app.add_option("--width", out.width, "Window or screenshot width")->check(CLI::Range(320, 7680));
     app.add_option("--height", out.height, "Window or screenshot height")->check(CLI::Range(240, 4320));
     app.add_option("--map", out.mapName, "Play the match on this arena");
@@ -55,6 +58,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--match-seconds", out.matchSeconds, "Headless: play until the match has lasted this long")
         ->check(CLI::PositiveNumber);
     app.add_option("--events", out.eventsFile, "Write the match's happenings to this file, one JSON line each");
+    app.add_option("--clock", out.clock,
+                   std::string("The local wall clock at start, YYYY-MM-DDTHH:MM:SS; it then runs with game time "
+                               "(default: the device's; seeded headless runs: ") +
+                       Options::kSeededClock + ")")
+        ->check([](const std::string& text) {
+            return ParseLocalTime(text) ? std::string() : "not a date and time YYYY-MM-DDTHH:MM:SS: " + text;
+        });
     CLI::App& report = AddReportCommand(app, out.reportOptions);
     try {
         app.parse(argc, argv);
@@ -62,6 +72,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         return app.exit(e);
     }
     if (*seedOpt) out.seed = seed;
+    if (openSettings) {
+        if (!out.screen.empty() && out.screen != "settings")
+            return app.exit(CLI::ExcludesError("--open-settings", "--screen " + out.screen));
+        out.screen = "settings";
+    }
     out.localPlays = local != "none";
     out.report = report.parsed();
     if (out.contentDir.empty()) out.contentDir = ARENA_CONTENT_DIR;

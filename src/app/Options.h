@@ -17,10 +17,9 @@ struct Options {
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
-    bool openSettings = false;  // the settings screen open from the start (screenshots)
-    std::string language;       // "en" or "fi"; empty keeps the stored choice (first launch: the device's)
-    bool touch = false;         // the mouse plays a finger (SDL touch events)
-    std::string openScreen;     // a menu section or screen to open at start (for screenshots)
+    std::string language;    // "en" or "fi"; empty keeps the stored choice (first launch: the device's)
+    bool touch = false;      // the mouse plays a finger (SDL touch events)
+    std::string openScreen;  // a menu section or screen to open at start (for screenshots)
     // The local wall clock's reading at start, "YYYY-MM-DDTHH:MM:SS"; it then runs with game time.
     // Empty: the device's clock, except seeded headless runs, which start at kSeededClock so that
     // a seed gives the same timers whenever it is run.
@@ -43,10 +42,11 @@ struct Options {
     ReportOptions reportOptions;
 };
 
-// The screens --screen opens after the run for its screenshot (the economy's are opened from the menu).
+// The screens --screen opens after the run for its screenshot, and settings, open from the start (in
+// a window too); the economy's are opened from the menu.
 bool IsShotScreen(const std::string& name);
 inline constexpr const char* kShotScreenNames =
-    "name-prompt, talents, upgrade, leaderboard, profile, level-up, game-over";
+    "settings, name-prompt, talents, upgrade, leaderboard, profile, level-up, game-over";
 
 // Parses argv; on --help or an error prints the message and returns the exit code to use.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);

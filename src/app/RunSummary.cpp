@@ -52,6 +52,12 @@ nlohmann::ordered_json RunSummary::StoredPlayer(CloudManager& cloud, platform::D
     return out;
 }
 
+std::string RunSummary::JoinTexts(const nlohmann::ordered_json& texts) {
+    std::string out;
+    for (const auto& t : texts) out += (out.empty() ? "" : ", ") + t.get<std::string>();
+    return out;
+}
+
 nlohmann::ordered_json RunSummary::Assemble(const Game& game) {
     const Game::Parts parts = game.parts();
     const Options& options = *parts.options;
@@ -132,8 +138,7 @@ void RunSummary::Print(const Game& game) {
         std::printf("match:\n%s", manager->summary.ToText().c_str());
     if (s.contains("player")) {
         const auto& p = s["player"];
-        std::string keys;
-        for (const auto& k : p["storedKeys"]) keys += (keys.empty() ? "" : ", ") + k.get<std::string>();
+        const std::string keys = JoinTexts(p["storedKeys"]);
         std::printf("player: %s \"%s\" (%s), %d coins, %d gems\n", p["userId"].get<std::string>().c_str(),
                     p["username"].get<std::string>().c_str(), s["database"].get<std::string>().c_str(),
                     p["coins"].get<int>(), p["gems"].get<int>());
@@ -148,8 +153,7 @@ void RunSummary::Print(const Game& game) {
                         platform::DocumentToText(p["leaderboardEntry"]).c_str());
     }
     for (const auto& c : s.value("loadouts", nlohmann::ordered_json::array())) {
-        std::string weapons;
-        for (const auto& w : c["weapons"]) weapons += (weapons.empty() ? "" : ", ") + w.get<std::string>();
+        const std::string weapons = JoinTexts(c["weapons"]);
         std::printf("class %d%s: %s with %s\n", c["class"].get<int>(), c["selected"].get<bool>() ? " (selected)" : "",
                     c["character"].get<std::string>().c_str(), weapons.c_str());
     }
@@ -157,8 +161,7 @@ void RunSummary::Print(const Game& game) {
         std::printf("stored Classes: %s\n", s["player"]["Classes"].dump().c_str());
     EconomyReport::Print(s["economy"]);
     for (const auto& l : s.value("levelsReached", nlohmann::ordered_json::array())) {
-        std::string rewards;
-        for (const auto& r : l["rewards"]) rewards += (rewards.empty() ? "" : ", ") + r.get<std::string>();
+        const std::string rewards = JoinTexts(l["rewards"]);
         std::printf("level %d reached, rewards paid on leaving: %s\n", l["level"].get<int>(), rewards.c_str());
     }
     for (const auto& r : s.value("reminders", nlohmann::ordered_json::array()))

@@ -2,6 +2,8 @@
 // The closing summary of a run, as JSON (--json, and what tests read) and as text: the run, the
 // content, the arena and its fighters, the match, the loadouts, the levels and reminders, the
 // economy, and the player as stored.
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 class Game;
@@ -19,4 +21,6 @@ struct RunSummary {
     static nlohmann::ordered_json Assemble(const Game& game);
     // Prints the summary on stdout: as JSON with --json, else as text.
     static void Print(const Game& game);
+    // The texts of a JSON list, joined with ", " (empty for an empty list).
+    static std::string JoinTexts(const nlohmann::ordered_json& texts);
 };

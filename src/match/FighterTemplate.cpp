@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Shapes.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "match/BotDangerDetector.h"
@@ -13,7 +14,6 @@
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
 #include "ui/Palette.h"
-#include "ui/Shapes.h"
 
 using engine::AnimationClip;
 using engine::Animator;
@@ -23,6 +23,7 @@ using engine::ColliderShape;
 using engine::Color;
 using engine::SceneObject;
 using engine::Shape;
+using engine::Shapes;
 using engine::Sprite;
 using engine::SpriteRenderer;
 using engine::Vec2;

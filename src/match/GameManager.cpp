@@ -345,6 +345,20 @@ void GameManager::FixedUpdate(float dt) {
     }
 
     board_.UpdateKingMarker();
+    UpdateSpectating();
+}
+
+void GameManager::UpdateSpectating() {
+    if (!gameOn) return;
+    const PlayerScript* shown = nullptr;
+    if (!localPlayer.alive && cameraObjectToFollow && cameraObjectToFollow->activeSelf())
+        if (const auto* body = cameraObjectToFollow->GetBehaviour<PlayerScript>(); body && !body->myPlayer)
+            shown = body;
+    // Before the first spawn too, when the camera follows a bot; a followed fighter that dies is
+    // nobody to name.
+    MatchHud::Show(hud.spectating, shown != nullptr);
+    if (shown && hud.spectatingNameText && hud.spectatingNameText->text != shown->attachedName)
+        MatchHud::SetText(hud.spectatingNameText, shown->attachedName);
 }
 
 // ---------------------------------------------------------------- progression look-ups

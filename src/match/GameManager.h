@@ -156,6 +156,9 @@ public:
 private:
     engine::Sequence FindGameOrder();
     engine::Sequence BotRespawner();
+    // While the local player is out of the arena the spectating label names the fighter the
+    // camera shows, and hides when it shows nobody.
+    void UpdateSpectating();
 
     KillCredit kills_{*this};
     Scoreboard board_{*this};

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/render/Shapes.h"
 #include "ui/Palette.h"
-#include "ui/Shapes.h"
 
 using engine::Color;
+using engine::Shapes;
 using engine::Sprite;
 using engine::Vec2;
 

@@ -127,7 +127,12 @@ void PlayerScript::ResetPlayer(bool my, GameManager::Player& player) {
         RemoveAgent();
     else
         PrepareAgent();
-    if (physicalCollider) physicalCollider->SetEnabled(my);
+    // A bot's body stops at walls like the player's, so it never stands inside one where its path
+    // cuts a corner; it still passes through the other fighters, as the crowd steers it round them.
+    if (physicalCollider) {
+        physicalCollider->SetCategory(my ? engine::ColliderCategory::Fighter : engine::ColliderCategory::WallsOnly);
+        physicalCollider->SetEnabled(true);
+    }
     if (aimLine) aimLine->SetInteger(engine::Animator::kState, 0);
 
     attachedId = player.id;

@@ -12,6 +12,20 @@ namespace {
 constexpr const auto& kItemTypeNames = TypeNames::kItemTypes;
 constexpr const auto& kStatTypeNames = TypeNames::kStatTypes;
 
+// In the order of statType; the stored names stay the content's.
+const std::array<std::vector<std::string>, TypeNames::kStatTypes.size()> kStatTypeLabels = {{
+    {"SPEED", "NOPEUS"},
+    {"FIRE RATE", "TULINOPEUS"},
+    {"SHOT SPEED", "LUODIN NOPEUS"},
+    {"RANGE", "KANTAMA"},
+    {"BONUS XP", "LISÄ-XP"},
+    {"BONUS COINS", "LISÄKOLIKOT"},
+    {"SPEED %", "NOPEUS %"},
+    {"FIRE RATE %", "TULINOPEUS %"},
+    {"SHOT SPEED %", "LUODIN NOPEUS %"},
+    {"RANGE %", "KANTAMA %"},
+}};
+
 }  // namespace
 
 DefinitionsManager::DefinitionsManager() { instance = this; }
@@ -28,6 +42,12 @@ std::string_view DefinitionsManager::ItemTypeName(itemType type) {
 std::string_view DefinitionsManager::StatTypeName(statType type) {
     const int i = static_cast<int>(type);
     return i >= 0 && i < kStatTypeCount ? kStatTypeNames[i] : std::string_view{};
+}
+
+const std::vector<std::string>& DefinitionsManager::StatTypeLabel(statType type) {
+    static const std::vector<std::string> kNone;
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kStatTypeCount ? kStatTypeLabels[static_cast<size_t>(i)] : kNone;
 }
 
 std::optional<DefinitionsManager::itemType> DefinitionsManager::ItemTypeFromName(std::string_view name) {

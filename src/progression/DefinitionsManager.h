@@ -42,6 +42,8 @@ public:
     static std::string_view StatTypeName(statType type);
     static std::optional<itemType> ItemTypeFromName(std::string_view name);
     static std::optional<statType> StatTypeFromName(std::string_view name);
+    // The stat's name as players read it, English and Finnish (empty outside the enumeration).
+    static const std::vector<std::string>& StatTypeLabel(statType type);
 
     struct Stat {
         DefinitionsManager::statType statType = DefinitionsManager::statType::MovementSpeed;

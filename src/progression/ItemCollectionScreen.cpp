@@ -30,12 +30,14 @@ ItemCollectionScreen& ItemCollectionScreen::Build(SceneObject& parent, Collectio
     self.itemSelectionScreen = &screen;
     screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.82f);  // keeps taps off the menu
 
-    SceneObject& ribbon = S::Element(screen, "Ribbon", {0.5f, 1}, {1000, 120}, {0, -24}, {0.5f, 1});
+    // Close and the title keep to the left of the top bar: the currency counters stay in sight over
+    // this screen while the player shops.
+    SceneObject& ribbon = S::Element(screen, "Ribbon", {0, 1}, {1000, 120}, {180, -24}, {0, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("collectionRibbon", {1000, 120}, 32, S::kSky, 7, 10));
     self.itemSelectionTitleText =
         &S::Label(S::Stretched(ribbon, "Title", 0, 0, 10, 10), "", 58, true, S::kWhite, S::kOutline);
 
-    SceneObject& close = S::Element(screen, "Close", {1, 1}, {110, 110}, {-40, -30}, {1, 1});
+    SceneObject& close = S::Element(screen, "Close", {0, 1}, {110, 110}, {40, -29}, {0, 1});
     close.AddBehaviour<ui::Image>().sprite = keep(S::Disc("collectionClose", 110, S::kCoral, 6, 6));
     S::Label(S::Stretched(close, "X", 0, 0, 6, 6), "X", 56, true, S::kWhite, S::kOutline);
     CollectionManager* m = &manager;

@@ -8,6 +8,7 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,9 +19,9 @@
 #include "match/UtilitiesManager.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
+#include "progression/NotiBallsManager.h"
 #include "progression/StatElement.h"
 #include "progression/UiCharacter.h"
-#include "progression/NotiBallsManager.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Color;
@@ -114,6 +115,7 @@ StatElement& StatRow(SceneObject& holder, int i) {
     auto& stat = row.AddBehaviour<StatElement>();
     stat.statNameText = &S::Label(S::Element(row, "Name", {0, 1}, {250, 26}, {0, 0}, {0, 1}), "", 20, true, S::kWhite,
                                   Color::Clear(), engine::HAlign::Left);
+    stat.statNameText->fitToWidth = true;
     SceneObject& track = S::Element(row, "Track", {0, 0}, {232, 14}, {0, 4}, {0, 0});
     Picture(track, &Kept("cardTrack", [] { return S::Panel("cardTrack", {232, 14}, 6, S::kOutline, 0); }));
     SceneObject& next = S::Element(track, "Next", {0, 0.5f}, {232, 14}, {0, 0}, {0, 0.5f});
@@ -292,10 +294,7 @@ void ItemElement::UpdateVisuals(const Item* item) {
         StatElement& row = *statsGroup[i];
         const int32_t amount = item->stats[i].statLevel + level;
         row.statAmountText->text = std::to_string(amount);
-        row.statNameText->text = std::string(DefinitionsManager::StatTypeName(item->stats[i].statType));
-        // The long percentage names shrink to stay on their line.
-        row.statNameText->style.fontSize =
-            std::clamp(250.0f / (0.64f * static_cast<float>(row.statNameText->text.size())), 13.0f, 22.0f);
+        TranslatedText::Set(*row.statNameText, DefinitionsManager::StatTypeLabel(item->stats[i].statType));
         Show(&row.object(), true);
         row.barToScale->localScale = {static_cast<float>(amount) / StatElement::kFullBarPoints, 1};
         row.upgradeBarToScale->localScale = {static_cast<float>(amount + 1) / StatElement::kFullBarPoints, 1};

@@ -6,6 +6,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -68,6 +69,12 @@ std::unique_ptr<Sprite> Star(float size) {
 
 LevelUpScreen::LevelUpScreen(LevelManager& levels) : levels_(&levels) {
     subscription_ = levels.newLevelChanged.Subscribe([this] { ApplyView(); });
+    // Back is the continue button: the rewards are already paid when the screen shows.
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!levels_->newLevelView.shown) return false;
+        levels_->ContinueFromNewLevel();
+        return true;
+    });
 }
 
 void LevelUpScreen::ApplyView() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
@@ -28,6 +29,7 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
     SceneObject& name = S::Element(row, "StatNameText", {0, 0.5f}, {300, 70}, {28, 2}, {0, 0.5f});
     self.statNameText = &S::Label(name, "", kNameFontSize, true, S::kOutline);
     self.statNameText->style.hAlign = engine::HAlign::Left;
+    self.statNameText->fitToWidth = true;  // the long names shrink to stay inside their column
 
     SceneObject& track = S::Element(row, "BarTrack", {0, 0.5f}, {kTrackWidth, 44}, {340, 2}, {0, 0.5f});
     auto& trackImage = track.AddBehaviour<ui::Image>();
@@ -47,19 +49,20 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
     self.statAmountText = &S::Label(amount, "0", 46, true, S::kOutline);
     self.statAmountText->style.hAlign = engine::HAlign::Right;
 
-    // The "+1" sits over the amount and is invisible until its clip plays.
-    SceneObject& plusOne = S::Element(row, "PlusOne", {1, 0.5f}, {110, 80}, {-70, 36}, {0.5f, 0.5f});
-    self.plusOneText = &S::Label(plusOne, "+1", 52, true, S::kGreen, S::kOutline);
+    // The "+1" sits between the bar and the amount, within the row's height even at its largest,
+    // and is invisible until its clip plays.
+    SceneObject& plusOne = S::Element(row, "PlusOne", {1, 0.5f}, {90, 70}, {-165, 0}, {0.5f, 0.5f});
+    self.plusOneText = &S::Label(plusOne, "+1", 44, true, S::kGreen, S::kOutline);
     auto& group = plusOne.AddBehaviour<ui::CanvasGroup>();
     group.alpha = 0;
     group.blocksRaycasts = false;
     auto& anim = plusOne.AddBehaviour<engine::Animator>();
     engine::AnimationClip pop;
     pop.name = std::string(kPlusOneClip);
-    pop.duration = 0.9f;
+    pop.duration = kPlusOneSeconds;
     pop.ease = engine::Ease::EaseOut;
-    pop.scale = engine::Tween<Vec2>{{0.5f, 0.5f}, {1.35f, 1.35f}};
-    pop.opacity = engine::Tween<float>{1, 0};
+    pop.scale = engine::Tween<Vec2>{{0.6f, 0.6f}, {1.2f, 1.2f}};
+    pop.opacity = engine::Tween<float>{2, 0};  // solid for the first half, then fading
     anim.AddClip(pop);
     anim.onOpacity = [&group](float a) { group.alpha = a; };
     self.plusOneAnim = &anim;
@@ -67,12 +70,7 @@ SceneObject& StatElement::Build(SceneObject& parent, const engine::Sprite* rowSp
 }
 
 void StatElement::UpgradeEffect(float delay, int32_t originalStatAmount, DefinitionsManager::Stat stat) {
-    if (statNameText) {
-        statNameText->text = std::string(DefinitionsManager::StatTypeName(stat.statType));
-        // The long percentage names shrink to stay inside their column.
-        const float fit = 390.0f / static_cast<float>(std::max<size_t>(statNameText->text.size(), 1));
-        statNameText->style.fontSize = std::clamp(fit, 16.0f, kNameFontSize);
-    }
+    if (statNameText) TranslatedText::Set(*statNameText, DefinitionsManager::StatTypeLabel(stat.statType));
     if (statAmountText) statAmountText->text = std::to_string(originalStatAmount);
     const float before = static_cast<float>(originalStatAmount) / kFullBarPoints;
     scaleAfterUpgrade = static_cast<float>(originalStatAmount + 1) / kFullBarPoints;

@@ -1,7 +1,7 @@
 #pragma once
 // One stat row of the upgrade screen: the stat's name, its amount, a bar (15 points fill it)
-// over a lighter bar showing the amount after the upgrade, and a "+1" that pops when the row
-// counts up.
+// over a lighter bar showing the amount after the upgrade, and a "+1" that pops between the bar
+// and the amount, inside its own row, when the row counts up.
 #include <cstdint>
 #include <string_view>
 
@@ -21,10 +21,12 @@ class StatElement : public engine::Behaviour {
 public:
     static constexpr float kFullBarPoints = 15;
     static constexpr float kCountUpSeconds = 0.25f;  // from the "+1" to the bar growing
+    // Shorter than the half second between two rows, so one row's "+1" is gone when the next pops.
+    static constexpr float kPlusOneSeconds = 0.45f;
     static constexpr std::string_view kPlusOneClip = "PlusOne";
     static constexpr float kRowWidth = 820;
     static constexpr float kRowHeight = 86;
-    static constexpr float kTrackWidth = 350;
+    static constexpr float kTrackWidth = 270;
     static constexpr float kNameFontSize = 34;
 
     // Builds a row under `parent`: `rowSprite` behind it, `trackSprite` behind the bars (either may

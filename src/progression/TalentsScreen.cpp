@@ -9,6 +9,7 @@
 #include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -95,17 +96,19 @@ std::unique_ptr<Sprite> Burst() {
     return s;
 }
 
-// A rounded bubble with a pointer down toward its slot.
-std::unique_ptr<Sprite> Bubble(Vec2 size) {
-    auto s = S::Panel("talentInfoBubble", size + Vec2{0, 28}, 26, S::kWhite, 6, 8);
+// A rounded bubble with a pointer toward its slot: down from a bubble over the slot, up from one
+// under it.
+std::unique_ptr<Sprite> Bubble(Vec2 size, bool pointsUp) {
+    auto s = S::Panel(pointsUp ? "talentInfoBubbleUp" : "talentInfoBubble", size + Vec2{0, 28}, 26, S::kWhite, 6, 8);
+    const float side = pointsUp ? -1.0f : 1.0f;  // which way the box moves to make room for the tip
     for (auto& shape : s->shapes) {
         shape.size.y -= 28;
-        shape.center.y += 14;
+        shape.center.y += 14 * side;
     }
-    const float bottom = -(size.y + 28) / 2 + 28 + 10;
+    const float base = side * (-(size.y + 28) / 2 + 28 + 10);
     engine::Shape tip;
     tip.kind = engine::Shape::Kind::Polygon;
-    tip.points = {{-24, bottom + 12}, {24, bottom + 12}, {0, bottom - 26}};
+    tip.points = {{-24, base + 12 * side}, {24, base + 12 * side}, {0, base - 26 * side}};
     tip.fill = S::kWhite;
     tip.outline = S::kOutline;
     tip.outlineWidth = 6;
@@ -113,7 +116,7 @@ std::unique_ptr<Sprite> Bubble(Vec2 size) {
     // Covers the seam where the tip meets the box.
     engine::Shape seam;
     seam.kind = engine::Shape::Kind::Rect;
-    seam.center = {-4, bottom + 18};
+    seam.center = {-4, base + 18 * side};
     seam.size = {44, 14};
     seam.fill = S::kWhite;
     s->shapes.push_back(seam);
@@ -147,6 +150,13 @@ engine::Animator& FadingAnimator(SceneObject& o) {
 TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
     viewSubscription_ = manager.viewChanged.Subscribe([this] { ApplyView(); });
     teaseSubscription_ = manager.teaseStepped.Subscribe([this](const TalentsManager::TeaseStep& s) { ShowStep(s); });
+    // A press anywhere but on a talent closes its bubble (a talent's own button toggles it).
+    pressSubscription_ = engine::ui::EventSystem::pressed.Subscribe([this](SceneObject* hit) {
+        for (const SceneObject* o = hit; o; o = o->parent())
+            for (TalentElement* slot : slots)
+                if (slot->slotImage && o == &slot->slotImage->object()) return;
+        ShowOnlyBubbleOf(nullptr);
+    });
     // Taken even while the roulette holds the screen open, so back never falls through to the menu.
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!manager_->view.open) return false;
@@ -199,8 +209,9 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
     const Sprite* counterSprite = keep(S::Disc("talentLevelCounter", 84, S::kWhite, 5, 6));
     const Sprite* lockBack = keep(S::Disc("talentLockShade", kTile - 8, S::kOutline.WithAlpha(0.55f), 0));
     const Sprite* padlock = keep(S::Padlock("talentPadlock"));
-    const Vec2 bubbleSize{360, 170};
-    const Sprite* bubble = keep(Bubble(bubbleSize));
+    const Vec2 bubbleSize{380, 200};
+    const Sprite* bubbleOver = keep(Bubble(bubbleSize, false));
+    const Sprite* bubbleUnder = keep(Bubble(bubbleSize, true));
 
     for (size_t i = 0; i < count; ++i) {
         const auto& talent = defs->talents[i];
@@ -231,8 +242,8 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         TalentsScreen* screenPtr = &self;
         press.onClick.AddListener([slotPtr, screenPtr] {
             // One bubble at a time: opening this one closes any other.
-            for (TalentElement* other : screenPtr->slots)
-                if (other != slotPtr) other->infoHolder->SetActive(false);
+            const bool wasOpen = slotPtr->infoHolder->activeSelf();
+            screenPtr->ShowOnlyBubbleOf(wasOpen ? slotPtr : nullptr);
             slotPtr->PressThisTalent();
         });
 
@@ -292,16 +303,22 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         effect.SetActive(false);
         slot.upgradeEffect = &effect;
 
-        // The bubble sits over the slot's tile, in the layer above all slots.
+        // The bubble sits in the layer above all slots: over a lower row's tile, under a top row's,
+        // so it never covers the header.
         const Vec2 slotCentre{x - 8, 20 + y};
+        const bool under = row == 0;
+        const Vec2 tileEdge{0, under ? tileAt.y - kTile / 2 - 8 : tileAt.y + kTile / 2 + 8};
         SceneObject& info = S::Element(infoLayer, "Info" + std::to_string(i), {0.5f, 0.5f}, bubbleSize + Vec2{0, 28},
-                                       slotCentre + Vec2{0, tileAt.y + kTile / 2 + 8}, {0.5f, 0});
-        info.AddBehaviour<ui::Image>().sprite = bubble;
+                                       slotCentre + tileEdge, {0.5f, under ? 1.0f : 0.0f});
+        info.AddBehaviour<ui::Image>().sprite = under ? bubbleUnder : bubbleOver;
+        const float boxTop = under ? -28.0f : 0.0f;  // the tip takes the top of a bubble under its slot
         slot.infoName =
-            &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, -18}, {0.5f, 1}),
+            &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, boxTop - 18}, {0.5f, 1}),
                       talent.name, 32, true, S::kOutline);
-        auto& desc = S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 96}, {-4, -68}, {0.5f, 1}),
-                              talent.desc, 25, false, S::kOutline.WithAlpha(0.8f));
+        slot.infoName->fitToWidth = true;  // the name grows a level ("... LVL 3")
+        auto& desc =
+            S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 120}, {-4, boxTop - 68}, {0.5f, 1}),
+                     talent.desc, 25, false, S::kOutline.WithAlpha(0.8f));
         desc.style.wrap = true;
         desc.style.vAlign = engine::VAlign::Top;
         slot.infoDesc = &desc;
@@ -412,7 +429,12 @@ void TalentsScreen::ShowStep(const TalentsManager::TeaseStep& step) {
     }
     slot.starAnimations->Play(TalentsManager::kUpgradeClip);
     slot.PlayUpgradeEffect();
-    if (step.showInfo) slot.infoHolder->SetActive(true);
+    if (step.showInfo) ShowOnlyBubbleOf(&slot);
+}
+
+void TalentsScreen::ShowOnlyBubbleOf(TalentElement* shown) {
+    for (TalentElement* slot : slots)
+        if (slot->infoHolder) slot->infoHolder->SetActive(slot == shown);
 }
 
 void TalentsScreen::Update(float /*dt*/) {

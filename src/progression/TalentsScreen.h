@@ -59,13 +59,16 @@ private:
     };
     void ApplyView();
     void ShowStep(const TalentsManager::TeaseStep& step);
+    // Opens `shown`'s bubble (none for null) and closes every other: one bubble at a time.
+    void ShowOnlyBubbleOf(TalentElement* shown);
     void ApplyCaptions();
 
     TalentsManager* manager_;
     engine::ui::Image* upgradeImage_ = nullptr;
     engine::Subscription viewSubscription_;
     engine::Subscription teaseSubscription_;
-    engine::Subscription backSubscription_;  // back closes the open screen
+    engine::Subscription backSubscription_;   // back closes the open screen
+    engine::Subscription pressSubscription_;  // a press elsewhere closes the open bubble
     std::vector<SlotDecor> decor_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

@@ -5,6 +5,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -36,6 +37,12 @@ constexpr int kRowsShown = 5;
 
 UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&collection) {
     subscription_ = collection.upgradeChanged.Subscribe([this] { ApplyView(); });
+    // Back closes the summary at once, counting or not: the upgrade is already made.
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!collection_->upgradeView.shown) return false;
+        collection_->CloseUpgradeScreen();
+        return true;
+    });
 }
 
 void UpgradeScreen::ApplyView() {
@@ -82,9 +89,9 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
         return self.sprites_.back().get();
     };
 
-    const Vec2 panelSize{1440, 860};
+    const Vec2 panelSize{1440, 920};  // room for continue inside, under the levels
     const S::PopUp popUp = S::MakePopUp(
-        screen, {"upgrade", panelSize, kOpenClip, 0.4f, 0.7f, {700, 140}, {-8, 56}, S::kGreen, 80}, self.sprites_);
+        screen, {"upgrade", panelSize, kOpenClip, 0.4f, 0.7f, {760, 150}, {-8, 60}, S::kGreen, 84}, self.sprites_);
     SceneObject& panel = *popUp.panel;
     self.openAnim = popUp.anim;
     self.titleText = popUp.title;
@@ -123,7 +130,7 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
     column.childAlignment = ui::ChildAlignment::UpperCenter;
 
     // Continue, hidden until the rows have counted up.
-    SceneObject& cont = S::Element(panel, "UpgradeScreenContinueButton", {0.5f, 0}, {440, 130}, {-8, -55}, {0.5f, 0});
+    SceneObject& cont = S::Element(panel, "UpgradeScreenContinueButton", {0.5f, 0}, {440, 130}, {-8, 36}, {0.5f, 0});
     auto& contImage = cont.AddBehaviour<ui::Image>();
     contImage.sprite = keep(S::Panel("upgradeContinue", {440, 130}, 36, S::kGreen, 8, 12));  // as the level-up screen's
     self.continueButton = &cont.AddBehaviour<ui::Button>();

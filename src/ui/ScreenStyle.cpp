@@ -4,15 +4,16 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Shapes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/Shapes.h"
 
 using engine::Color;
 using engine::SceneObject;
+using engine::Shapes;
 using engine::Sprite;
 using engine::Vec2;
 namespace ui = engine::ui;
@@ -101,15 +102,7 @@ std::unique_ptr<Sprite> ScreenStyle::Padlock(std::string name) {
     }
     shackle.points.push_back({-20, -6});
     s->shapes.push_back(shackle);
-    engine::Shape body;
-    body.kind = engine::Shape::Kind::Rect;
-    body.center = {0, -18};
-    body.size = {56, 42};
-    body.corner = 8;
-    body.fill = kSun;
-    body.outline = kOutline;
-    body.outlineWidth = 5;
-    s->shapes.push_back(body);
+    s->shapes.push_back(Shapes::Rect({0, -18}, {56, 42}, 8, kSun, kOutline, 5));
     s->shapes.push_back(Circle({0, -16}, 6, kOutline));
     return s;
 }

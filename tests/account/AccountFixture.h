@@ -3,14 +3,12 @@
 // database-backed sign-in in a data folder, and the managers the start-up calls. Two fixtures
 // built on the same folder one after the other are two launches of the game.
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -202,13 +200,14 @@ struct Game {
         for (int i = 0; i < n; ++i) Frame(dt);
     }
 
-    // Runs frames until `done` holds, letting the database worker answer in between. Frames of
-    // zero length keep game time still unless told otherwise.
+    // Runs frames until `done` holds. Before each frame the database worker finishes what it was
+    // asked, so its answers arrive at the start of that frame: maxFrames counts the game's steps,
+    // however busy the machine is. Frames of zero length keep game time still unless told otherwise.
     bool RunUntil(const std::function<bool()>& done, float dt = 0, int maxFrames = 20000) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
+            db->WaitForRequests();
             Frame(dt);
-            if (loop.continuations().empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return done();
     }

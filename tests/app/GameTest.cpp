@@ -5,13 +5,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
+#include "account/CloudManager.h"
+#include "account/LeaderboardScreen.h"
+#include "account/SettingsManager.h"
 #include "app/Game.h"
+#include "economy/SpinnerManager.h"
+#include "engine/ui/Text.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
 #include "match/PlayerScript.h"
@@ -306,4 +312,78 @@ TEST(GameTest, AHeadlessRunWhoseSavesFailOnAFullDiskSaysSoAndFails) {
     });
     if (!outcome.mounted) GTEST_SKIP() << outcome.why;
     EXPECT_EQ(outcome.report, "3|unsaved|said");
+}
+
+// A screenshot of a named screen shows that screen: a new player's first free spin, one of the
+// menu's errands, would put the wheel over it.
+TEST(GameTest, AScreenAskedForIsNotCoveredByTheMenusErrands) {
+    struct Case {
+        const char* screen;
+        const char* open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"talents", "", [] { return TalentsManager::instance->view.open; }},
+        {"settings", "", [] { return SettingsManager::instance->view.screenShown; }},
+        {"", "characters", [] { return CollectionManager::instance->collectionView.open; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + c.open);
+        TempDir dir;
+        auto options = HeadlessOptions(dir.path());
+        options.screen = c.screen;
+        options.openScreen = c.open;
+        options.seconds = 10;  // the menu is ready at 6 s: time enough for a spin
+        Game game(options);
+        std::string error;
+        ASSERT_TRUE(game.Start(error)) << error;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(game.Run(), 0);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(c.shown());
+        EXPECT_FALSE(SpinnerManager::instance->view().screenShown);
+        const auto economy = game.Summary()["economy"];
+        EXPECT_TRUE(economy["spins"].empty()) << economy.dump();
+        EXPECT_TRUE(economy["purchases"].empty()) << economy.dump();
+    }
+}
+
+// The month a run stores its winnings to and the month its board names are one, and they follow
+// the run's clock: a seeded run's whenever it is run, a set one across a month's end.
+TEST(GameTest, TheBoardNamesTheMonthTheRunStoresToByTheRunsClock) {
+    struct Case {
+        const char* clock;  // empty: the seeded run's own
+        const char* keyAtStart;
+        const char* keyLater;
+        const char* title;
+        const char* countdownStart;  // the time left in the shown month, as far as it is sure
+    };
+    const Case cases[] = {
+        {"", "202606", "202606", "June 2026", "29d "},
+        {"2026-06-30T23:59:50", "202606", "202607", "July 2026", "30d 23h"},
+        {"2027-12-31T23:59:55", "202712", "202801", "January 2028", "30d 23h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.clock ? c.clock : "seeded");
+        TempDir dir;
+        auto options = HeadlessOptions(dir.path());
+        options.clock = c.clock;
+        options.autopilot = false;  // stays on the menu
+        Game game(options);
+        std::string error;
+        ASSERT_TRUE(game.Start(error)) << error;
+        CloudManager& cloud = *game.parts().cloud;
+        EXPECT_EQ(cloud.GetServerDateKey(true), c.keyAtStart);
+        for (int i = 0; i < 15 * 60; ++i) game.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(cloud.IsLoaded());
+        EXPECT_EQ(cloud.GetServerDateKey(true), c.keyLater);
+
+        cloud.OpenLeaderboardScreen();
+        for (int i = 0; i < 70; ++i) game.Frame(1.0f / 60.0f);  // the read, and the next timers' tick
+        EXPECT_EQ(cloud.board.view.dateKey, c.keyLater);
+        auto* screen = game.scene().root().GetBehaviourInChildren<LeaderboardScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->monthText->text, c.title);
+        EXPECT_EQ(screen->timeLeftText->text.rfind(c.countdownStart, 0), 0u) << screen->timeLeftText->text;
+    }
 }

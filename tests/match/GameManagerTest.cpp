@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 
 namespace {
@@ -120,6 +121,38 @@ TEST(GameManagerTest, RespawnerBringsSixBotsAtOnceTheSeventhSoonAndTheLocalAfter
     // Counted down per physics step: the spawn lands in the frame of the 250th or 251st step.
     EXPECT_NEAR(localAt, 5.0f, 0.04f);
     EXPECT_TRUE(w.gm->localPlayer.alive);
+}
+
+TEST(GameManagerTest, TheSpectatingLabelNamesWhomTheCameraShowsWhileTheLocalPlayerIsOut) {
+    MatchWorld::Options options = Plain(3);
+    options.setup.withUi = true;
+    MatchWorld w(options);
+    auto shown = [&] { return w.gm->hud.spectating->activeInHierarchy(); };
+    auto followed = [&] { return w.gm->cameraObjectToFollow->GetBehaviour<PlayerScript>(); };
+    w.gm->StartGame();
+    w.RunSeconds(0.1f);
+    // Before the first spawn the camera follows a bot.
+    ASSERT_FALSE(followed()->myPlayer);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(w.gm->hud.spectatingNameText->text, followed()->attachedName);
+
+    w.RunSeconds(5.0f);
+    ASSERT_NE(w.LocalBody(), nullptr);
+    EXPECT_FALSE(shown()) << "the player's own fighter needs no label";
+
+    PlayerScript* killer = nullptr;
+    for (PlayerScript* b : w.gm->Bodies())
+        if (!b->myPlayer && b->object().activeSelf() && b != followed()) killer = b;
+    ASSERT_NE(killer, nullptr);
+    w.LocalBody()->object().SetActive(false);
+    w.gm->OnDeath(killer);
+    w.RunSeconds(0.1f);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(w.gm->hud.spectatingNameText->text, killer->attachedName);
+
+    killer->object().SetActive(false);  // the killer dies in turn: the camera shows nobody
+    w.RunSeconds(0.1f);
+    EXPECT_FALSE(shown());
 }
 
 TEST(GameManagerTest, CountdownStandsStillWhileAnAdvertIsShown) {

@@ -88,7 +88,7 @@ TEST(PlayerScriptStats, LocalPlayerIgnoresRosterLevelsAndFloorsTheFireInterval) 
     EXPECT_FLOAT_EQ(body.bbVelocty, 3.0f);
 }
 
-TEST(PlayerScriptReset, DifficultyTunesTheBotAndOnlyTheLocalBodyIsSolid) {
+TEST(PlayerScriptReset, DifficultyTunesTheBotAndOnlyTheLocalBodyBlocksFighters) {
     Arena arena;
     auto& bot = arena.Entry(true, 1.0f);
     auto& me = arena.Entry(false, 0);
@@ -103,8 +103,11 @@ TEST(PlayerScriptReset, DifficultyTunesTheBotAndOnlyTheLocalBodyIsSolid) {
     EXPECT_FLOAT_EQ(m.aimInterval, 0.04f);
     EXPECT_TRUE(b.botPlayer);
     EXPECT_FALSE(m.botPlayer);
-    EXPECT_FALSE(b.physicalCollider->enabled());
+    // Both stop at walls; only the local body stops other fighters.
+    EXPECT_TRUE(b.physicalCollider->enabled());
+    EXPECT_EQ(b.physicalCollider->category(), engine::ColliderCategory::WallsOnly);
     EXPECT_TRUE(m.physicalCollider->enabled());
+    EXPECT_EQ(m.physicalCollider->category(), engine::ColliderCategory::Fighter);
     EXPECT_FALSE(b.directionArrow->activeSelf());
     EXPECT_TRUE(m.directionArrow->activeSelf());
     EXPECT_FALSE(b.arrowLineHolder->activeSelf());
@@ -118,6 +121,13 @@ TEST(PlayerScriptReset, DifficultyTunesTheBotAndOnlyTheLocalBodyIsSolid) {
     ASSERT_EQ(again, &b);
     again->ResetPlayer(false, bot);
     EXPECT_FLOAT_EQ(again->fireRateCooldown, 0.123f);
+    // A bot's body taken for the local player blocks fighters again.
+    m.object().SetActive(false);
+    again->object().SetActive(false);
+    PlayerScript* mine = arena.gm->GetNewPlayer(true);
+    ASSERT_EQ(mine, &b);
+    mine->ResetPlayer(true, me);
+    EXPECT_EQ(mine->physicalCollider->category(), engine::ColliderCategory::Fighter);
 }
 
 struct PlayerScriptLocal : ::testing::Test {

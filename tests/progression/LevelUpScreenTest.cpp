@@ -2,6 +2,7 @@
 
 #include "LevelScreensFixture.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -115,6 +116,25 @@ TEST_F(LevelUpScreenTest, QueuedLevelsShowOneByOneOnLeavingAMatch) {
     EXPECT_EQ(Coins(), coins + 50);
     game.levels->CheckForNewLevels();  // nothing left: stays closed
     EXPECT_FALSE(Shown());
+}
+
+TEST_F(LevelUpScreenTest, BackStepsThroughTheQueuedLevelsThenLetsThePressPass) {
+    auto& back = engine::ui::BackRoute::Instance();
+    EXPECT_FALSE(back.Back()) << "a closed screen takes no press";
+    const int32_t coins = Coins();
+    ASSERT_TRUE(game.collection->ModifyAmount("Experience", 100));
+    ASSERT_TRUE(game.collection->ModifyAmount("Experience", 200));
+    game.levels->CheckForNewLevels();
+    ASSERT_EQ(screen->newLevelText->text, "2");
+
+    EXPECT_TRUE(back.Back());  // as continue: the next level shows and is paid
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(screen->newLevelText->text, "3");
+    EXPECT_EQ(Coins(), coins + 50);
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Coins(), coins + 50);
+    EXPECT_FALSE(back.Back());
 }
 
 TEST_F(LevelUpScreenTest, AGainAcrossSeveralLevelsPaysOnlyTheLast) {

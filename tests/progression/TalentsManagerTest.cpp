@@ -329,6 +329,56 @@ TEST_F(TalentsTest, ScreenShowsLevelsMaxAndThePriceOrTheLockedButton) {
     EXPECT_FALSE(talents->IsUpgradingInProgress());
 }
 
+TEST_F(TalentsTest, ABubbleOpensClearOfTheHeaderAndATapElsewhereClosesIt) {
+    engine::Input input;
+    game.scene.root().CreateChild("EventSystem").AddBehaviour<engine::ui::EventSystem>(&input);
+    auto tapAt = [&](engine::Vec2 at) {
+        input.InjectPointerDown(0, at);
+        game.Frame();
+        input.InjectPointerUp(0, at);
+        game.Frame();
+    };
+    auto tap = [&](const engine::SceneObject& o) { tapAt(engine::ui::RectTransform::CanvasRectOf(o).center()); };
+    auto open = [&] {
+        std::vector<int> out;
+        for (size_t i = 0; i < screen->slots.size(); ++i)
+            if (screen->slots[i]->infoHolder->activeSelf()) out.push_back(static_cast<int>(i));
+        return out;
+    };
+    talents->OpenTalentsScreen();
+    const engine::SceneObject& header = *screen->object().FindChild("Panel")->FindChild("Header");
+    const engine::Rect headerRect = engine::ui::RectTransform::CanvasRectOf(header);
+
+    tap(Slot(1)->slotImage->object());
+    EXPECT_EQ(open(), std::vector<int>{1});
+    for (TalentElement* slot : screen->slots) {
+        const engine::Rect bubble = engine::ui::RectTransform::CanvasRectOf(*slot->infoHolder);
+        EXPECT_GE(bubble.y, headerRect.y + headerRect.h) << "a bubble reaches into the header";
+    }
+    tap(Slot(2)->slotImage->object());
+    EXPECT_EQ(open(), std::vector<int>{2}) << "another talent swaps the bubble";
+    tap(header);
+    EXPECT_TRUE(open().empty()) << "a tap on the header closes it";
+    tap(Slot(2)->slotImage->object());
+    tap(Slot(2)->slotImage->object());
+    EXPECT_TRUE(open().empty()) << "its own talent closes it again";
+
+    // The tap that closes a bubble still presses what it lands on.
+    SetCoins(100);
+    tap(Slot(0)->slotImage->object());
+    ASSERT_EQ(open(), std::vector<int>{0});
+    tap(screen->upgradeButtonButton->object());
+    EXPECT_TRUE(talents->IsUpgradingInProgress());
+    EXPECT_TRUE(open().empty());
+
+    // A bubble opened during the roulette gives way to the landing's.
+    tap(Slot(3)->slotImage->object());
+    ASSERT_EQ(open(), std::vector<int>{3});
+    game.Frames(static_cast<int>(3.0f / Game::kFrame));
+    ASSERT_EQ(open().size(), 1u) << "one bubble at a time";
+    EXPECT_NE(open().front(), 3);
+}
+
 TEST_F(TalentsTest, BackClosesTheOpenScreenButNotWhileTheRouletteHoldsIt) {
     auto& back = engine::ui::BackRoute::Instance();
     talents->OpenTalentsScreen();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "LevelScreensFixture.h"
+#include "account/SettingsManager.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -61,7 +64,7 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     const struct {
         const char* name;
         int32_t from;
-    } expected[] = {{"FireRate", 5}, {"Range", 3}, {"MovementSpeed", 1}};
+    } expected[] = {{"FIRE RATE", 5}, {"RANGE", 3}, {"SPEED", 1}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i]->statNameText->text, expected[i].name);
         EXPECT_EQ(rows[i]->statAmountText->text, std::to_string(expected[i].from));
@@ -96,6 +99,85 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     EXPECT_FALSE(screen->object().activeSelf());
 }
 
+TEST_F(UpgradeScreenTest, PlusOnesPopOneAtATimeEachInsideItsRow) {
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    a.stats = {Stat{StatKind::FireRate, 1}, Stat{StatKind::Range, 1}, Stat{StatKind::Velocity, 1},
+               Stat{StatKind::MovementSpeed, 1}};
+    game.collection->UpgradeScreen(&a, 0, 1);
+    const std::vector<StatElement*> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    using engine::ui::RectTransform;
+    int framesWithAPlusOne = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        Advance(0.05f);
+        const float t = 0.05f * static_cast<float>(frame + 1);
+        int shown = 0;
+        for (StatElement* row : rows) {
+            const engine::SceneObject& plusOne = row->plusOneAnim->object();
+            if (plusOne.GetBehaviour<engine::ui::CanvasGroup>()->alpha <= 0.01f) continue;
+            ++shown;
+            const engine::Rect mark = RectTransform::CanvasRectOf(plusOne);
+            const engine::Rect band = RectTransform::CanvasRectOf(row->object());
+            EXPECT_GE(mark.y, band.y - 0.5f) << "at " << t << " s";
+            EXPECT_LE(mark.y + mark.h, band.y + band.h + 0.5f) << "at " << t << " s";
+        }
+        EXPECT_LE(shown, 1) << "two \"+1\" marks at " << t << " s";
+        framesWithAPlusOne += shown;
+    }
+    EXPECT_GE(framesWithAPlusOne, 4 * 6) << "every row's mark is seen for a while";
+}
+
+TEST_F(UpgradeScreenTest, StatNamesAreWordsInEitherLanguage) {
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    a.stats = {Stat{StatKind::FireRatePercentage, 1}, Stat{StatKind::BonusXp, 1}};
+    game.collection->UpgradeScreen(&a, 0, 1);
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Rows()[0]->statNameText->text, "FIRE RATE %");
+    SettingsManager::selectedLanguage = 1;
+    SettingsManager::languageChanged.Fire();
+    EXPECT_EQ(Rows()[0]->statNameText->text, "TULINOPEUS %") << "an open screen follows a language change";
+    EXPECT_EQ(Rows()[1]->statNameText->text, "LISÄ-XP");
+    SettingsManager::selectedLanguage = 0;
+    SettingsManager::languageChanged.Fire();
+    EXPECT_EQ(Rows()[1]->statNameText->text, "BONUS XP");
+    // Every stat has a word in both languages, none of them the stored name.
+    for (int i = 0; i < DefinitionsManager::kStatTypeCount; ++i) {
+        const auto type = static_cast<StatKind>(i);
+        const auto& label = DefinitionsManager::StatTypeLabel(type);
+        ASSERT_EQ(label.size(), 2u) << DefinitionsManager::StatTypeName(type);
+        for (const std::string& word : label) {
+            EXPECT_FALSE(word.empty());
+            EXPECT_NE(word, DefinitionsManager::StatTypeName(type));
+        }
+    }
+}
+
+TEST_F(UpgradeScreenTest, BackClosesTheSummaryCountingOrNot) {
+    auto& back = engine::ui::BackRoute::Instance();
+    EXPECT_FALSE(back.Back()) << "a closed screen takes no press";
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    a.stats = {Stat{StatKind::FireRate, 1}};
+    game.cloud->Write("Currency", 5000);
+    game.collection->UpgradeItem(&a);
+    ASSERT_TRUE(screen->object().activeSelf());
+    Advance(0.5f);  // still counting: the button is not shown yet
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(screen->object().activeSelf());
+    EXPECT_EQ(game.collection->ReadInventory(&a, "Level"), 1) << "the upgrade stays made";
+    Advance(3.0f);
+    EXPECT_FALSE(screen->object().activeSelf()) << "the stopped reveal does not reopen it";
+    EXPECT_FALSE(back.Back());
+
+    game.collection->UpgradeItem(&a);
+    Advance(3.0f);
+    ASSERT_TRUE(ButtonShown());
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(screen->object().activeSelf());
+}
+
 TEST_F(UpgradeScreenTest, AnItemWithoutStatsShowsTheButtonAfterTwoAndAQuarterSeconds) {
     game.defs->characters.push_back(Weapon("plain", Type::Character, 2, 0, &picture));
     const auto* plain = &game.defs->characters.back();
@@ -118,10 +200,31 @@ TEST_F(UpgradeScreenTest, RowsArePooledBetweenUpgrades) {
     game.collection->UpgradeScreen(&b, 0, 1);
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(screen->statsHolder->childCount(), 3u);
-    EXPECT_EQ(Rows()[0]->statNameText->text, "Velocity");
+    EXPECT_EQ(Rows()[0]->statNameText->text, "SHOT SPEED");
     Advance(3.0f);  // the first screen's waits were replaced, not added
     EXPECT_EQ(Rows()[0]->statAmountText->text, "10");
     EXPECT_TRUE(ButtonShown());
+}
+
+TEST_F(UpgradeScreenTest, ContinueSitsInsideThePanelClearOfTheLevelsAndTheRows) {
+    game.defs->weapons0 = {Weapon("a", Type::Weapon0, 0, 0, &picture)};
+    auto& a = game.defs->weapons0[0];
+    a.stats = {Stat{StatKind::FireRate, 1}, Stat{StatKind::Range, 1}, Stat{StatKind::Velocity, 1},
+               Stat{StatKind::MovementSpeed, 1}, Stat{StatKind::BonusCoins, 1}};
+    game.collection->UpgradeScreen(&a, 0, 1);
+    Advance(5.0f);
+    ASSERT_TRUE(ButtonShown());
+    using engine::ui::RectTransform;
+    const engine::SceneObject& panel = *screen->object().FindChild("Panel");
+    const engine::Rect button = RectTransform::CanvasRectOf(screen->continueButton->object());
+    const engine::Rect inside = RectTransform::CanvasRectOf(panel);
+    EXPECT_GE(button.y, inside.y);
+    EXPECT_LE(button.y + button.h, inside.y + inside.h) << "continue hangs over the panel's bottom edge";
+    auto overlaps = [](const engine::Rect& p, const engine::Rect& q) {
+        return p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+    };
+    EXPECT_FALSE(overlaps(button, RectTransform::CanvasRectOf(*panel.FindChild("Levels"))));
+    for (StatElement* row : Rows()) EXPECT_FALSE(overlaps(button, RectTransform::CanvasRectOf(row->object())));
 }
 
 TEST_F(UpgradeScreenTest, RendersAnAuthoredWeaponUpgrade) {

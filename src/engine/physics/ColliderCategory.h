@@ -12,6 +12,7 @@ enum class ColliderCategory : uint16_t {
     HitBox = 1 << 3,        // the part of a fighter that pellets hit
     DangerSensor = 1 << 4,  // a bot's warning zone, seen by ray casts only
     Pellet = 1 << 5,
+    WallsOnly = 1 << 6,  // a solid body that walls stop and everything else passes (a bot's)
 };
 
 constexpr uint16_t CategoryBits(ColliderCategory c) { return static_cast<uint16_t>(c); }
@@ -26,7 +27,7 @@ constexpr uint16_t CategoryMask(ColliderCategory c) {
                    CategoryBits(C::HitBox);
         case C::Wall:
             return CategoryBits(C::Default) | CategoryBits(C::Fighter) | CategoryBits(C::HitBox) |
-                   CategoryBits(C::Pellet);
+                   CategoryBits(C::Pellet) | CategoryBits(C::WallsOnly);
         case C::Fighter:
             return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter);
         case C::HitBox:
@@ -35,6 +36,8 @@ constexpr uint16_t CategoryMask(ColliderCategory c) {
             return 0;
         case C::Pellet:
             return CategoryBits(C::Wall) | CategoryBits(C::HitBox);
+        case C::WallsOnly:
+            return CategoryBits(C::Wall);
     }
     return 0;
 }
@@ -45,8 +48,9 @@ constexpr bool CategoriesTouch(ColliderCategory a, ColliderCategory b) {
 
 namespace detail {
 constexpr bool MasksAreSymmetric() {
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) {
+    constexpr int kCategories = 7;
+    for (int i = 0; i < kCategories; ++i)
+        for (int j = 0; j < kCategories; ++j) {
             auto a = static_cast<ColliderCategory>(1 << i), b = static_cast<ColliderCategory>(1 << j);
             if (((CategoryMask(a) & CategoryBits(b)) != 0) != ((CategoryMask(b) & CategoryBits(a)) != 0)) return false;
         }

@@ -139,6 +139,7 @@ void EventSystem::HandleDown(const PointerInput& in) {
     st.pressPosition = st.lastPosition = in.position;
     SceneObject* hit = Raycast(in.position, canvases_);
     st.overUi = hit != nullptr;
+    pressed.Fire(hit);
 
     // Focus follows presses: on a field it moves there, anywhere else it leaves.
     TextInput* field = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/input/Input.h"
 #include "engine/ui/PointerEvent.h"
 
@@ -24,6 +25,11 @@ class EventSystem : public Behaviour {
 public:
     explicit EventSystem(Input* input = nullptr) : input_(input) {}
     ~EventSystem() override;
+
+    // Every press, before any handler hears of it, with the element it landed on (null: none).
+    // What closes on a tap elsewhere listens here (it may hide elements, not destroy them); the
+    // press still goes on to its element.
+    static inline Event<SceneObject*> pressed;
 
     // Canvas pixels a pressed pointer must move before a drag begins (and its click is lost).
     float dragThreshold = 10;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Shapes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -16,52 +17,18 @@ namespace platform {
 using engine::Color;
 using engine::Rect;
 using engine::Shape;
+using engine::Shapes;
 using engine::Sprite;
 using engine::Vec2;
 
 namespace {
 
-constexpr Color kInk{0.106f, 0.106f, 0.165f, 1};
-constexpr Color kGold{1.0f, 0.824f, 0.247f, 1};
-constexpr Color kSky{0.247f, 0.62f, 0.961f, 1};
-constexpr float kPi = 3.14159265f;
-
-Shape Circle(Vec2 c, float r, Color fill, Color outline = Color::Clear(), float width = 0) {
-    Shape s;
-    s.kind = Shape::Kind::Circle;
-    s.center = c;
-    s.size = {r, r};
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = width;
-    return s;
-}
-
-Shape Box(Vec2 size, float corner, Color fill, Color outline = Color::Clear(), float width = 0) {
-    Shape s;
-    s.kind = Shape::Kind::Rect;
-    s.size = size;
-    s.corner = corner;
-    s.fill = fill;
-    s.outline = outline;
-    s.outlineWidth = width;
-    return s;
-}
-
-std::unique_ptr<Sprite> MakeSprite(const char* name, Vec2 size, std::vector<Shape> shapes) {
-    auto s = std::make_unique<Sprite>();
-    s->name = name;
-    s->size = size;
-    s->shapes = std::move(shapes);
-    return s;
-}
-
 // The promo itself, drawn from the advert's clock.
 class PromoGraphic : public engine::ui::Graphic {
 public:
-    PromoGraphic(const HouseAdverts& adverts, const Sprite& fighter, const Sprite& pellet, const Sprite& pill,
-                 const Sprite& ring)
-        : adverts_(adverts), fighter_(fighter), pellet_(pellet), pill_(pill), ring_(ring) {}
+    PromoGraphic(const HouseAdverts& adverts, const HouseAdvertDisplay::Colours& colours, const Sprite& fighter,
+                 const Sprite& pellet, const Sprite& pill, const Sprite& ring)
+        : adverts_(adverts), colours_(colours), fighter_(fighter), pellet_(pellet), pill_(pill), ring_(ring) {}
 
 protected:
     void OnPaint(engine::Painter& p, const Rect& r, Color) override {
@@ -78,10 +45,10 @@ protected:
         p.FillRect(floor, Color{0.36f, 0.62f, 0.42f, 1});
         for (float x = floor.x; x < floor.x + floor.w; x += 80) p.FillRect({x, floor.y, 3, floor.h}, {1, 1, 1, 0.12f});
         for (float y = floor.y; y < floor.y + floor.h; y += 80) p.FillRect({floor.x, y, floor.w, 3}, {1, 1, 1, 0.12f});
-        const Color colours[4] = {{1.0f, 0.353f, 0.373f, 1}, kSky, kGold, {0.298f, 0.851f, 0.392f, 1}};
+        const Color colours[4] = {colours_.coral, colours_.sky, colours_.gold, colours_.green};
         Vec2 at[4];
         for (int i = 0; i < 4; ++i) {
-            const float a = t * (0.9f + 0.2f * static_cast<float>(i)) + static_cast<float>(i) * kPi / 2;
+            const float a = t * (0.9f + 0.2f * static_cast<float>(i)) + static_cast<float>(i) * engine::kPi / 2;
             at[i] = {floor.center().x + std::cos(a) * floor.w * 0.32f, floor.center().y + std::sin(a) * floor.h * 0.3f};
         }
         for (int i = 0; i < 4; ++i) {
@@ -99,18 +66,18 @@ protected:
         engine::TextStyle title;
         title.fontSize = 150;
         title.bold = true;
-        title.color = kGold;
-        title.outline = kInk;
+        title.color = colours_.gold;
+        title.outline = colours_.ink;
         const float pop = 1 + 0.04f * std::sin(t * 4);
         p.DrawText("PELLET ARENA", {r.x, r.y + r.h * 0.06f, r.w, 180 * pop}, title);
         engine::TextStyle tag;
         tag.fontSize = 48;
         tag.bold = true;
-        tag.outline = kInk;
+        tag.outline = colours_.ink;
         p.DrawText("Eight fighters. One arena. How long is your streak?", {r.x, r.y + r.h * 0.24f, r.w, 70}, tag);
         const float w = 620 * pop, h = 150 * pop;
         const Rect button{r.center().x - w / 2, r.y + r.h * 0.83f, w, h};
-        p.DrawSprite(pill_, button, Color{0.298f, 0.851f, 0.392f, 1});
+        p.DrawSprite(pill_, button, colours_.green);
         engine::TextStyle cta = tag;
         cta.fontSize = 68;
         p.DrawText("PLAY FREE NOW", button, cta);
@@ -118,8 +85,8 @@ protected:
         // The "Ad" badge and the seconds left in a ring.
         engine::TextStyle small = tag;
         small.fontSize = 34;
-        p.DrawSprite(pill_, {r.x + 36, r.y + 34, 110, 64}, kGold);
-        small.color = kInk;
+        p.DrawSprite(pill_, {r.x + 36, r.y + 34, 110, 64}, colours_.gold);
+        small.color = colours_.ink;
         small.outline = Color::Clear();
         p.DrawText("Ad", {r.x + 36, r.y + 34, 110, 64}, small);
         const float left = adverts_.secondsLeft();
@@ -132,6 +99,7 @@ protected:
 
 private:
     const HouseAdverts& adverts_;
+    const HouseAdvertDisplay::Colours colours_;
     const Sprite& fighter_;
     const Sprite& pellet_;
     const Sprite& pill_;
@@ -146,7 +114,8 @@ engine::SceneObject& Node(engine::SceneObject& parent, const char* name) {
 
 }  // namespace
 
-HouseAdvertDisplay& HouseAdvertDisplay::Build(engine::SceneObject& parent, HouseAdverts& adverts) {
+HouseAdvertDisplay& HouseAdvertDisplay::Build(engine::SceneObject& parent, HouseAdverts& adverts,
+                                              const Colours& colours) {
     engine::SceneObject& root = parent.CreateChild("HouseAdvert");
     auto& self = root.AddBehaviour<HouseAdvertDisplay>(adverts);
     root.AddBehaviour<engine::ui::Canvas>().sortOrder = kSortOrder;
@@ -154,29 +123,28 @@ HouseAdvertDisplay& HouseAdvertDisplay::Build(engine::SceneObject& parent, House
         self.sprites_.push_back(std::move(s));
         return *self.sprites_.back();
     };
-    const Sprite& fighter =
-        keep(MakeSprite("advertFighter", {120, 120},
-                        {Circle({0, -6}, 52, {0, 0, 0, 0.3f}), Circle({0, 0}, 50, Color::White(), kInk, 7),
-                         Circle({16, 14}, 9, kInk), Circle({-14, 14}, 9, kInk)}));
-    const Sprite& pellet = keep(MakeSprite("advertPellet", {28, 28}, {Circle({0, 0}, 12, Color::White(), kInk, 3)}));
-    const Sprite& pill = keep(MakeSprite("advertPill", {620, 150}, {Box({612, 142}, 60, Color::White(), kInk, 8)}));
-    const Sprite& ring = keep(MakeSprite("advertRing", {110, 110}, {Circle({0, 0}, 50, {0, 0, 0, 0.55f}, kGold, 7)}));
-    const Sprite& cross = keep(MakeSprite("advertClose", {96, 96},
-                                          {Circle({0, 0}, 44, {0, 0, 0, 0.55f}, Color::White(), 6),
-                                           [] {
-                                               Shape s = Box({56, 12}, 6, Color::White());
-                                               s.rotation = 45;
-                                               return s;
-                                           }(),
-                                           [] {
-                                               Shape s = Box({56, 12}, 6, Color::White());
-                                               s.rotation = -45;
-                                               return s;
-                                           }()}));
+    const Sprite& fighter = keep(Shapes::MakeSprite(
+        "advertFighter", {120, 120},
+        {Shapes::Circle({0, -6}, 52, {0, 0, 0, 0.3f}), Shapes::Circle({0, 0}, 50, Color::White(), colours.ink, 7),
+         Shapes::Circle({16, 14}, 9, colours.ink), Shapes::Circle({-14, 14}, 9, colours.ink)}));
+    const Sprite& pellet = keep(
+        Shapes::MakeSprite("advertPellet", {28, 28}, {Shapes::Circle({0, 0}, 12, Color::White(), colours.ink, 3)}));
+    const Sprite& pill = keep(Shapes::MakeSprite(
+        "advertPill", {620, 150}, {Shapes::Rect({0, 0}, {612, 142}, 60, Color::White(), colours.ink, 8)}));
+    const Sprite& ring = keep(
+        Shapes::MakeSprite("advertRing", {110, 110}, {Shapes::Circle({0, 0}, 50, {0, 0, 0, 0.55f}, colours.gold, 7)}));
+    auto bar = [](float rotation) {
+        Shape s = Shapes::Rect({0, 0}, {56, 12}, 6, Color::White());
+        s.rotation = rotation;
+        return s;
+    };
+    const Sprite& cross = keep(Shapes::MakeSprite(
+        "advertClose", {96, 96}, {Shapes::Circle({0, 0}, 44, {0, 0, 0, 0.55f}, Color::White(), 6), bar(45), bar(-45)}));
 
     engine::SceneObject& screen = Node(root, "AdvertScreen");
     screen.GetBehaviour<engine::ui::RectTransform>()->Stretch();
-    screen.AddBehaviour<PromoGraphic>(adverts, fighter, pellet, pill, ring);  // takes every press but the close
+    screen.AddBehaviour<PromoGraphic>(adverts, colours, fighter, pellet, pill,
+                                      ring);  // takes every press but the close
     engine::SceneObject& close = Node(screen, "CloseButton");
     close.GetBehaviour<engine::ui::RectTransform>()->Place({1, 1}, {96, 96}, {-60, -36}, {1, 1});
     auto& image = close.AddBehaviour<engine::ui::Image>();

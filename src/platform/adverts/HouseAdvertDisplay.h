@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -20,8 +21,17 @@ class HouseAdvertDisplay : public engine::Behaviour {
 public:
     static constexpr int kSortOrder = 200;  // over every screen of the game
 
+    // The game's colours the promo is drawn in, given by the game (its palette lives above us).
+    struct Colours {
+        engine::Color ink;   // outlines and dark text
+        engine::Color gold;  // the title, the badge, the ring
+        engine::Color sky;   // and the two below: the fighters
+        engine::Color coral;
+        engine::Color green;  // also the call to play
+    };
+
     // Builds the display under `parent` for `adverts` (which must outlive it).
-    static HouseAdvertDisplay& Build(engine::SceneObject& parent, HouseAdverts& adverts);
+    static HouseAdvertDisplay& Build(engine::SceneObject& parent, HouseAdverts& adverts, const Colours& colours);
 
     explicit HouseAdvertDisplay(HouseAdverts& adverts) : adverts_(&adverts) {}
     void Update(float dt) override;

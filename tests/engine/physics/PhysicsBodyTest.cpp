@@ -33,6 +33,21 @@ TEST_F(PhysicsBodyTest, WallStopsADynamicCircleAtAnySpeed) {
     }
 }
 
+TEST_F(PhysicsBodyTest, AWallsOnlyBodyPassesFightersAndStopsAtWalls) {
+    auto& bot = Mover("Bot", {0, 0}, {5, 0}, 0.5f, ColliderCategory::WallsOnly, false);
+    Static("Fighter", {4, 0}, ColliderShape::Circle(0.5f), ColliderCategory::Fighter, false);
+    Static("OtherBot", {6.5f, 0}, ColliderShape::Circle(0.5f), ColliderCategory::WallsOnly, false);
+    Wall("Wall", {10, 0}, {0.5f, 1.5f});
+    auto& rb = *bot.GetBehaviour<Rigidbody>();
+    for (int i = 0; i < 150; ++i) {
+        Run(1);
+        rb.SetVelocity({5, 0});
+    }
+    EXPECT_NEAR(bot.worldPosition().x, 9.0f, 0.02f) << "through the fighter and the other bot, onto the wall";
+    EXPECT_NEAR(bot.worldPosition().y, 0.0f, 1e-3f) << "nothing pushed it aside on the way";
+    EXPECT_TRUE(log.empty()) << "no trigger along the way";
+}
+
 TEST_F(PhysicsBodyTest, MovingTheObjectMovesItsBody) {
     for (BodyType type : {BodyType::Kinematic, BodyType::Dynamic}) {
         auto& o = Make("Mover", {0, 0});

@@ -25,6 +25,8 @@ const FilterCase kCases[] = {
     {"FighterPicksUpDefaultSensor", ColliderCategory::Fighter, false, ColliderCategory::Default, true, true},
     {"FighterIgnoresDangerSensor", ColliderCategory::Fighter, false, ColliderCategory::DangerSensor, true, false},
     {"HitBoxSeesDefaultSensor", ColliderCategory::HitBox, true, ColliderCategory::Default, true, true},
+    {"PelletIgnoresWallsOnlyBody", ColliderCategory::Pellet, true, ColliderCategory::WallsOnly, false, false},
+    {"WallsOnlyBodyIgnoresDefaultSensor", ColliderCategory::WallsOnly, false, ColliderCategory::Default, true, false},
     {"SolidAgainstSolidIsNoTrigger", ColliderCategory::Fighter, false, ColliderCategory::Wall, false, false},
 };
 }  // namespace

@@ -1,8 +1,6 @@
-#include "ui/Shapes.h"
+#include "engine/render/Shapes.h"
 
-using engine::Color;
-using engine::Shape;
-using engine::Vec2;
+namespace engine {
 
 Shape Shapes::Rect(Vec2 center, Vec2 size, float corner, Color fill, Color outline, float outlineWidth) {
     Shape s;
@@ -45,3 +43,13 @@ Shape Shapes::Line(std::vector<Vec2> points, float width, Color color) {
     s.fill = color;
     return s;
 }
+
+std::unique_ptr<Sprite> Shapes::MakeSprite(std::string name, Vec2 size, std::vector<Shape> shapes) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->size = size;
+    s->shapes = std::move(shapes);
+    return s;
+}
+
+}  // namespace engine
