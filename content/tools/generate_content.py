@@ -252,6 +252,57 @@ def portrait(skin, shirtc, hairc=None, hairstyle=None, hatc=None, hatstyle=None,
             sh.append(poly(arc(0, 0.12, 0.25, 0, 180, 10), hatc, ow=OWI))
     return spr([1, 1], sh)
 
+# Every name and description the player reads is written in English and Finnish: the game shows
+# the pair as [English, Finnish]. A text without its Finnish here stops the generator.
+FI = {
+ # characters
+ "Rookie": "Keltanokka", "Fresh in the arena and eager to prove it.": "Areenalla ensi kertaa ja innokas näyttämään.",
+ "Scout": "Tiedustelija", "Light on the feet, always first to the fight.": "Kevyt jaloistaan, aina ensimmäisenä kahakassa.",
+ "Brawler": "Tappelija", "Hits first, asks later.": "Lyö ensin, kysyy sitten.",
+ "Medic": "Ensihoitaja", "Patches you up, then takes you down.": "Paikkaa sinut kuntoon ja kaataa sitten.",
+ "Hiker": "Retkeilijä", "Knows every shortcut of every map.": "Tuntee jokaisen kartan jokaisen oikotien.",
+ "Punk": "Punkkari", "Loud hair, louder pellets.": "Äänekäs tukka, vielä äänekkäämmät kuulat.",
+ "Knight": "Ritari", "Old armour, new tricks.": "Vanha haarniska, uudet temput.",
+ "Pirate": "Merirosvo", "Sails the arena with a loyal parrot.": "Seilaa areenalla uskollisen papukaijansa kanssa.",
+ "Ninja": "Ninja", "Silent steps, sharp aim.": "Äänettömät askeleet, tarkka tähtäys.",
+ "Astronaut": "Astronautti", "Trained in zero gravity, deadly in full gravity.": "Koulutettu painottomuudessa, tappava painovoimassa.",
+ "Wizard": "Velho", "Turns pellets into sparks and rivals into toads.": "Muuttaa kuulat kipinöiksi ja kilpailijat konniksi.",
+ "Monarch": "Hallitsija", "Rules the arena from the top of the board.": "Hallitsee areenaa tulostaulun kärjestä.",
+ "Club Legend": "Klubilegenda", "Only for club members: golden from head to toe.": "Vain klubin jäsenille: kultaa päästä varpaisiin.",
+ "Mascot": "Maskotti", "Retired after the first season.": "Jäi eläkkeelle ensimmäisen kauden jälkeen.",
+ # weapons
+ "Pea Shooter": "Hernepyssy", "Popper": "Paukkuri", "Six Pack": "Kuutonen", "Zapper": "Kipinöijä",
+ "Micro Buzz": "Minisurina", "Ray Pistol": "Sädepistooli", "Inferno": "Tulimyrsky", "Golden Pop": "Kultapaukku",
+ "Buzzer": "Surisija", "Hornet": "Herhiläinen", "Repeater": "Sarjatuli", "Stinger": "Piikki",
+ "Pulse Rifle": "Pulssikivääri", "Storm": "Myrsky", "Golden Buzz": "Kultasurina",
+ "Scatter": "Sirottaja", "Boomstick": "Paukkukeppi", "Blunderbuss": "Tromboni", "Thunder": "Ukkonen",
+ "Nova Burst": "Novaryöppy", "Hellfire": "Helvetintuli", "Golden Boom": "Kultajysäys",
+ "Marksman": "Tarkka-ampuja", "Longbow": "Pitkäjousi", "Railgun": "Raidetykki", "Minigun": "Minitykki",
+ "Sunbeam": "Auringonsäde", "Doombringer": "Tuomiontuoja", "Golden Rail": "Kultaraide",
+ "Reliable and light.": "Luotettava ja kevyt.", "Slow, hard-hitting rounds.": "Hitaita, kovaa iskeviä laukauksia.",
+ "Sprays pellets fast.": "Suihkuttaa kuulia nopeasti.", "Devastating up close.": "Tuhoisa lähietäisyydeltä.",
+ "Reaches across the arena.": "Yltää areenan poikki.", "Fast beams of light.": "Nopeita valonsäteitä.",
+ "Heavy, loud and relentless.": "Raskas, äänekäs ja armoton.",
+ # talents
+ "Quick Feet": "Nopeat jalat", "Run 1% faster per level.": "Juokset 1 % nopeammin joka tasolla.",
+ "Trigger Finger": "Liipaisinsormi", "Shorten the time between shots by 1% per level.": "Laukausten väli lyhenee 1 % joka tasolla.",
+ "Strong Arm": "Vahva käsi", "Pellets fly 2% faster per level.": "Kuulat lentävät 2 % nopeammin joka tasolla.",
+ "Eagle Eye": "Kotkansilmä", "Pellets fly 2% farther per level.": "Kuulat lentävät 2 % pidemmälle joka tasolla.",
+ "Scholar": "Oppinut", "Earn extra experience for every kill.": "Lisää kokemusta jokaisesta tapposta.",
+ "Treasure Hunter": "Aarteenetsijä", "Earn extra coins for every kill.": "Lisää kolikoita jokaisesta tapposta.",
+ "Sprinter": "Pikajuoksija", "Run 2% faster per level.": "Juokset 2 % nopeammin joka tasolla.",
+ "Hair Trigger": "Herkkä liipaisin", "Shorten the time between shots by 2% per level.": "Laukausten väli lyhenee 2 % joka tasolla.",
+ "Hot Loads": "Tulikuulat", "Pellets fly 3% faster per level.": "Kuulat lentävät 3 % nopeammin joka tasolla.",
+ "Long Shot": "Kaukolaukaus", "Pellets fly 3% farther per level.": "Kuulat lentävät 3 % pidemmälle joka tasolla.",
+ "Marathon": "Maraton", "Run 3% faster per level, for seasoned runners.": "Juokset 3 % nopeammin joka tasolla, konkareille.",
+ "Lucky Streak": "Onnenputki", "Two extra coins per kill and level.": "Kaksi lisäkolikkoa tapolta joka tasolla.",
+ "Veteran": "Veteraani", "Two extra experience per kill and level.": "Kaksi lisäkokemusta tapolta joka tasolla.",
+ # maps
+ "Warehouse": "Varasto", "Courtyard": "Sisäpiha", "Ruins": "Rauniot",
+}
+def tr(text):
+    return [text, FI[text]]
+
 def hexf(c):
     c = c.lstrip("#")
     return [round(int(c[i:i + 2], 16) / 255, 3) for i in (0, 2, 4)] + [1.0]
@@ -316,7 +367,7 @@ def build_character(c, itemtype="Character"):
     bg = ["#ced4da", "#b7e4c7", "#a2d2ff", "#cdb4db", "#ffc97a", "#ff8f8f", "#ffe66d"][tier]
     ui[k + "Icon"] = portrait(skin, shirt, hairs[1] if hairs else None, hairs[0] if hairs else None, hats[1] if hats else None, hats[0] if hats else None, beardc, bg)
     item = {"itemId": cid, "itemType": itemtype, "tier": tier, "purchaseType": "FREE" if tier == 0 else ("SpecialCurrency" if tier < 6 else "FREE"),
-            "purchaseCost": [0, 25, 100, 250, 500, 1000, 0][tier], "name": name, "description": desc,
+            "purchaseCost": [0, 25, 100, 250, 500, 1000, 0][tier], "name": tr(name), "description": tr(desc),
             "stats": [{"statType": s, "statLevel": v} for s, v in stats], "upgradePrice": 0,
             "uiSprite": k + "Icon", "uiCharacterSprite": k + "Icon", "skinColor": hexf(skin),
             "connectedAtlas": atlas, "connectedUiAtlas": uiat, "customColor0": hexf(shirt),
@@ -403,7 +454,7 @@ for slot, lst in WEAPONS.items():
         ui[iconname] = gun_icon(kind, body, accent, TIER_BG[tier])
         out.append({"itemId": wid, "itemType": "Weapon%d" % slot, "tier": tier,
                     "purchaseType": "FREE" if tier == 0 else "SpecialCurrency", "purchaseCost": [0, 25, 100, 250, 500, 1000, 0][tier],
-                    "name": name, "description": {"pistol": "Reliable and light.", "revolver": "Slow, hard-hitting rounds.", "smg": "Sprays pellets fast.", "shotgun": "Devastating up close.", "rifle": "Reaches across the arena.", "laser": "Fast beams of light.", "heavy": "Heavy, loud and relentless."}[kind],
+                    "name": tr(name), "description": tr({"pistol": "Reliable and light.", "revolver": "Slow, hard-hitting rounds.", "smg": "Sprays pellets fast.", "shotgun": "Devastating up close.", "rifle": "Reaches across the arena.", "laser": "Fast beams of light.", "heavy": "Heavy, loud and relentless."}[kind]),
                     "stats": [{"statType": s, "statLevel": v} for s, v in stats], "upgradePrice": 0,
                     "uiSprite": iconname, "unlockLevelRequirement": req, "eligibleForStoreOffer": 0 < tier < 6,
                     "gunSound": "gunClub" if tier == 6 else SOUND[kind], "gunHoldAnim": HOLD[kind], "gunTopSprite": topname})
@@ -442,17 +493,17 @@ def talent_icon(symbol, col):
         sh += [poly([[-0.16, 0.36], [0, 0.08], [0.16, 0.36]], "#e63946", ow=OWI), circle([0, -0.08], 0.2, "#ffd60a", ow=OWI), poly(star(0, -0.08, 0.12, 0.05), "#fff3b0", outline=None)]
     return spr([1, 1], sh)
 TAL = [
- ("talentQuickFeet", "Quick Feet", "Move a little faster in every match.", "boot", "#3a86ff", "MovementSpeed", 1, 5, 0),
- ("talentTriggerFinger", "Trigger Finger", "Shoot a little faster.", "trigger", "#e63946", "FireRate", 1, 5, 0),
- ("talentStrongArm", "Strong Arm", "Pellets fly faster.", "arm", "#f77f00", "Velocity", 1, 5, 0),
- ("talentEagleEye", "Eagle Eye", "Pellets fly farther.", "eye", "#2a9d8f", "Range", 1, 5, 0),
+ ("talentQuickFeet", "Quick Feet", "Run 1% faster per level.", "boot", "#3a86ff", "MovementSpeedPercentage", 1, 5, 0),
+ ("talentTriggerFinger", "Trigger Finger", "Shorten the time between shots by 1% per level.", "trigger", "#e63946", "FireRatePercentage", -1, 5, 0),
+ ("talentStrongArm", "Strong Arm", "Pellets fly 2% faster per level.", "arm", "#f77f00", "VelocityPercentage", 2, 5, 0),
+ ("talentEagleEye", "Eagle Eye", "Pellets fly 2% farther per level.", "eye", "#2a9d8f", "RangePercentage", 2, 5, 0),
  ("talentScholar", "Scholar", "Earn extra experience for every kill.", "book", "#7209b7", "BonusXp", 1, 3, 3),
  ("talentTreasureHunter", "Treasure Hunter", "Earn extra coins for every kill.", "bag", "#bc6c25", "BonusCoins", 1, 3, 3),
  ("talentSprinter", "Sprinter", "Run 2% faster per level.", "wind", "#4cc9f0", "MovementSpeedPercentage", 2, 5, 6),
  ("talentHairTrigger", "Hair Trigger", "Shorten the time between shots by 2% per level.", "bolt", "#ef476f", "FireRatePercentage", -2, 5, 6),
  ("talentHotLoads", "Hot Loads", "Pellets fly 3% faster per level.", "flame", "#d62828", "VelocityPercentage", 3, 5, 10),
  ("talentLongShot", "Long Shot", "Pellets fly 3% farther per level.", "target", "#06d6a0", "RangePercentage", 3, 5, 10),
- ("talentMarathon", "Marathon", "Even more speed for seasoned runners.", "road", "#118ab2", "MovementSpeed", 1, 5, 15),
+ ("talentMarathon", "Marathon", "Run 3% faster per level, for seasoned runners.", "road", "#118ab2", "MovementSpeedPercentage", 3, 5, 15),
  ("talentLuckyStreak", "Lucky Streak", "Two extra coins per kill and level.", "clover", "#40916c", "BonusCoins", 2, 3, 20),
  ("talentVeteran", "Veteran", "Two extra experience per kill and level.", "medal", "#6a4c93", "BonusXp", 2, 3, 25),
 ]
@@ -460,7 +511,7 @@ talents = []
 for (tid, name, desc, sym, col, stat, per, mx, req) in TAL:
     icn = tid + "Icon"
     icons[icn] = talent_icon(sym, col)
-    talents.append({"talentId": tid, "name": name, "desc": desc, "talentImage": icn, "talentStat": stat,
+    talents.append({"talentId": tid, "name": tr(name), "desc": tr(desc), "talentImage": icn, "talentStat": stat,
                     "statsPerTalentLevel": per, "maxTalentLevel": mx, "talentColor": hexf(col), "talentCountRequirement": req})
 
 # ---------------------------------------------------------------- tiers and currency icons
@@ -511,19 +562,19 @@ def W(x, y, w, h, a=0):
     if a: d["angle"] = a
     return d
 maps = [
- {"name": "Warehouse", "floor": {"center": [0, 0], "size": [40, 40]}, "floorColor": "#d9c7a7", "gridColor": "#c9b693", "wallColor": "#8d6e63",
+ {"name": "Warehouse", "title": tr("Warehouse"), "floor": {"center": [0, 0], "size": [40, 40]}, "floorColor": "#d9c7a7", "gridColor": "#c9b693", "wallColor": "#8d6e63",
   "walls": boundary() + [
      W(-12, 12, 6, 2), W(12, 12, 6, 2), W(-12, -12, 6, 2), W(12, -12, 6, 2),
      W(0, 0, 4, 4), W(0, 9, 2, 5), W(0, -9, 2, 5), W(9, 0, 5, 2), W(-9, 0, 5, 2),
      W(-15, 4, 2, 2), W(15, -4, 2, 2), W(-5, 15, 2, 3), W(5, -15, 2, 3), W(6, 6, 1.5, 1.5, 45), W(-6, -6, 1.5, 1.5, 45)],
   "spawnPoints": [[-16, 16], [16, 16], [-16, -16], [16, -16], [0, 16], [0, -16], [-16, 0], [16, 0], [-6, 6], [6, -6]]},
- {"name": "Courtyard", "floor": {"center": [0, 0], "size": [40, 40]}, "floorColor": "#a7c957", "gridColor": "#97b84a", "wallColor": "#6c757d",
+ {"name": "Courtyard", "title": tr("Courtyard"), "floor": {"center": [0, 0], "size": [40, 40]}, "floorColor": "#a7c957", "gridColor": "#97b84a", "wallColor": "#6c757d",
   "walls": boundary() + [
      W(-6, 6, 3, 3, 45), W(6, 6, 3, 3, 45), W(-6, -6, 3, 3, 45), W(6, -6, 3, 3, 45),
      W(-14, 10, 1.2, 8), W(14, -10, 1.2, 8), W(10, 14, 8, 1.2), W(-10, -14, 8, 1.2),
      W(0, 13, 3, 1.2), W(0, -13, 3, 1.2), W(13, 3, 1.2, 3), W(-13, -3, 1.2, 3), W(-3, 0, 1, 1), W(3, 0, 1, 1)],
   "spawnPoints": [[0, 0], [-17, 17], [17, 17], [-17, -17], [17, -17], [0, 17], [0, -17], [17, 0], [-17, 0], [9, -3]]},
- {"name": "Ruins", "floor": {"center": [0, 0], "size": [40, 40]}, "floorColor": "#b5a18f", "gridColor": "#a39080", "wallColor": "#5e503f",
+ {"name": "Ruins", "title": tr("Ruins"), "floor": {"center": [0, 0], "size": [40, 40]}, "floorColor": "#b5a18f", "gridColor": "#a39080", "wallColor": "#5e503f",
   "walls": boundary() + [
      W(-8, 8, 10, 1.2, 30), W(8, -8, 10, 1.2, 30), W(8, 8, 1.2, 8, 20), W(-8, -8, 1.2, 8, 20),
      W(0, 0, 2.5, 2.5, 15), W(-15, 13, 3, 1.5), W(15, -13, 3, 1.5), W(-15, -13, 1.5, 3), W(15, 13, 1.5, 3),
@@ -533,7 +584,7 @@ maps = [
 
 def dump(path, doc):
     with open(os.path.join(OUT, path), "w") as f:
-        json.dump(doc, f, indent=1)
+        json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
 dump("characters.json", {"version": 1, "characters": characters, "inactiveItems": inactive})
 dump("weapons.json", dict({"version": 1}, **weapons))

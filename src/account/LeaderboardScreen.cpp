@@ -5,6 +5,7 @@
 #include "account/CloudManager.h"
 #include "account/LeaderboardElement.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/Animator.h"
@@ -145,6 +146,10 @@ LeaderboardScreen::LeaderboardScreen(CloudManager& cloud) : cloud_(&cloud) {
         ApplyView();
         Refresh();
     });
+    languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] {
+        ApplyView();
+        Refresh();
+    });
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!cloud_->board.view.screenShown) return false;
         cloud_->CloseLeaderboardScreen();
@@ -191,9 +196,9 @@ SceneObject& LeaderboardScreen::MakeRow(SceneObject& parent, bool ownRow) {
 
     SceneObject& tag = ScreenStyle::Element(row, "YourTag", {1, 0.5f}, {130, 56}, {-360, 2});
     tag.AddBehaviour<ui::Image>().sprite = tagSprite_;
-    captions_.push_back(&ScreenStyle::Label(ScreenStyle::Stretched(tag, "Label", 0, 0, 4, 4),
-                                            SettingsManager::Translate(kYou), 32, true, ScreenStyle::kWhite,
-                                            ScreenStyle::kOutline));
+    captions_.push_back(&TranslatedText::Set(ScreenStyle::Label(ScreenStyle::Stretched(tag, "Label", 0, 0, 4, 4), "",
+                                                                32, true, ScreenStyle::kWhite, ScreenStyle::kOutline),
+                                             kYou));
     element.yourTag = &tag;
 
     element.scoreText =
@@ -250,10 +255,10 @@ LeaderboardScreen& LeaderboardScreen::Build(SceneObject& canvasParent, CloudMana
         &ScreenStyle::Label(ScreenStyle::Element(header, "Title", {0, 0.5f}, {760, 100}, {160, 4}, {0, 0.5f}), "", 62,
                             true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Left);
     {
+        // Filled from the board's view (from "Loading.." on), which follows a language change itself.
         auto& count = ScreenStyle::Label(
-            ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}),
-            SettingsManager::Translate({"Loading..", "Ladataan.."}), 44, true, ScreenStyle::kWhite,
-            ScreenStyle::kOutline, engine::HAlign::Right);
+            ScreenStyle::Element(header, "MonthlyPlayerCountText", {1, 0.5f}, {420, 80}, {-200, 2}, {1, 0.5f}), "", 44,
+            true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right);
         self.playerCountText = &count;
     }
 

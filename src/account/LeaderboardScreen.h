@@ -68,6 +68,7 @@ private:
 
     CloudManager* cloud_;
     engine::Subscription subscription_;
+    engine::Subscription languageSubscription_;
     engine::Subscription backSubscription_;  // back closes the open board
     int loadsSeen_ = 0;
     int boardsSeen_ = 0;

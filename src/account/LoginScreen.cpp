@@ -2,6 +2,7 @@
 
 #include "account/CloudManager.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
@@ -147,9 +148,10 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
     bar.localScale = {view.loadingFraction, 1};
     // "Loading 50%": the figure says what it counts.
-    ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingCaption", {0.5f, 0.5f}, {500, 70}, {-262, -335}),
-                       SettingsManager::Translate(kLoadingCaption), 44, true, ScreenStyle::kWhite,
-                       ScreenStyle::kOutline, engine::HAlign::Right);
+    TranslatedText::Set(
+        ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingCaption", {0.5f, 0.5f}, {500, 70}, {-262, -335}), "",
+                           44, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Right),
+        kLoadingCaption);
     self.loadingPercentageText = &ScreenStyle::Label(
         ScreenStyle::Element(screen, "LoadingPercentageText", {0.5f, 0.5f}, {400, 70}, {212, -335}),
         view.loadingPercentageTextValue, 52, true, ScreenStyle::kWhite, ScreenStyle::kOutline, engine::HAlign::Left);
@@ -186,13 +188,14 @@ SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& clo
     SceneObject& card = ScreenStyle::Element(prompt, "Card", {0.5f, 0.5f}, cardSize, {0, -130});
     card.AddBehaviour<ui::Image>().sprite =
         keep(ScreenStyle::Panel("loginNameCard", cardSize, 40, ScreenStyle::kWhite, 8, 14));
-    ScreenStyle::Label(ScreenStyle::Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}),
-                       SettingsManager::Translate({"Choose your name", "Valitse nimesi"}), 60, true,
-                       ScreenStyle::kOutline);
-    ScreenStyle::Label(ScreenStyle::Element(card, "Hint", {0.5f, 1}, {960, 50}, {0, -142}, {0.5f, 1}),
-                       SettingsManager::Translate(
-                           {"Other players see it in the arena", "Muut pelaajat n\u00e4kev\u00e4t sen areenalla"}),
-                       32, false, ScreenStyle::kOutline.WithAlpha(0.7f));
+    TranslatedText::Set(
+        ScreenStyle::Label(ScreenStyle::Element(card, "Header", {0.5f, 1}, {960, 90}, {0, -56}, {0.5f, 1}), "", 60,
+                           true, ScreenStyle::kOutline),
+        {"Choose your name", "Valitse nimesi"});
+    TranslatedText::Set(
+        ScreenStyle::Label(ScreenStyle::Element(card, "Hint", {0.5f, 1}, {960, 50}, {0, -142}, {0.5f, 1}), "", 32,
+                           false, ScreenStyle::kOutline.WithAlpha(0.7f)),
+        {"Other players see it in the arena", "Muut pelaajat n\u00e4kev\u00e4t sen areenalla"});
 
     SceneObject& field = ScreenStyle::Element(card, "PlayerNameInput", {0.5f, 0.5f}, {800, 116}, {0, 0});
     field.AddBehaviour<ui::Image>().sprite =
@@ -212,9 +215,9 @@ SceneObject& LoginScreen::BuildNamePrompt(SceneObject& screen, CloudManager& clo
     SceneObject& confirm = ScreenStyle::Element(card, "ConfirmButton", {0.5f, 0}, {440, 124}, {0, 52}, {0.5f, 0});
     auto& confirmImage = confirm.AddBehaviour<ui::Image>();
     confirmImage.sprite = keep(ScreenStyle::Panel("loginConfirm", {440, 124}, 30, ScreenStyle::kGreen, 7, 10));
-    ScreenStyle::Label(ScreenStyle::Stretched(confirm, "Label", 0, 0, 10, 10),
-                       SettingsManager::Translate({"OK!", "OK!"}), 58, true, ScreenStyle::kWhite,
-                       ScreenStyle::kOutline);
+    TranslatedText::Set(ScreenStyle::Label(ScreenStyle::Stretched(confirm, "Label", 0, 0, 10, 10), "", 58, true,
+                                           ScreenStyle::kWhite, ScreenStyle::kOutline),
+                        {"OK!", "OK!"});
     auto& button = confirm.AddBehaviour<ui::Button>();
     button.targetGraphic = &confirmImage;
     button.SetInteractable(false);

@@ -15,11 +15,23 @@ namespace keys = DocumentKeys;
 
 namespace {
 const std::vector<std::string> kLoadingText{"Loading..", "Ladataan.."};
+const std::vector<std::string> kPlayers{" players", " pelaajaa"};
 }  // namespace
 
 MonthlyLeaderboard::MonthlyLeaderboard(const AccountServices& services, const PlayerDocument& document,
                                        ServerClock& clock, const Winnings& winnings)
-    : services_(services), document_(document), clock_(clock), winnings_(winnings) {}
+    : services_(services), document_(document), clock_(clock), winnings_(winnings) {
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
+        if (view.playerCountText.empty()) return;
+        view.playerCountText = PlayerCountText();
+        changed.Fire();
+    });
+}
+
+std::string MonthlyLeaderboard::PlayerCountText() const {
+    if (!view.answered || view.boardsShown == 0) return SettingsManager::Translate(kLoadingText);
+    return std::to_string(view.playerCount) + SettingsManager::Translate(kPlayers);
+}
 
 void MonthlyLeaderboard::OpenLeaderboardScreen() {
     clock_.SyncServerTime();  // for the next refresh and the runs after it
@@ -101,7 +113,7 @@ void MonthlyLeaderboard::ShowBoard(const std::string& dateKey, const Value& docu
         }
         view.current = current;
         view.playerCount = playerCount;
-        view.playerCountText = std::to_string(playerCount) + " players";
+        view.playerCountText = std::to_string(playerCount) + SettingsManager::Translate(kPlayers);
         view.rows = std::move(rows);
         view.ownRow = std::move(own);
         ++view.boardsShown;

@@ -58,11 +58,14 @@ public:
     bool fetchingScores = false;
 
 private:
+    // The header's text for the view as it stands, in the selected language.
+    std::string PlayerCountText() const;
     void ShowBoard(const std::string& dateKey, const Value& document, bool current);
 
     const AccountServices& services_;
     const PlayerDocument& document_;
     ServerClock& clock_;
     const Winnings& winnings_;
+    engine::Subscription languageSub_;  // a language change sets the header text again
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -69,6 +69,10 @@ ProfileScreen::ProfileScreen(CloudManager& cloud) : cloud_(&cloud) {
         ApplyView();
         Refresh();
     });
+    languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] {
+        ApplyView();
+        Refresh();
+    });
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!cloud_->profiles.view.screenShown) return false;
         cloud_->CloseProfileScreen();

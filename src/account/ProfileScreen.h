@@ -53,6 +53,7 @@ private:
 
     CloudManager* cloud_;
     engine::Subscription subscription_;
+    engine::Subscription languageSubscription_;
     engine::Subscription backSubscription_;  // back closes the open profile
     std::vector<engine::ui::Text*> captions_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;

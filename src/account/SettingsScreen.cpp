@@ -7,6 +7,7 @@
 #include "account/SettingsManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -52,6 +53,17 @@ ui::Text& AddButton(SceneObject& parent, const std::string& name, Vec2 anchor, V
 SettingsScreen::SettingsScreen(SettingsManager& settings) : settings_(&settings) {
     viewSubscription_ = settings.changed.Subscribe([this] { Refresh(); });
     languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] { Refresh(); });
+    // Back closes the rating pop-up first when it lies over the panel, then the panel.
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        const SettingsView& v = settings_->view;
+        if (v.rateScreenShown) {
+            settings_->CloseRateGameScreen();
+            return true;
+        }
+        if (!v.screenShown) return false;
+        settings_->CloseSettingsScreen();
+        return true;
+    });
 }
 
 SettingsScreen::~SettingsScreen() = default;

@@ -56,6 +56,7 @@ private:
     SettingsManager* settings_;
     engine::Subscription viewSubscription_;
     engine::Subscription languageSubscription_;
+    engine::Subscription backSubscription_;
     std::vector<Caption> captions_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

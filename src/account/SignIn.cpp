@@ -16,7 +16,18 @@
 #include "platform/db/DocumentDatabase.h"
 
 SignIn::SignIn(AccountServices& services, PlayerDocument& document, ServerClock& clock, engine::Behaviour& host)
-    : services_(services), document_(document), clock_(clock), host_(host) {}
+    : services_(services), document_(document), clock_(clock), host_(host) {
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
+        if (view.welcomeScreenTitleTextValue.empty()) return;
+        view.welcomeScreenTitleTextValue = WelcomeTitle();
+        changed.Fire();
+    });
+}
+
+std::string SignIn::WelcomeTitle() const {
+    return SettingsManager::Translate(welcomeBack_ ? std::vector<std::string>{"Welcome back!", "Tervetuloa takaisin!"}
+                                                   : std::vector<std::string>{"Welcome!", "Tervetuloa!"});
+}
 
 SignIn::~SignIn() {
     *alive_ = false;
@@ -27,10 +38,8 @@ void SignIn::Start() {
     ShowLoginScreen(true);
     ShowNamePrompt(false);
     ShowLoading(false);
-    if (services_.preferences && services_.preferences->HasKey("HasUsername"))
-        view.welcomeScreenTitleTextValue = SettingsManager::Translate({"Welcome back!", "Tervetuloa takaisin!"});
-    else
-        view.welcomeScreenTitleTextValue = SettingsManager::Translate({"Welcome!", "Tervetuloa!"});
+    welcomeBack_ = services_.preferences && services_.preferences->HasKey("HasUsername");
+    view.welcomeScreenTitleTextValue = WelcomeTitle();
     changed.Fire();
     if (services_.mAuth) {
         std::weak_ptr<bool> alive = alive_;

@@ -74,6 +74,7 @@ public:
     float loadRetrySeconds = 3.0f;
 
 private:
+    std::string WelcomeTitle() const;  // the title Start chose, in the selected language
     engine::Sequence EnterFromLoginScreenOrder();
     engine::Sequence RetryLoadYourUser();
     engine::Sequence RetryGuestLogin();
@@ -93,4 +94,6 @@ private:
     engine::SequenceHandle guestRetryHandle_;
     int authListener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool welcomeBack_ = false;
+    engine::Subscription languageSub_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A label that keeps its translation list and sets itself again whenever the language changes,
-// for texts a screen sets once when it is built (titles, captions, button labels).
+// for texts a screen sets once when it is built (titles, captions, button labels). A label filled
+// from a view later must not carry one: its list would come back at the next language change.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #include "app/MenuScreen.h"
 
+#include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
+
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -28,16 +31,18 @@ namespace {
 constexpr float kBackgroundTravel = 260;
 
 struct TabLook {
-    const char* label;
+    const char* name;  // of the section's and the tab's objects
+    std::vector<std::string> label;
     const char* symbol;  // content sprite, or "" for the play triangle
 };
-constexpr TabLook kTabs[MenuScreen::kSectionCount] = {{"STORE", "coinsPile"},
-                                                      {"ITEMS", "chrRookieIcon"},
-                                                      {"PLAY", ""},
-                                                      {"TALENTS", "talentQuickFeetIcon"},
-                                                      {"RANKS", "iconTrophy"}};
+const TabLook kTabs[MenuScreen::kSectionCount] = {{"STORE", {"STORE", "KAUPPA"}, "coinsPile"},
+                                                  {"ITEMS", {"ITEMS", "VARUSTEET"}, "chrRookieIcon"},
+                                                  {"PLAY", {"PLAY", "PELAA"}, ""},
+                                                  {"TALENTS", {"TALENTS", "KYVYT"}, "talentQuickFeetIcon"},
+                                                  {"RANKS", {"RANKS", "TULOKSET"}, "iconTrophy"}};
 // The items section is full with the loadout; the play section shows the arena.
-const char* const kTitles[MenuScreen::kSectionCount] = {"STORE", "", "", "TALENTS", "RANKS"};
+const std::vector<std::string> kTitles[MenuScreen::kSectionCount] = {
+    {"STORE", "KAUPPA"}, {}, {}, {"TALENTS", "KYVYT"}, {"RANKS", "TULOKSET"}};
 
 // Pellets scattered over a soft band: the backdrop that drifts behind the sections.
 std::unique_ptr<Sprite> Backdrop() {
@@ -92,6 +97,11 @@ MenuScreen& MenuScreen::Build(SceneObject& menuUi, const Deps& deps) {
     SceneObject& view = S::Stretched(root, "MenuView", 0, kTopBar, 0, 0);
     MenuSystem& menu = view.AddBehaviour<MenuSystem>();
     self.menu = &menu;
+    // The texts the sections fill from the game's state follow a language change at once.
+    self.languageSub_ = SettingsManager::languageChanged.Subscribe([&self] {
+        self.shownTalentUpgrades_ = -1;
+        self.RefreshSections();
+    });
     SceneObject& content = S::Stretched(view, "Content");
     menu.contentToMove = content.GetBehaviour<ui::RectTransform>();
     menu.backroundToMove = backdrop.GetBehaviour<ui::RectTransform>();
@@ -104,7 +114,7 @@ MenuScreen& MenuScreen::Build(SceneObject& menuUi, const Deps& deps) {
     });
 
     for (int i = 0; i < kSectionCount; ++i) {
-        SceneObject& body = self.BuildSection(content, std::string("Section") + kTabs[i].label, kTitles[i]);
+        SceneObject& body = self.BuildSection(content, std::string("Section") + kTabs[i].name, kTitles[i]);
         self.sections[static_cast<size_t>(i)] = body.parent();
         // Away from the arena the sections dim it, so their panels stand out.
         if (i != kPlay) {
@@ -126,7 +136,8 @@ MenuScreen& MenuScreen::Build(SceneObject& menuUi, const Deps& deps) {
     return self;
 }
 
-SceneObject& MenuScreen::BuildSection(SceneObject& content, const std::string& name, const std::string& title) {
+SceneObject& MenuScreen::BuildSection(SceneObject& content, const std::string& name,
+                                      const std::vector<std::string>& title) {
     SceneObject& section = S::Element(content, name, {0, 1}, {1920, 930});
     section.AddBehaviour<ui::CanvasGroup>();
     auto& element = section.AddBehaviour<MenuElement>();
@@ -134,8 +145,10 @@ SceneObject& MenuScreen::BuildSection(SceneObject& content, const std::string& n
     element.contentToScale = &body;
     element.contentToDisable = &body;
     if (!title.empty())
-        S::Label(S::Element(body, "Title", {0.5f, 1}, {900, 100}, {0, -10}, {0.5f, 1}), title, 76, true, S::kWhite,
-                 S::kOutline);
+        TranslatedText::Set(S::Label(S::Element(body, "Title", {0.5f, 1}, {900, 120}, {0, -4}, {0.5f, 1}), "", 76, true,
+                                     S::kWhite, S::kOutline),
+                            title)
+            .fitToWidth = true;
     return body;
 }
 
@@ -163,7 +176,7 @@ void MenuScreen::BuildTabBar(SceneObject& parent, const Deps& deps) {
     const int n = kSectionCount;
     for (int i = 0; i < n; ++i) {
         const int section = n - 1 - i;
-        SceneObject& tab = row.CreateChild(std::string("Tab") + kTabs[section].label);
+        SceneObject& tab = row.CreateChild(std::string("Tab") + kTabs[section].name);
         auto& trt = tab.AddBehaviour<ui::RectTransform>();
         const float fx = (static_cast<float>(section) + 0.5f) / static_cast<float>(n);
         trt.anchorMin = trt.anchorMax = {fx, 0.5f};
@@ -184,7 +197,8 @@ void MenuScreen::BuildTabBar(SceneObject& parent, const Deps& deps) {
         script.symbolCanvasGrp = &symbol.AddBehaviour<ui::CanvasGroup>();
         script.symbolToMove = symbol.GetBehaviour<ui::RectTransform>();
         SceneObject& label = S::Element(tab, "Label", {0.5f, 0.5f}, {280, 44}, {0, -30});
-        S::Label(label, kTabs[section].label, 34, true, S::kWhite, S::kOutline);
+        // Not shrunk to fit: the tab squeezes its label while it moves, and every label fits the tab.
+        TranslatedText::Set(S::Label(label, "", 34, true, S::kWhite, S::kOutline), kTabs[section].label);
         script.textToMove = label.GetBehaviour<ui::RectTransform>();
         MenuSystem* m = menu;
         tab.AddBehaviour<ui::Button>().onClick.AddListener([m, section] { m->TabPressed(section); });

@@ -83,11 +83,13 @@ private:
     void RefreshTalents();
 
     void BuildTabBar(engine::SceneObject& parent, const Deps& deps);
-    engine::SceneObject& BuildSection(engine::SceneObject& content, const std::string& name, const std::string& title);
+    engine::SceneObject& BuildSection(engine::SceneObject& content, const std::string& name,
+                                      const std::vector<std::string>& title);
 
     Deps deps_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
-    engine::Subscription sectionSub_;  // entering a section refreshes the badges
+    engine::Subscription sectionSub_;   // entering a section refreshes the badges
+    engine::Subscription languageSub_;  // a language change refreshes the filled texts
     int32_t shownTalentUpgrades_ = -1;
     float refreshClock_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "app/MenuScreen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Preferences.h"
@@ -30,13 +32,26 @@ namespace ui = engine::ui;
 using S = ScreenStyle;
 
 namespace {
+using List = std::vector<std::string>;
 constexpr Color kDim{0.36f, 0.4f, 0.5f, 1};
+const List kOpen{"OPEN", "AVAA"};
+const List kClass{"CLASS", "LUOKKA"};
+const List kBestStreak{"Best streak", "Paras putki"};
+const List kUpgrades{"upgrades", "parannusta"};
+
+// A one-line label in both languages that shrinks to its box when a language runs long.
+ui::Text& Caption(SceneObject& at, const List& texts, float size, bool bold, Color color,
+                  Color outline = Color::Clear(), engine::HAlign align = engine::HAlign::Center) {
+    ui::Text& text = TranslatedText::Set(S::Label(at, "", size, bold, color, outline, align), texts);
+    text.fitToWidth = true;
+    return text;
+}
 constexpr Vec2 kTile{560, 560};
 constexpr float kTalentRow = 112;
 
 // A big tile with a picture, a caption, a line under it and one button.
 ui::Button& Tile(MenuScreen& menu, SceneObject& parent, const std::string& name, Vec2 at, const engine::Sprite* picture,
-                 const std::string& caption, const std::string& line, const std::string& buttonText, Color face,
+                 const List& caption, const List& line, const List& buttonText, Color face,
                  ui::Text** lineText = nullptr) {
     SceneObject& tile = S::Element(parent, name, {0.5f, 0.5f}, kTile, at);
     tile.AddBehaviour<ui::Image>().sprite = menu.Keep(S::Panel(name + "Tile", kTile, 44, S::kWhite, 7, 12));
@@ -46,12 +61,15 @@ ui::Button& Tile(MenuScreen& menu, SceneObject& parent, const std::string& name,
     image.sprite = picture;
     image.preserveAspect = true;
     image.raycastTarget = false;
-    S::Label(S::Element(tile, "Caption", {0.5f, 1}, {520, 70}, {-6, -330}), caption, 50, true, S::kOutline);
-    auto& sub = S::Label(S::Element(tile, "Line", {0.5f, 1}, {500, 50}, {-6, -390}), line, 30, false, kDim);
+    Caption(S::Element(tile, "Caption", {0.5f, 1}, {520, 80}, {-6, -330}), caption, 50, true, S::kOutline);
+    // A line filled from the game's state is set again by its refresh, in the language of the moment.
+    SceneObject& lineAt = S::Element(tile, "Line", {0.5f, 1}, {500, 50}, {-6, -390});
+    ui::Text& sub = lineText ? S::Label(lineAt, "", 30, false, kDim) : Caption(lineAt, line, 30, false, kDim);
+    sub.fitToWidth = true;
     if (lineText) *lineText = &sub;
     SceneObject& button = S::Element(tile, "Button", {0.5f, 0}, {340, 110}, {-6, 84});
     button.AddBehaviour<ui::Image>().sprite = menu.Keep(S::Panel(name + "Button", {340, 110}, 30, face, 6, 6));
-    S::Label(S::Stretched(button, "Caption", 0, 0, 10, 10), buttonText, 44, true, S::kWhite, S::kOutline);
+    Caption(S::Stretched(button, "Caption", 0, 0, 10, 10), buttonText, 44, true, S::kWhite, S::kOutline);
     return button.AddBehaviour<ui::Button>();
 }
 }  // namespace
@@ -68,13 +86,14 @@ void MenuScreen::BuildStore(SceneObject& content, const Deps& deps) {
     const float xs[2] = {-320, 320};
     const char* const names[2] = {"ShopTile", "WheelTile"};
     const char* const pictures[2] = {"coinsPile", "gemsPile"};
-    const char* const captions[2] = {"SHOP", "PRIZE WHEEL"};
-    const char* const lines[2] = {"Coins, gems and energy", "A free spin every day"};
+    const List captions[2] = {{"SHOP", "KAUPPA"}, {"PRIZE WHEEL", "ONNENPYÖRÄ"}};
+    const List lines[2] = {{"Coins, gems and energy", "Kolikoita, timantteja ja energiaa"},
+                           {"A free spin every day", "Ilmainen pyöritys joka päivä"}};
     const Color faces[2] = {S::kGreen, S::kOrange};
     for (int i = 0; i < 2; ++i) {
         if (!doors[i]) continue;
         ui::Button& b = Tile(*this, entries, names[i], {xs[i], 0}, deps.sprite(pictures[i]), captions[i], lines[i],
-                             "OPEN", faces[i]);
+                             kOpen, faces[i]);
         b.onClick.AddListener(doors[i]);
         if (i == 1 && deps.badges)
             NotiBall::Build(b.object(), *deps.badges, NotiBallsManager::Badge::storeFreeSpinsNotiBall, {1, 1},
@@ -85,7 +104,7 @@ void MenuScreen::BuildStore(SceneObject& content, const Deps& deps) {
 void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
     SceneObject& play = S::Element(content, "PlayButton", {0.5f, 0}, {560, 180}, {0, 60}, {0.5f, 0});
     play.AddBehaviour<ui::Image>().sprite = Keep(S::Panel("menuPlay", {560, 180}, 50, S::kGreen, 8, 12));
-    S::Label(S::Stretched(play, "Caption", 0, 0, 12, 14), "PLAY", 96, true, S::kWhite, S::kOutline);
+    Caption(S::Stretched(play, "Caption", 0, 0, 12, 14), {"PLAY", "PELAA"}, 96, true, S::kWhite, S::kOutline);
     playButton = &play.AddBehaviour<ui::Button>();
     auto playHook = deps.play;
     playButton->onClick.AddListener([playHook] {
@@ -94,12 +113,13 @@ void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
     SceneObject& chip = S::Element(content, "ClassChip", {0.5f, 0}, {560, 70}, {0, 260}, {0.5f, 0});
     chip.AddBehaviour<ui::Image>().sprite =
         Keep(S::Panel("menuClassChip", {560, 70}, 30, S::kOutline.WithAlpha(0.75f), 0));
-    classChip = &S::Label(S::Stretched(chip, "Text"), "", 34, true, S::kWhite);
+    classChip = &S::Label(S::Stretched(chip, "Text", 16, 16, 0, 0), "", 34, true, S::kWhite);
+    classChip->fitToWidth = true;
 
     if (deps.openSettings) {
         SceneObject& settings = S::Element(content, "SettingsButton", {1, 1}, {420, 100}, {-30, -250}, {1, 1});
         settings.AddBehaviour<ui::Image>().sprite = Keep(S::Panel("menuSettings", {420, 100}, 36, S::kSky, 6));
-        S::Label(S::Stretched(settings, "Text"), "SETTINGS", 38, true, S::kWhite);
+        Caption(S::Stretched(settings, "Text", 12, 12, 0, 0), {"SETTINGS", "ASETUKSET"}, 38, true, S::kWhite);
         auto open = deps.openSettings;
         settings.AddBehaviour<ui::Button>().onClick.AddListener([open] { open(); });
     }
@@ -109,18 +129,19 @@ void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
     panel.AddBehaviour<ui::Image>().sprite =
         Keep(S::Panel("menuSound", {420, 210}, 36, S::kOutline.WithAlpha(0.8f), 0));
     struct Row {
-        const char* caption;
+        const char* name;
+        List caption;
         const char* key;
         ui::Toggle** toggle;
         void (AudioManager::*apply)();
     };
-    const Row rows[] = {{"SOUND", "AudioOn", &soundSwitch, &AudioManager::HandleAudioOnOff},
-                        {"MUSIC", "MusicOn", &musicSwitch, &AudioManager::HandleMusicOnOff}};
+    const Row rows[] = {{"SOUND", {"SOUND", "ÄÄNET"}, "AudioOn", &soundSwitch, &AudioManager::HandleAudioOnOff},
+                        {"MUSIC", {"MUSIC", "MUSIIKKI"}, "MusicOn", &musicSwitch, &AudioManager::HandleMusicOnOff}};
     for (size_t i = 0; i < 2; ++i) {
         const float y = -55 - 100 * static_cast<float>(i);
-        S::Label(S::Element(panel, rows[i].caption, {0, 1}, {200, 60}, {30, y}, {0, 0.5f}), rows[i].caption, 38, true,
-                 S::kWhite, Color::Clear(), engine::HAlign::Left);
-        ui::Toggle& toggle = ToggleScript::Build(panel, std::string(rows[i].caption) + "Switch", {1, 1}, {-110, y});
+        Caption(S::Element(panel, rows[i].name, {0, 1}, {190, 60}, {30, y}, {0, 0.5f}), rows[i].caption, 34, true,
+                S::kWhite, Color::Clear(), engine::HAlign::Left);
+        ui::Toggle& toggle = ToggleScript::Build(panel, std::string(rows[i].name) + "Switch", {1, 1}, {-110, y});
         *rows[i].toggle = &toggle;
         engine::Preferences* prefs = deps.preferences;
         AudioManager* audio = deps.audio;
@@ -135,8 +156,8 @@ void MenuScreen::BuildPlay(SceneObject& content, const Deps& deps) {
 
 void MenuScreen::BuildTalents(SceneObject& content, const Deps& deps) {
     TalentsManager* talents = deps.talents;
-    ui::Button& open = Tile(*this, content, "TalentsTile", {-440, -40}, deps.sprite("talentLuckyStreakIcon"), "TALENTS",
-                            "", "OPEN", S::kSky, &talentsProgress);
+    ui::Button& open = Tile(*this, content, "TalentsTile", {-440, -40}, deps.sprite("talentLuckyStreakIcon"),
+                            {"TALENTS", "KYVYT"}, {}, kOpen, S::kSky, &talentsProgress);
     open.onClick.AddListener([talents] {
         if (talents) talents->OpenTalentsScreen();
     });
@@ -171,10 +192,14 @@ void MenuScreen::BuildTalents(SceneObject& content, const Deps& deps) {
         iconImage.sprite = t.talentImage;
         iconImage.preserveAspect = true;
         iconImage.raycastTarget = false;
-        S::Label(S::Element(row, "Name", {0, 1}, {520, 50}, {128, -30}, {0, 0.5f}), t.name, 34, true, S::kOutline,
-                 Color::Clear(), engine::HAlign::Left);
-        S::Label(S::Element(row, "Desc", {0, 0}, {560, 40}, {128, 30}, {0, 0.5f}), t.desc, 26, false, kDim,
-                 Color::Clear(), engine::HAlign::Left);
+        TranslatedText::Set(S::Label(S::Element(row, "Name", {0, 1}, {520, 50}, {128, -30}, {0, 0.5f}), "", 34, true,
+                                     S::kOutline, Color::Clear(), engine::HAlign::Left),
+                            t.name)
+            .fitToWidth = true;
+        TranslatedText::Set(S::Label(S::Element(row, "Desc", {0, 0}, {560, 40}, {128, 30}, {0, 0.5f}), "", 26, false,
+                                     kDim, Color::Clear(), engine::HAlign::Left),
+                            t.desc)
+            .fitToWidth = true;
         S::Label(S::Element(row, "Level", {1, 0.5f}, {170, 70}, {-20, 0}, {1, 0.5f}), "", 38, true, S::kSky,
                  Color::Clear(), engine::HAlign::Right);
     }
@@ -182,13 +207,13 @@ void MenuScreen::BuildTalents(SceneObject& content, const Deps& deps) {
 
 void MenuScreen::BuildRanks(SceneObject& content, const Deps& deps) {
     CloudManager* cloud = deps.cloud;
-    Tile(*this, content, "LeaderboardTile", {-320, -40}, deps.sprite("iconTrophy"), "LEADERBOARD", "This month's best",
-         "OPEN", S::kOrange)
+    Tile(*this, content, "LeaderboardTile", {-320, -40}, deps.sprite("iconTrophy"), {"LEADERBOARD", "TULOSTAULU"},
+         {"This month's best", "Kuukauden parhaat"}, kOpen, S::kOrange)
         .onClick.AddListener([cloud] {
             if (cloud) cloud->OpenLeaderboardScreen();
         });
-    Tile(*this, content, "ProfileTile", {320, -40}, deps.sprite("chrRookieIcon"), "PROFILE", "", "OPEN", S::kSky,
-         &ranksText)
+    Tile(*this, content, "ProfileTile", {320, -40}, deps.sprite("chrRookieIcon"), {"PROFILE", "PROFIILI"}, {}, kOpen,
+         S::kSky, &ranksText)
         .onClick.AddListener([cloud] {
             if (cloud) cloud->OpenYourProfile();
         });
@@ -203,12 +228,12 @@ void MenuScreen::RefreshSections() {
                            UtilitiesManager::HandleBigNumbers(cm->RequestAmount(DocumentKeys::kSpecialCurrency), true);
     if (classChip && cm) {
         const auto* character = cm->menuView.selected[0];
-        classChip->text = "CLASS " + std::to_string(cm->selectedClassCached + 1) + "  -  " +
-                          (character ? character->name : std::string());
+        classChip->text = SettingsManager::Translate(kClass) + " " + std::to_string(cm->selectedClassCached + 1) +
+                          "  -  " + (character ? SettingsManager::Translate(character->name) : std::string());
     }
     if (ranksText && deps_.cloud)
-        ranksText->text =
-            "Best streak " + std::to_string(deps_.cloud->GetStat(std::string(DocumentKeys::kStatLongestStreak)));
+        ranksText->text = SettingsManager::Translate(kBestStreak) + " " +
+                          std::to_string(deps_.cloud->GetStat(std::string(DocumentKeys::kStatLongestStreak)));
     // The switches follow their preferences, whoever changed them.
     if (deps_.preferences) {
         if (soundSwitch) soundSwitch->SetIsOn(deps_.preferences->GetInt("AudioOn", 0) == 1, false);
@@ -224,7 +249,8 @@ void MenuScreen::RefreshTalents() {
     if (made == shownTalentUpgrades_) return;
     shownTalentUpgrades_ = made;
     if (talentsProgress)
-        talentsProgress->text = std::to_string(made) + " / " + std::to_string(t->GetTotalUpgradesCount()) + " upgrades";
+        talentsProgress->text = std::to_string(made) + " / " + std::to_string(t->GetTotalUpgradesCount()) + " " +
+                                SettingsManager::Translate(kUpgrades);
     const auto& defs = DefinitionsManager::instance->talents;
     for (size_t i = 0; i < defs.size() && i < talentsList->childCount(); ++i) {
         SceneObject* level = talentsList->child(i)->FindChild("Level");

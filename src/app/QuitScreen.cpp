@@ -41,6 +41,10 @@ ui::Button& MakeButton(SceneObject& panel, std::string name, Vec2 at, engine::Co
 
 QuitScreen::QuitScreen(QuitPrompt& prompt) : prompt_(&prompt) {
     subscription_ = prompt.changed.Subscribe([this] { ApplyView(); });
+    languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] {
+        Update(0);  // its captions
+        ApplyView();
+    });
     backSubscription_ = ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!prompt_->view.open) return false;
         prompt_->Cancel();

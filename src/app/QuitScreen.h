@@ -41,6 +41,7 @@ private:
     engine::ui::Text* quitText_ = nullptr;
     engine::ui::Text* stayText_ = nullptr;
     engine::Subscription subscription_;
+    engine::Subscription languageSubscription_;
     engine::Subscription backSubscription_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/ContentError.h"
 #include "engine/core/Math.h"
@@ -91,6 +92,32 @@ struct ContentEntry {
     std::string StrOr(const nlohmann::json& obj, std::string_view key, std::string fallback) const {
         const nlohmann::json* v = Find(obj, key);
         return v ? ToStr(*v, key) : fallback;
+    }
+    // A text shown in both languages: the translation list ["English", "Finnish"]. A plain text,
+    // a missing language or a blank one is refused, naming which.
+    std::vector<std::string> ToTexts(const nlohmann::json& v, std::string_view key) const {
+        static constexpr const char* kLanguages[2] = {"English", "Finnish"};
+        if (v.is_string()) Fail(key, "expected [\"English\", \"Finnish\"]: the Finnish text is missing");
+        if (!v.is_array()) Fail(key, "expected [\"English\", \"Finnish\"]");
+        if (v.size() > 2) Fail(key, "expected two texts, English and Finnish, got " + std::to_string(v.size()));
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < 2; ++i) {
+            const std::string language = kLanguages[i];
+            if (i >= v.size()) Fail(key, "the " + language + " text is missing");
+            if (!v[i].is_string()) Fail(key, "the " + language + " text is not a text");
+            texts.push_back(v[i].get<std::string>());
+            if (texts.back().find_first_not_of(" \t\r\n") == std::string::npos)
+                Fail(key, "the " + language + " text is empty");
+        }
+        return texts;
+    }
+    std::vector<std::string> Texts(const nlohmann::json& obj, std::string_view key) const {
+        return ToTexts(Get(obj, key), key);
+    }
+    // Nothing when the entry has no such text.
+    std::vector<std::string> TextsOr(const nlohmann::json& obj, std::string_view key) const {
+        const nlohmann::json* v = Find(obj, key);
+        return v ? ToTexts(*v, key) : std::vector<std::string>{};
     }
     bool BoolOr(const nlohmann::json& obj, std::string_view key, bool fallback) const {
         const nlohmann::json* v = Find(obj, key);

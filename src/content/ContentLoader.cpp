@@ -253,8 +253,8 @@ private:
                            "maxTalentLevel", "talentColor", "talentCountRequirement"});
             TalentData d;
             d.talentId = c.StrOr(t, "talentId", "");
-            d.name = c.NonEmptyStr(t, "name");
-            d.desc = c.StrOr(t, "desc", "");
+            d.name = c.Texts(t, "name");
+            d.desc = c.TextsOr(t, "desc");
             d.talentImage = SpriteName(t, "talentImage", c);
             d.talentStat = c.Str(t, "talentStat");
             if (!Contains(TypeNames::kStatTypes, d.talentStat))
@@ -335,8 +335,8 @@ private:
         if (!Contains(ContentLoader::kPurchaseTypes, d.purchaseType))
             c.Fail("purchaseType", "unknown purchase type " + Ctx::Quote(d.purchaseType));
         d.purchaseCost = c.IntOr(it, "purchaseCost", 0);
-        d.name = c.NonEmptyStr(it, "name");
-        d.description = c.StrOr(it, "description", "");
+        d.name = c.Texts(it, "name");
+        d.description = c.TextsOr(it, "description");
         const json& stats = c.Array(it, "stats");
         for (size_t s = 0; s < stats.size(); ++s) {
             const Ctx sc = c.Index("stats", s);
@@ -512,11 +512,12 @@ private:
             const Ctx c = ctx.Index("maps", i);
             const json& m = list[i];
             c.RequireObject(m);
-            c.OnlyKeys(m, {"name", "floor", "floorColor", "gridColor", "wallColor", "walls", "spawnPoints"});
+            c.OnlyKeys(m, {"name", "title", "floor", "floorColor", "gridColor", "wallColor", "walls", "spawnPoints"});
             MapData d;
             d.name = c.NonEmptyStr(m, "name");
             for (const auto& other : content_.maps)
                 if (other.name == d.name) c.Fail("name", "duplicate map name " + Ctx::Quote(d.name));
+            d.title = c.Texts(m, "title");
             const json& floor = c.Get(m, "floor");
             const Ctx fc = c.At(".floor");
             fc.RequireObject(floor);

@@ -10,6 +10,9 @@
 
 #include "engine/core/Math.h"
 
+// A text shown to the player in both languages: English at index 0, Finnish at index 1.
+using TranslationList = std::vector<std::string>;
+
 struct StatData {
     std::string statType;  // one of ContentLoader::kStatTypeNames
     int32_t statLevel = 0;
@@ -21,8 +24,8 @@ struct ItemData {
     int32_t tier = 0;
     std::string purchaseType = "FREE";
     int32_t purchaseCost = 0;
-    std::string name;
-    std::string description;
+    TranslationList name;
+    TranslationList description;  // empty when the file gives none
     std::vector<StatData> stats;
     int32_t upgradePrice = 0;
     std::string uiSprite;
@@ -42,8 +45,8 @@ struct ItemData {
 
 struct TalentData {
     std::string talentId;
-    std::string name;
-    std::string desc;
+    TranslationList name;
+    TranslationList desc;  // empty when the file gives none
     std::string talentImage;
     std::string talentStat;
     int32_t statsPerTalentLevel = 0;
@@ -77,9 +80,9 @@ struct StoreItemData {
 // One product of the store's catalogue (content/store.json), in catalogue order.
 struct StoreProductData {
     std::string id;
-    std::string name;
+    TranslationList name;
     bool displayName = true;
-    std::string description;
+    TranslationList description;  // empty when the file gives none
     bool displayDesc = false;
     std::string productSprite;  // may be empty
     std::string slotSprite;     // may be empty: the card's default background
@@ -99,7 +102,8 @@ struct WallData {
 };
 
 struct MapData {
-    std::string name;
+    std::string name;       // names the map for --map and the summary
+    TranslationList title;  // what the player reads
     engine::Vec2 floorCenter;
     engine::Vec2 floorSize;
     engine::Color floorColor;

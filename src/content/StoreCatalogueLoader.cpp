@@ -68,9 +68,9 @@ std::vector<StoreProductData> LoadStoreCatalogue(const Ctx& ctx, const json& doc
         if (auto [it, fresh] = seen.emplace(d.id, i); !fresh)
             c.Fail("id",
                    "duplicate product id " + Quote(d.id) + " (first in products[" + std::to_string(it->second) + "])");
-        d.name = c.StrOr(p, "name", "");
+        d.name = c.Texts(p, "name");
         d.displayName = c.BoolOr(p, "displayName", true);
-        d.description = c.StrOr(p, "description", "");
+        d.description = c.TextsOr(p, "description");
         d.displayDesc = c.BoolOr(p, "displayDesc", false);
         d.productSprite = c.StrOr(p, "productSprite", "");
         CheckSprite(c, spriteNames, "productSprite", d.productSprite);

@@ -2,6 +2,7 @@
 
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/AdsManager.h"
 #include "economy/EconomyLook.h"
 #include "economy/StoreManager.h"
@@ -77,31 +78,34 @@ AdConsentScreen& AdConsentScreen::Build(SceneObject& parent, StoreManager& store
     auto& self = screen.AddBehaviour<AdConsentScreen>(store);
     S::PopUpLook look{"consent", {1000, 620}, "ConsentPop", 0.3f, 0.75f, {720, 120}, {0, 60}, S::kSky, 60};
     const S::PopUp pop = S::MakePopUp(screen, look, self.sprites_);
-    pop.title->text = SettingsManager::Translate(kTitle);
+    TranslatedText::Set(*pop.title, kTitle);
     self.sprites_.push_back(Film());
     auto& film = S::Element(*pop.panel, "Film", {0.5f, 1}, {200, 150}, {-4, -110}, {0.5f, 1}).AddBehaviour<ui::Image>();
     film.sprite = self.sprites_.back().get();
     film.raycastTarget = false;
-    S::Label(S::Element(*pop.panel, "Body", {0.5f, 1}, {900, 56}, {-4, -278}, {0.5f, 1}),
-             SettingsManager::Translate(kBody), 40, false, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(*pop.panel, "Body", {0.5f, 1}, {900, 56}, {-4, -278}, {0.5f, 1}), "", 40,
+                                 false, S::kOutline),
+                        kBody);
     self.rewardText = &S::Label(S::Element(*pop.panel, "Reward", {0.5f, 1}, {900, 70}, {-4, -336}, {0.5f, 1}), "", 52,
                                 true, S::kSun, S::kOutline);
 
     StoreManager* st = &store;
-    auto button = [&](const char* name, float x, engine::Color color, const std::string& caption) -> ui::Button& {
+    auto button = [&](const char* name, float x, engine::Color color,
+                      const std::vector<std::string>& caption) -> ui::Button& {
         SceneObject& o = S::Element(*pop.panel, name, {0.5f, 0}, {380, 130}, {x, 50}, {0.5f, 0});
         auto& image = o.AddBehaviour<ui::Image>();
         self.sprites_.push_back(S::Panel(std::string("consent") + name, {380, 130}, 40, color, 8, 12));
         image.sprite = self.sprites_.back().get();
-        S::Label(S::Stretched(o, "Caption", 0, 0, 12, 12), caption, 50, true, S::kWhite, S::kOutline);
+        TranslatedText::Set(S::Label(S::Stretched(o, "Caption", 0, 0, 12, 12), "", 50, true, S::kWhite, S::kOutline),
+                            caption)
+            .fitToWidth = true;
         auto& b = o.AddBehaviour<ui::Button>();
         b.targetGraphic = &image;
         return b;
     };
-    self.disagreeButton =
-        &button("Disagree", -214, engine::Color{0.62f, 0.66f, 0.74f, 1}, SettingsManager::Translate(kNo));
+    self.disagreeButton = &button("Disagree", -214, engine::Color{0.62f, 0.66f, 0.74f, 1}, kNo);
     self.disagreeButton->onClick.AddListener([st] { st->RewardedAdInfoDisagree(); });
-    self.agreeButton = &button("Agree", 206, S::kGreen, SettingsManager::Translate(kWatch));
+    self.agreeButton = &button("Agree", 206, S::kGreen, kWatch);
     self.agreeButton->onClick.AddListener([st] { st->RewardedAdInfoAgree(); });
 
     engine::Animator* anim = pop.anim;
@@ -121,8 +125,9 @@ AdShowingScreen& AdShowingScreen::Build(SceneObject& parent, AdsManager& ads) {
     SceneObject& screen = S::BeginScreen(parent, "AdShowingScreen", kSortOrder, "AdShowingCanvas");
     auto& self = screen.AddBehaviour<AdShowingScreen>(ads);
     screen.AddBehaviour<ui::Image>().color = S::kOutline.WithAlpha(0.85f);
-    S::Label(S::Element(screen, "Loading", {0.5f, 0.5f}, {1000, 90}, {0, 80}), SettingsManager::Translate(kLoading), 60,
-             true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(screen, "Loading", {0.5f, 0.5f}, {1000, 90}, {0, 80}), "", 60, true,
+                                 S::kWhite, S::kOutline),
+                        kLoading);
     self.sprites_.push_back(S::Disc("adLoadingDot", 40, S::kSun, 5));
     S::BusyDots(screen, "Busy", {0.5f, 0.5f}, {0, -30}, self.sprites_.back().get());
     self.sub_ = ads.viewChanged.Subscribe([&self] { self.Redraw(); });

@@ -4,6 +4,7 @@
 
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
 #include "economy/EconomyLook.h"
@@ -119,7 +120,7 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
     self.shortcuts = &shortcutsRoot;
     SpinnerManager* sp = &spinners;
     const Sprite* wheelIcon = icons.wheel ? icons.wheel : keep(WheelIcon());
-    auto shortcut = [&](const char* name, float y, const Sprite* icon, const std::string& caption,
+    auto shortcut = [&](const char* name, float y, const Sprite* icon, const std::vector<std::string>& caption,
                         engine::Color color) -> SceneObject& {
         SceneObject& o = S::Element(shortcutsRoot, name, {0, 0.5f}, {200, 200}, {40, y}, {0, 0.5f});
         auto& disc = o.AddBehaviour<ui::Image>();
@@ -128,20 +129,23 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
         pic.sprite = icon;
         pic.preserveAspect = true;
         pic.raycastTarget = false;
-        S::Label(S::Element(o, "Caption", {0.5f, 0}, {220, 50}, {-4, 10}, {0.5f, 0}), caption, 36, true, S::kWhite,
-                 S::kOutline);
+        TranslatedText::Set(S::Label(S::Element(o, "Caption", {0.5f, 0}, {220, 50}, {-4, 10}, {0.5f, 0}), "", 36, true,
+                                     S::kWhite, S::kOutline),
+                            caption)
+            .fitToWidth = true;
         auto& button = o.AddBehaviour<ui::Button>();
         button.targetGraphic = &disc;
         return o;
     };
-    self.storeButton = &shortcut("StoreButton", 160, icons.store, SettingsManager::Translate(kStore), S::kOrange);
+    self.storeButton = &shortcut("StoreButton", 160, icons.store, kStore, S::kOrange);
     self.storeButton->GetBehaviour<ui::Button>()->onClick.AddListener([st] { st->OpenStore(); });
-    self.wheelButton = &shortcut("WheelButton", -70, wheelIcon, SettingsManager::Translate(kWheel), S::kCoral);
+    self.wheelButton = &shortcut("WheelButton", -70, wheelIcon, kWheel, S::kCoral);
     self.wheelButton->GetBehaviour<ui::Button>()->onClick.AddListener([sp] { sp->OpenSpinnerScreen(false); });
     SceneObject& badge = S::Element(*self.wheelButton, "FreeBadge", {1, 1}, {150, 56}, {40, 0}, {1, 1});
     badge.AddBehaviour<ui::Image>().sprite = keep(S::Panel("freeSpinBadge", {150, 56}, 24, S::kGreen, 5, 5));
-    S::Label(S::Stretched(badge, "Text", 0, 0, 6, 6), SettingsManager::Translate(EconomyLook::kFree), 30, true,
-             S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(badge, "Text", 0, 0, 6, 6), "", 30, true, S::kWhite, S::kOutline),
+                        EconomyLook::kFree)
+        .fitToWidth = true;
     auto& pulse = badge.AddBehaviour<engine::Animator>();
     engine::AnimationClip clip;
     clip.name = "Pulse";

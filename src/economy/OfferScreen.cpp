@@ -1,6 +1,7 @@
 #include "economy/OfferScreen.h"
 
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/EconomyLook.h"
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
@@ -32,8 +33,10 @@ OfferScreen& OfferScreen::Build(SceneObject& parent, StoreManager& store) {
     const S::PopUp pop = S::MakePopUp(screen, look, self.sprites_);
     self.offerScreenTitleText = pop.title;
     self.offerScreenContentHolder = &S::Element(*pop.panel, "Content", {0.5f, 0.5f}, {kCardStep * 4, 440}, {-4, -20});
-    self.emptyText = &S::Label(S::Element(*pop.panel, "Empty", {0.5f, 0.5f}, {1200, 120}, {-4, -10}),
-                               SettingsManager::Translate(kNothing), 44, true, S::kOutline);
+    self.emptyText = &TranslatedText::Set(
+        S::Label(S::Element(*pop.panel, "Empty", {0.5f, 0.5f}, {1200, 120}, {-4, -10}), "", 44, true, S::kOutline),
+        kNothing);
+    self.emptyText->style.wrap = true;  // the Finnish runs to two lines
     self.sprites_.push_back(EconomyLook::CloseSprite("offerClose"));
     StoreManager* st = &store;
     EconomyLook::CloseButton(*pop.panel, self.sprites_.back().get(), {1, 1}, {36, 36},

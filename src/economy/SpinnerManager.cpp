@@ -22,7 +22,18 @@ int64_t TimerAmount(const char* type) {
 }
 }  // namespace
 
-SpinnerManager::SpinnerManager() { instance = this; }
+SpinnerManager::SpinnerManager() {
+    instance = this;
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
+        if (view_.jackpotText.empty()) return;
+        view_.jackpotText = JackpotText();
+        viewChanged.Fire();
+    });
+}
+
+std::string SpinnerManager::JackpotText() const {
+    return SettingsManager::Translate(kWinUpTo) + std::to_string(cachedJackpot) + "<sprite=0>";
+}
 
 SpinnerManager::~SpinnerManager() {
     if (instance == this) instance = nullptr;
@@ -41,7 +52,7 @@ void SpinnerManager::UpdateSpinner() {
         landedSubscription_ = spinnerScreenSpinner->landed.Subscribe([this] { SpinLanded(); });
     }
     view_.rewards = spinnerRewards;
-    view_.jackpotText = SettingsManager::Translate(kWinUpTo) + std::to_string(cachedJackpot) + "<sprite=0>";
+    view_.jackpotText = JackpotText();
     viewChanged.Fire();
 }
 
@@ -65,7 +76,7 @@ void SpinnerManager::UpdateSpinnerScreen() {
 
 void SpinnerManager::UpdateStoreSpinnerInfo() {
     view_.storePanel = CurrentOffer();
-    view_.jackpotText = SettingsManager::Translate(kWinUpTo) + std::to_string(cachedJackpot) + "<sprite=0>";
+    view_.jackpotText = JackpotText();
     viewChanged.Fire();
 }
 

@@ -84,4 +84,6 @@ private:
 
     View view_;
     engine::Subscription landedSubscription_;
+    engine::Subscription languageSub_;  // a language change sets the jackpot text again
+    std::string JackpotText() const;
 };

@@ -2,6 +2,7 @@
 
 #include "account/DocumentKeys.h"
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/EconomyLook.h"
 #include "economy/PriceSlot.h"
 #include "economy/SpinnerManager.h"
@@ -46,8 +47,8 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     panel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelPanel", kPanel, 48, S::kPaper, 8, 16));
     SceneObject& ribbon = S::Element(panel, "Ribbon", {1, 1}, {600, 130}, {-140, 62}, {1, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelRibbon", {640, 130}, 36, S::kOrange, 8, 12));
-    S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), SettingsManager::Translate(EconomyLook::kPrizeWheel), 76,
-             true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(ribbon, "Title", 0, 0, 12, 12), "", 76, true, S::kWhite, S::kOutline),
+                        EconomyLook::kPrizeWheel);
 
     // The wheel, over a burst of rays.
     auto& rays = S::Element(panel, "Rays", {0, 0.5f}, {900, 900}, {440, -30}).AddBehaviour<ui::Image>();
@@ -61,38 +62,44 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     SceneObject& side = S::Element(panel, "Side", {1, 0.5f}, {560, 700}, {-360, -20});
     self.jackpotText = &S::Label(S::Element(side, "Jackpot", {0.5f, 1}, {620, 80}, {0, -10}, {0.5f, 1}), "", 54, true,
                                  S::kSun, S::kOutline);
-    S::Label(S::Element(side, "Rules", {0.5f, 1}, {620, 100}, {0, -92}, {0.5f, 1}), SettingsManager::Translate(kRules),
-             32, false, S::kOutline.WithAlpha(0.8f))
+    TranslatedText::Set(S::Label(S::Element(side, "Rules", {0.5f, 1}, {620, 100}, {0, -92}, {0.5f, 1}), "", 32, false,
+                                 S::kOutline.WithAlpha(0.8f)),
+                        kRules)
         .style.wrap = true;
     SceneObject& banner = S::Element(side, "PrizeBanner", {0.5f, 1}, {520, 200}, {0, -210}, {0.5f, 1});
     banner.AddBehaviour<ui::Image>().sprite = keep(S::Panel("wheelPrize", {520, 200}, 40, S::kWhite, 7, 10));
-    S::Label(S::Element(banner, "Caption", {0.5f, 1}, {480, 60}, {-4, -16}, {0.5f, 1}),
-             SettingsManager::Translate(kYouWon), 40, true, S::kOutline);
+    TranslatedText::Set(
+        S::Label(S::Element(banner, "Caption", {0.5f, 1}, {480, 60}, {-4, -16}, {0.5f, 1}), "", 40, true, S::kOutline),
+        kYouWon);
     self.prizeText = &S::Label(S::Element(banner, "Prize", {0.5f, 0}, {480, 100}, {-4, 24}, {0.5f, 0}), "", 72, true,
                                S::kSun, S::kOutline);
     banner.SetActive(false);
     self.prizeBanner = &banner;
 
-    self.goodLuck = &S::Label(S::Element(side, "GoodLuck", {0.5f, 0}, {560, 120}, {0, 80}, {0.5f, 0}),
-                              SettingsManager::Translate(kGoodLuck), 70, true, S::kCoral, S::kOutline)
-                         .object();
+    self.goodLuck =
+        &TranslatedText::Set(S::Label(S::Element(side, "GoodLuck", {0.5f, 0}, {560, 120}, {0, 80}, {0.5f, 0}), "", 70,
+                                      true, S::kCoral, S::kOutline),
+                             kGoodLuck)
+             .object();
     SceneObject& spin = S::Element(side, "SpinButton", {0.5f, 0}, {500, 250}, {0, 20}, {0.5f, 0});
     auto& spinImage = spin.AddBehaviour<ui::Image>();
     spinImage.sprite = keep(S::Panel("wheelSpinButton", {500, 250}, 56, S::kGreen, 8, 14));
-    S::Label(S::Element(spin, "Caption", {0.5f, 1}, {460, 110}, {-6, -24}, {0.5f, 1}),
-             SettingsManager::Translate(kSpin), 92, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(spin, "Caption", {0.5f, 1}, {460, 110}, {-6, -24}, {0.5f, 1}), "", 92, true,
+                                 S::kWhite, S::kOutline),
+                        kSpin);
     SceneObject& price = S::Element(spin, "Price", {0.5f, 0}, {380, 80}, {-6, 34}, {0.5f, 0});
     auto& slot = price.AddBehaviour<PriceSlot>();
     const Sprite* pill = keep(S::Panel("wheelPricePill", {380, 80}, 36, S::kOutline.WithAlpha(0.3f), 0));
-    auto pricePart = [&](const char* name, const std::string& caption) -> SceneObject& {
+    auto pricePart = [&](const char* name, const std::vector<std::string>& caption) -> SceneObject& {
         SceneObject& part = S::Stretched(price, name);
         part.AddBehaviour<ui::Image>().sprite = pill;
         part.GetBehaviour<ui::Image>()->raycastTarget = false;
-        S::Label(S::Stretched(part, "Text"), caption, 40, true, S::kSun, S::kOutline);
+        TranslatedText::Set(S::Label(S::Stretched(part, "Text"), "", 40, true, S::kSun, S::kOutline), caption)
+            .fitToWidth = true;
         return part;
     };
-    slot.free = &pricePart("Free", SettingsManager::Translate(EconomyLook::kFree));
-    slot.ad = &pricePart("Ad", SettingsManager::Translate(EconomyLook::kWatchAnAd));
+    slot.free = &pricePart("Free", EconomyLook::kFree);
+    slot.ad = &pricePart("Ad", EconomyLook::kWatchAnAd);
     self.priceSlot = &slot;
     auto& spinButton = spin.AddBehaviour<ui::Button>();
     spinButton.targetGraphic = &spinImage;
@@ -104,8 +111,10 @@ SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager
     SceneObject& cooldown = S::Element(side, "OnCooldown", {0.5f, 0}, {500, 250}, {0, 20}, {0.5f, 0});
     cooldown.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("wheelCooldown", {500, 250}, 56, engine::Color{0.62f, 0.66f, 0.74f, 1}, 8, 14));
-    S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {460, 70}, {-6, -34}, {0.5f, 1}),
-             SettingsManager::Translate(EconomyLook::kNextSpin), 44, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {460, 70}, {-6, -34}, {0.5f, 1}), "", 44,
+                                 true, S::kWhite, S::kOutline),
+                        EconomyLook::kNextSpin)
+        .fitToWidth = true;
     self.timerText = &S::Label(S::Element(cooldown, "Timer", {0.5f, 0}, {460, 100}, {-6, 44}, {0.5f, 0}), "", 70, true,
                                S::kWhite, S::kOutline);
     self.onCooldown = &cooldown;

@@ -131,6 +131,7 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
 
     self.nameText =
         &S::Label(S::Element(card, "Name", {0.5f, 1}, {270, 60}, {-4, -22}, {0.5f, 1}), "", 34, true, S::kOutline);
+    self.nameText->fitToWidth = true;
     self.amountText = &S::Label(S::Element(card, "Amount", {0.5f, 1}, {270, 64}, {-4, -20}, {0.5f, 1}), "", 46, true,
                                 S::kWhite, S::kOutline);
     self.descText = &S::Label(S::Element(card, "Desc", {0.5f, 0}, {260, 40}, {-4, 126}, {0.5f, 0}), "", 26, false,
@@ -144,6 +145,7 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
     ribbon.raycastTarget = false;
     self.savingsText =
         &S::Label(S::Stretched(savings, "SavingsText", 6, 4, 10, 10), "", 28, true, S::kWhite, S::kOutline);
+    self.savingsText->fitToWidth = true;
     self.savingsHolder = &savings;
     // The value pill sits just over the price.
     SceneObject& value = S::Element(card, "ExtraValue", {0.5f, 0}, {170, 44}, {-4, 116}, {0.5f, 0});
@@ -170,14 +172,14 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
     SceneObject& price = S::Element(card, "Price", {0.5f, 0}, kPriceSize, {-4, 24}, {0.5f, 0});
     auto& slot = price.AddBehaviour<PriceSlot>();
     SceneObject& freePart = PricePart(price, "Free", look.pricePill, S::kGreen);
-    S::Label(S::Stretched(freePart, "FreeText", 0, 0, 8, 8), SettingsManager::Translate(EconomyLook::kFree), 40, true,
-             S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(freePart, "FreeText", 0, 0, 8, 8), "", 40, true, S::kWhite, S::kOutline),
+                        EconomyLook::kFree);
     SceneObject& adPart = PricePart(price, "Ad", look.pricePill, S::kSky);
     auto& play = S::Element(adPart, "Play", {0, 0.5f}, {60, 60}, {20, 4}, {0, 0.5f}).AddBehaviour<ui::Image>();
     play.sprite = look.play;
     play.raycastTarget = false;
-    S::Label(S::Stretched(adPart, "AdText", 70, 0, 8, 8), SettingsManager::Translate(kWatch), 38, true, S::kWhite,
-             S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(adPart, "AdText", 70, 0, 8, 8), "", 38, true, S::kWhite, S::kOutline),
+                        kWatch);
     SceneObject& normal = S::Stretched(price, "Normal");
     SceneObject& affordable = PricePart(normal, "Affordable", look.pricePill, S::kGreen);
     SceneObject& tooDear = PricePart(normal, "NotAffordable", look.pricePill, kGrey);

@@ -4,6 +4,7 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "account/SettingsManager.h"
 #include "economy/AdsManager.h"
 #include "economy/SpinnerManager.h"
 #include "economy/TimersManager.h"
@@ -12,7 +13,14 @@
 
 StoreManager* StoreManager::instance = nullptr;
 
-StoreManager::StoreManager() { instance = this; }
+StoreManager::StoreManager() {
+    instance = this;
+    // The cards and the offer are built in the language of the moment: build them again.
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
+        if (subLoadedCount > 0) UpdateStore();
+        if (offerView_.shown) ShowOffer();
+    });
+}
 
 StoreManager::~StoreManager() {
     if (instance == this) instance = nullptr;

@@ -34,9 +34,9 @@ public:
     };
     struct Product {
         std::string id;
-        std::string name;
+        std::vector<std::string> name;  // translation lists (English, Finnish)
         bool displayName = true;
-        std::string description;
+        std::vector<std::string> description;
         bool displayDesc = false;
         const engine::Sprite* productSprite = nullptr;
         const engine::Sprite* slotSprite = nullptr;  // none: the card's default background
@@ -164,6 +164,10 @@ public:
     static const std::vector<std::string>* OfferProducts(const std::string& currency);
 
 private:
+    // Fills the offer's title and cards for offerView_.currency and offerAmount_.
+    void ShowOffer();
+    int32_t offerAmount_ = 0;
+    engine::Subscription languageSub_;
     CardView BuildCard(const Product& product) const;
     std::string CreditLine(const ProductItem& item);
 

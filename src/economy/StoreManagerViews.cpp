@@ -118,11 +118,11 @@ StoreManager::CardView StoreManager::BuildCard(const Product& product) const {
             }
         }
     }
-    c.nameText = product.name;
+    c.nameText = Translated(product.name);
     c.nameShown = product.displayName;
     c.amountShown = !product.displayName;
     c.descShown = product.displayDesc;
-    if (!product.description.empty()) c.descText = product.description;
+    if (!product.description.empty()) c.descText = Translated(product.description);
     c.savingsText = Translated(kSave) + " " + std::to_string(product.savingsPercentage) + "%";
     c.savingsShown = product.savingsPercentage != 0;
     c.extraValueShown = product.timesValue > 0;
@@ -144,11 +144,17 @@ void StoreManager::OpenOffersScreen(const std::string& missingCurrency, int32_t 
     currentOfferScreenType = missingCurrency;
     offerView_.shown = true;
     offerView_.currency = missingCurrency;
+    offerAmount_ = amount;
     if (auto* audio = AudioManager::instance) audio->PlayRequestedClip(audio->offerScreenSound, 0.35f);
-    const int64_t shortfall = std::llabs(std::llabs(int64_t{amount}) - Balance(missingCurrency));
+    ShowOffer();
+}
+
+void StoreManager::ShowOffer() {
+    const std::string& missingCurrency = offerView_.currency;
+    const int64_t shortfall = std::llabs(std::llabs(int64_t{offerAmount_}) - Balance(missingCurrency));
     offerView_.title = Translated(kMissing) + UtilitiesManager::HandleBigNumbers(shortfall, true) + " " +
                        UtilitiesManager::GetTextSymbol(missingCurrency);
-    if (amount == 0) {
+    if (offerAmount_ == 0) {
         const auto* title = OfferTitle(missingCurrency);
         offerView_.title = title ? Translated(*title) : missingCurrency;
     }

@@ -1,6 +1,7 @@
 #include "economy/StoreScreen.h"
 
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "economy/EconomyLook.h"
 #include "economy/PriceSlot.h"
 #include "economy/SpinnerManager.h"
@@ -67,8 +68,8 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     // Title bar.
     SceneObject& header = S::Element(screen, "Header", {0, 1}, {460, 120}, {170, -14}, {0, 1});
     header.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeHeader", {560, 120}, 36, S::kOrange, 8, 12));
-    S::Label(S::Stretched(header, "Title", 0, 0, 12, 12), SettingsManager::Translate(kTitle), 72, true, S::kWhite,
-             S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(header, "Title", 0, 0, 12, 12), "", 72, true, S::kWhite, S::kOutline),
+                        kTitle);
     EconomyLook::CloseButton(screen, keep(EconomyLook::CloseSprite("storeClose")), {0, 1}, {36, -20},
                              [st] { st->CloseStore(); });
 
@@ -77,32 +78,35 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     wheelPanel.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeWheelPanel", kWheelPanel, 44, S::kPaper, 8, 14));
     SceneObject& ribbon = S::Element(wheelPanel, "Ribbon", {0.5f, 1}, {420, 96}, {0, 40}, {0.5f, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("storeWheelRibbon", {420, 96}, 30, S::kCoral, 7, 10));
-    S::Label(S::Stretched(ribbon, "Title", 0, 0, 10, 10), SettingsManager::Translate(EconomyLook::kPrizeWheel), 50,
-             true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(ribbon, "Title", 0, 0, 10, 10), "", 50, true, S::kWhite, S::kOutline),
+                        EconomyLook::kPrizeWheel);
     SceneObject& wheelObj = S::Element(wheelPanel, "StoreWheel", {0.5f, 1}, {420, 420}, {-6, -90}, {0.5f, 1});
     self.storeWheel = &wheelObj.AddBehaviour<WheelGraphic>(false);
     self.storeWheel->Build(SpinnerScript::kSections);
     self.storeSpinnerJackpotText = &S::Label(
         S::Element(wheelPanel, "Jackpot", {0.5f, 1}, {460, 70}, {-6, -530}, {0.5f, 1}), "", 44, true, S::kOutline);
+    self.storeSpinnerJackpotText->fitToWidth = true;
 
     SpinnerManager* sp = spinners;
     SceneObject& offer = S::Element(wheelPanel, "SpinOffer", {0.5f, 0}, {420, 200}, {-6, 50}, {0.5f, 0});
     auto& offerImage = offer.AddBehaviour<ui::Image>();
     offerImage.sprite = keep(S::Panel("storeSpinOffer", {420, 200}, 48, S::kGreen, 8, 12));
-    S::Label(S::Element(offer, "Caption", {0.5f, 1}, {400, 80}, {-6, -20}, {0.5f, 1}),
-             SettingsManager::Translate(kSpinNow), 58, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(offer, "Caption", {0.5f, 1}, {400, 80}, {-6, -20}, {0.5f, 1}), "", 58, true,
+                                 S::kWhite, S::kOutline),
+                        kSpinNow);
     SceneObject& price = S::Element(offer, "Price", {0.5f, 0}, {320, 70}, {-6, 30}, {0.5f, 0});
     auto& slot = price.AddBehaviour<PriceSlot>();
     const Sprite* pill = keep(S::Panel("storeSpinPrice", {320, 70}, 32, S::kOutline.WithAlpha(0.3f), 0));
-    auto part = [&](const char* name, const std::string& caption) -> SceneObject* {
+    auto part = [&](const char* name, const std::vector<std::string>& caption) -> SceneObject* {
         SceneObject& p = S::Stretched(price, name);
         p.AddBehaviour<ui::Image>().sprite = pill;
         p.GetBehaviour<ui::Image>()->raycastTarget = false;
-        S::Label(S::Stretched(p, "Text"), caption, 36, true, S::kSun, S::kOutline);
+        TranslatedText::Set(S::Label(S::Stretched(p, "Text"), "", 36, true, S::kSun, S::kOutline), caption).fitToWidth =
+            true;
         return &p;
     };
-    slot.free = part("Free", SettingsManager::Translate(EconomyLook::kFree));
-    slot.ad = part("Ad", SettingsManager::Translate(EconomyLook::kWatchAnAd));
+    slot.free = part("Free", EconomyLook::kFree);
+    slot.ad = part("Ad", EconomyLook::kWatchAnAd);
     auto& offerButton = offer.AddBehaviour<ui::Button>();
     offerButton.targetGraphic = &offerImage;
     offerButton.onClick.AddListener([sp] {
@@ -114,8 +118,10 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     SceneObject& cooldown = S::Element(wheelPanel, "Cooldown", {0.5f, 0}, {420, 200}, {-6, 50}, {0.5f, 0});
     cooldown.AddBehaviour<ui::Image>().sprite =
         keep(S::Panel("storeSpinCooldown", {420, 200}, 48, engine::Color{0.62f, 0.66f, 0.74f, 1}, 8, 12));
-    S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {400, 70}, {-6, -24}, {0.5f, 1}),
-             SettingsManager::Translate(EconomyLook::kNextSpin), 40, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Element(cooldown, "Caption", {0.5f, 1}, {400, 70}, {-6, -24}, {0.5f, 1}), "", 40,
+                                 true, S::kWhite, S::kOutline),
+                        EconomyLook::kNextSpin)
+        .fitToWidth = true;
     self.storeSpinnerTimerText = &S::Label(S::Element(cooldown, "Timer", {0.5f, 0}, {400, 90}, {-6, 34}, {0.5f, 0}), "",
                                            60, true, S::kWhite, S::kOutline);
     self.storeSpinnerCooldownHolder = &cooldown;
@@ -123,8 +129,9 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     // The coins section on the right.
     SceneObject& coins =
         S::Element(screen, "CoinsSection", {1, 0.5f}, {kCardStep.x * kCardsPerRow + 40, 960}, {-50, -70}, {1, 0.5f});
-    auto& caption = S::Label(S::Element(coins, "Caption", {0, 1}, {600, 70}, {24, 0}, {0, 1}),
-                             SettingsManager::Translate(kCoins), 54, true, S::kWhite, S::kOutline);
+    auto& caption = TranslatedText::Set(S::Label(S::Element(coins, "Caption", {0, 1}, {600, 70}, {24, 0}, {0, 1}), "",
+                                                 54, true, S::kWhite, S::kOutline),
+                                        kCoins);
     caption.style.hAlign = engine::HAlign::Left;
     self.coinsContentGroup =
         &S::Element(coins, "CoinsContentGroup", {0.5f, 1}, {kCardStep.x * kCardsPerRow, 880}, {0, -80}, {0.5f, 1});

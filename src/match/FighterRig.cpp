@@ -75,7 +75,7 @@ FighterRig FighterRig::Build(SceneObject& parent, const engine::SpriteLibrary& s
     rig.skinExtrasHolder = &r.CreateChild("SkinExtras");
     for (const auto& c : characters) {
         if (c.extras.empty()) continue;
-        SceneObject& holder = rig.skinExtrasHolder->CreateChild(c.name);
+        SceneObject& holder = rig.skinExtrasHolder->CreateChild(c.EnglishName());
         for (const engine::Sprite* s : c.extras) holder.CreateChild("Extra").AddBehaviour<SpriteRenderer>(s, kExtras);
         holder.SetActive(false);
     }
@@ -128,7 +128,7 @@ void FighterRig::UpdateSkin(const DefinitionsManager::Item& character) {
 
     for (size_t i = 0; i < skinExtrasHolder->childCount(); ++i) {
         SceneObject* extra = skinExtrasHolder->child(i);
-        extra->SetActive(extra->name == character.name);
+        extra->SetActive(extra->name == character.EnglishName());
     }
 }
 

@@ -76,9 +76,10 @@ void GameManager::StartGame() {
         SceneObject* map = mapsHolder->child(static_cast<size_t>(pick));
         map->SetActive(true);
         currentMap = map->GetBehaviour<MapScript>();
-        if (currentMap)
+        if (currentMap) {
             currentMap->MapLoaded();
-        else
+            MatchHud::SetText(hud.mapNameText, currentMap->data.title);
+        } else
             std::fprintf(stderr, "Map %s has no MapScript\n", map->name.c_str());
     } else {
         std::fprintf(stderr, "No maps to play on\n");
@@ -87,7 +88,7 @@ void GameManager::StartGame() {
     MatchHud::Show(hud.ingameUi, true);
     MatchHud::Show(hud.ingameDeadUi, true);
     // Nobody has died yet: the wait is the player's way in.
-    MatchHud::SetText(hud.respawnTitleText, SettingsManager::Translate(MatchHud::kEnterTitle));
+    MatchHud::SetText(hud.respawnTitleText, MatchHud::kEnterTitle);
     MatchHud::Show(hud.ingameAliveUi, false);
     MatchHud::Show(hud.menuUi, false);
     for (PlayerScript* b : Bodies()) b->object().SetActive(false);

@@ -27,6 +27,7 @@ struct MatchHud {
     engine::SceneObject* findGameScreen = nullptr;
     engine::SceneObject* spectating = nullptr;
     engine::ui::Text* spectatingNameText = nullptr;
+    engine::ui::Text* mapNameText = nullptr;  // the arena played, beside the leave button
     engine::ui::Text* respawnTimerText = nullptr;
     engine::ui::Text* respawnTitleText = nullptr;  // "RESPAWN IN", or before the first spawn of a match kEnterTitle
     static inline const std::vector<std::string> kRespawnTitle{"RESPAWN IN", "TAKAISIN"};
@@ -62,4 +63,6 @@ struct MatchHud {
 
     static void Show(engine::SceneObject* part, bool shown);
     static void SetText(engine::ui::Text* text, const std::string& value);
+    // A text in both languages, which follows a language change while it is shown.
+    static void SetText(engine::ui::Text* text, const std::vector<std::string>& texts);
 };

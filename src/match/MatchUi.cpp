@@ -218,6 +218,8 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
     SceneObject& leave = H::PlaceNode(ui, "LeaveButton", {0, 1}, {210, 100}, {24, -24}, {0, 1});
     leaveButton = &TrButton(H::MakeButton(leave, {210, 100}, Palette::kLeaveRed, "", 34), {"LEAVE", "POISTU"});
 
+    hud.mapNameText = &H::Label(ui, "MapName", {266, 54, 420, 44}, "",
+                                H::Style(30, true, Color::White(), engine::HAlign::Left, Palette::kInk));
     Tr(H::Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "",
                 H::Style(28, true, Palette::kPaleText, engine::HAlign::Left, Palette::kInk)),
        {"TOP STREAKS", "PARHAAT PUTKET"});
@@ -297,9 +299,8 @@ void MatchUi::BuildDead(SceneObject& ui) {
     // Beside the game-over panel at the bottom, so neither covers the other nor the fighter watched.
     SceneObject& timer = H::PlaceNode(dead, "RespawnTimer", {0.5f, 0.5f}, {380, 170}, {650, -410});
     H::AddImage(timer, &HudSprites::Plate({380, 170}, 28), Palette::kPlate);
-    hud.respawnTitleText =
-        &H::Label(timer, "Title", {0, 10, 380, 40}, SettingsManager::Translate(MatchHud::kRespawnTitle),
-                  H::Style(30, true, Palette::kPaleText));
+    hud.respawnTitleText = &H::Label(timer, "Title", {0, 10, 380, 40}, "", H::Style(30, true, Palette::kPaleText));
+    MatchHud::SetText(hud.respawnTitleText, MatchHud::kRespawnTitle);
     hud.respawnTimerText = &H::Label(timer, "respawnTimerText", {0, 46, 380, 116}, "5",
                                      H::Style(92, true, Color::White(), engine::HAlign::Center, Palette::kInk));
 

@@ -75,7 +75,7 @@ engine::Sequence RunEnd::GameOverLater(int32_t streak) {
 
 void RunEnd::OnDeathOrder() {
     MatchHud::Show(gm_.hud.ingameDeadUi, true);
-    MatchHud::SetText(gm_.hud.respawnTitleText, SettingsManager::Translate(MatchHud::kRespawnTitle));
+    MatchHud::SetText(gm_.hud.respawnTitleText, MatchHud::kRespawnTitle);
     gm_.respawningIn = GameManager::kRespawnWait;
     MatchHud::Show(gm_.hud.gameOverRewardsHolder, true);
 }

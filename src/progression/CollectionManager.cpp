@@ -9,6 +9,7 @@
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
 #include "account/DocumentValues.h"
+#include "account/SettingsManager.h"
 #include "economy/AddAnimScript.h"
 #include "economy/CurrencySlot.h"
 #include "economy/StoreManager.h"
@@ -18,7 +19,15 @@
 
 CollectionManager* CollectionManager::instance = nullptr;
 
-CollectionManager::CollectionManager() { instance = this; }
+CollectionManager::CollectionManager() {
+    instance = this;
+    // The open collection shows names and a title: it is drawn again in the new language.
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
+        if (!collectionView.open) return;
+        collectionView.title = CollectionTitle(collectionView.type);
+        collectionChanged.Fire();
+    });
+}
 
 CollectionManager::~CollectionManager() {
     if (instance == this) instance = nullptr;

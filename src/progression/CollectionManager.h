@@ -188,6 +188,7 @@ public:
     int menuItemsUpdates = 0;
 
 private:
+    engine::Subscription languageSub_;
     engine::Sequence ContinueButtonOrder(float delay);
     engine::SequenceHandle upgradeContinueHandle_;
 };

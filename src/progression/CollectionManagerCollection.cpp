@@ -2,20 +2,22 @@
 // order of its cards. The screen (ItemCollectionScreen) draws the view.
 #include "progression/CollectionManager.h"
 
+#include "account/SettingsManager.h"
+
 using itemType = DefinitionsManager::itemType;
 
 std::string CollectionManager::CollectionTitle(itemType type) {
     switch (type) {
         case itemType::Character:
-            return "Choose character";
+            return SettingsManager::Translate({"Choose character", "Valitse hahmo"});
         case itemType::Weapon0:
-            return "Choose starting weapon";
+            return SettingsManager::Translate({"Choose starting weapon", "Valitse aloitusase"});
         case itemType::Weapon1:
-            return "Choose 2 killstreak weapon";
+            return SettingsManager::Translate({"Choose 2 killstreak weapon", "Ase 2 tapon putkeen"});
         case itemType::Weapon2:
-            return "Choose 5 killstreak weapon";
+            return SettingsManager::Translate({"Choose 5 killstreak weapon", "Ase 5 tapon putkeen"});
         case itemType::Weapon3:
-            return "Choose 8 killstreak weapon";
+            return SettingsManager::Translate({"Choose 8 killstreak weapon", "Ase 8 tapon putkeen"});
     }
     return "";
 }

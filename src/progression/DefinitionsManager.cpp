@@ -149,6 +149,6 @@ bool DefinitionsManager::ResolveSprites(const SpriteLookup& lookup) {
                 if (const engine::Sprite* s = resolve(name, "item " + item.itemId + " extras"))
                     item.extras.push_back(s);
         }
-    for (Talent& t : talents) t.talentImage = resolve(t.talentImageName, "talent " + t.name);
+    for (Talent& t : talents) t.talentImage = resolve(t.talentImageName, "talent " + t.talentId);
     return allFound;
 }

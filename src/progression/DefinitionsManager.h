@@ -56,8 +56,9 @@ public:
         int32_t tier = 0;
         std::string purchaseType = "FREE";  // the store's purchase kind, by name; carried only
         int32_t purchaseCost = 0;
-        std::string name;
-        std::string description;
+        // Translation lists (English, Finnish); the English name also names a character's extras.
+        std::vector<std::string> name;
+        std::vector<std::string> description;
         std::vector<Stat> stats;
         int32_t upgradePrice = 0;
         const engine::Sprite* uiSprite = nullptr;
@@ -82,12 +83,15 @@ public:
         // Character extras: body decorations shown under a holder child named like the character.
         std::vector<std::string> extraSpriteNames;
         std::vector<const engine::Sprite*> extras;
+
+        // The name in English, which stays the same whatever language is shown.
+        std::string EnglishName() const { return name.empty() ? std::string() : name.front(); }
     };
 
     struct Talent {
         std::string talentId;
-        std::string name;
-        std::string desc;
+        std::vector<std::string> name;  // translation lists (English, Finnish)
+        std::vector<std::string> desc;
         const engine::Sprite* talentImage = nullptr;
         DefinitionsManager::statType talentStat = DefinitionsManager::statType::MovementSpeed;
         int32_t statsPerTalentLevel = 0;

@@ -35,7 +35,8 @@ ItemCollectionScreen& ItemCollectionScreen::Build(SceneObject& parent, Collectio
     SceneObject& ribbon = S::Element(screen, "Ribbon", {0, 1}, {1000, 120}, {180, -24}, {0, 1});
     ribbon.AddBehaviour<ui::Image>().sprite = keep(S::Panel("collectionRibbon", {1000, 120}, 32, S::kSky, 7, 10));
     self.itemSelectionTitleText =
-        &S::Label(S::Stretched(ribbon, "Title", 0, 0, 10, 10), "", 58, true, S::kWhite, S::kOutline);
+        &S::Label(S::Stretched(ribbon, "Title", 16, 0, 16, 10), "", 58, true, S::kWhite, S::kOutline);
+    self.itemSelectionTitleText->fitToWidth = true;
 
     SceneObject& close = S::Element(screen, "Close", {0, 1}, {110, 110}, {40, -29}, {0, 1});
     close.AddBehaviour<ui::Image>().sprite = keep(S::Disc("collectionClose", 110, S::kCoral, 6, 6));

@@ -8,6 +8,7 @@
 
 #include "account/CloudManager.h"
 #include "account/DocumentKeys.h"
+#include "account/SettingsManager.h"
 #include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -98,12 +99,13 @@ ui::Image& Picture(SceneObject& o, const Sprite* sprite, Color color = Color::Wh
 
 // A card button with its caption; returns the button object.
 SceneObject& CardButton(SceneObject& card, const std::string& name, const Sprite& face, Vec2 at,
-                        const std::string& caption, ui::Text** label, std::function<void()> onClick) {
+                        const std::vector<std::string>& caption, ui::Text** label, std::function<void()> onClick) {
     SceneObject& o = S::Element(card, name, {0.5f, 0}, kButton, at);
     o.AddBehaviour<ui::Image>().sprite = &face;
     auto& button = o.AddBehaviour<ui::Button>();
     button.onClick.AddListener(std::move(onClick));
-    ui::Text& text = S::Label(S::Stretched(o, "Caption", 6, 0, 12, 10), caption, 30, true, S::kWhite, S::kOutline);
+    ui::Text& text = S::Label(S::Stretched(o, "Caption", 6, 0, 12, 10), "", 30, true, S::kWhite, S::kOutline);
+    if (!caption.empty()) TranslatedText::Set(text, caption).fitToWidth = true;
     if (label) *label = &text;
     return o;
 }
@@ -166,7 +168,9 @@ ItemElement& ItemElement::Build(SceneObject& group) {
 
     SceneObject& tag = S::Element(frame, "NewTag", {0, 1}, {112, 52}, {6, -2});
     Picture(tag, &Kept("cardNew", [] { return S::Panel("cardNew", {112, 52}, 18, S::kCoral, 5, 4); }));
-    S::Label(S::Stretched(tag, "Text", 0, 0, 6, 6), "NEW", 28, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(tag, "Text", 0, 0, 6, 6), "", 28, true, S::kWhite, S::kOutline),
+                        {"NEW", "UUSI"})
+        .fitToWidth = true;
     self.newTag = &tag;
     SceneObject& club = S::Element(frame, "ClubSymbol", {1, 1}, {80, 80}, {-4, -4});
     Picture(club, &Star());
@@ -189,16 +193,16 @@ ItemElement& ItemElement::Build(SceneObject& group) {
     flash.AddBehaviour<ui::CanvasGroup>().blocksRaycasts = false;
     self.upgradeCanAffordFlash = &flash;
 
-    self.equipButton = &CardButton(card, "EquipButton", ButtonFace("cardEquip", S::kGreen), {-92, 64}, "EQUIP", nullptr,
-                                   [me] { me->EquipThis(); });
-    self.equippedButton = &CardButton(card, "EquippedButton", ButtonFace("cardEquipped", kGrey), {-92, 64}, "EQUIPPED",
-                                      nullptr, [me] { me->EquipThis(); });
+    self.equipButton = &CardButton(card, "EquipButton", ButtonFace("cardEquip", S::kGreen), {-92, 64},
+                                   {"EQUIP", "VALITSE"}, nullptr, [me] { me->EquipThis(); });
+    self.equippedButton = &CardButton(card, "EquippedButton", ButtonFace("cardEquipped", kGrey), {-92, 64},
+                                      {"EQUIPPED", "VALITTU"}, nullptr, [me] { me->EquipThis(); });
     if (auto* caption = self.equippedButton->GetBehaviourInChildren<ui::Text>()) caption->style.fontSize = 24;
-    self.upgradeButton = &CardButton(card, "UpgradeButton", ButtonFace("cardUpgrade", S::kOrange), {92, 64}, "",
+    self.upgradeButton = &CardButton(card, "UpgradeButton", ButtonFace("cardUpgrade", S::kOrange), {92, 64}, {},
                                      &self.upgradePriceSlot, [me] { me->UpgradeThis(); });
-    self.maxedButton =
-        &CardButton(card, "MaxedButton", ButtonFace("cardMaxed", S::kSun), {92, 64}, "MAXED", nullptr, [] {});
-    self.purchaseButton = &CardButton(card, "PurchaseButton", ButtonFace("cardPurchase", S::kSky), {92, 64}, "",
+    self.maxedButton = &CardButton(card, "MaxedButton", ButtonFace("cardMaxed", S::kSun), {92, 64}, {"MAXED", "TÄYSI"},
+                                   nullptr, [] {});
+    self.purchaseButton = &CardButton(card, "PurchaseButton", ButtonFace("cardPurchase", S::kSky), {92, 64}, {},
                                       &self.purchasePriceSlot, [me] { me->PurchaseThis(); });
     self.bottomAmount = &S::Element(card, "BottomAmount", {0.5f, 0}, {300, 40}, {0, 8});
     S::Label(*self.bottomAmount, "", 26, true, S::kOutline);
@@ -211,9 +215,12 @@ ItemElement& ItemElement::Build(SceneObject& group) {
     lock.GetBehaviour<ui::Image>()->raycastTarget = true;
     self.lockedHolder = &lock;
     Picture(S::Element(lock, "Padlock", {0.5f, 0.5f}, {110, 122}, {0, 120}), &Padlock());
-    auto lockPart = [&](const char* name, const char* caption, ui::Text** number, ui::Text** sentence) {
+    auto lockPart = [&](const char* name, const std::vector<std::string>& caption, ui::Text** number,
+                        ui::Text** sentence) {
         SceneObject& part = S::Stretched(lock, name);
-        S::Label(S::Element(part, "Caption", {0.5f, 0.5f}, {340, 40}, {0, -80}), caption, 28, true, kGrey);
+        TranslatedText::Set(
+            S::Label(S::Element(part, "Caption", {0.5f, 0.5f}, {340, 40}, {0, -80}), "", 28, true, kGrey), caption)
+            .fitToWidth = true;
         *number = &S::Label(S::Element(part, "Number", {0.5f, 0.5f}, {340, 110}, {0, -150}), "", 96, true, S::kSun,
                             S::kOutline);
         *sentence =
@@ -221,9 +228,10 @@ ItemElement& ItemElement::Build(SceneObject& group) {
         (*sentence)->style.wrap = true;
         return &part;
     };
-    self.lockedBylevel = lockPart("LockedByLevel", "LEVEL", &self.lockedLevelReqText, &self.lockedLevelReqText2);
-    self.lockedByStreak =
-        lockPart("LockedByStreak", "KILL STREAK", &self.lockedStreakReqText, &self.lockedStreakReqText2);
+    self.lockedBylevel =
+        lockPart("LockedByLevel", {"LEVEL", "TASO"}, &self.lockedLevelReqText, &self.lockedLevelReqText2);
+    self.lockedByStreak = lockPart("LockedByStreak", {"KILL STREAK", "TAPPOPUTKI"}, &self.lockedStreakReqText,
+                                   &self.lockedStreakReqText2);
     return self;
 }
 
@@ -247,8 +255,9 @@ void ItemElement::UpdateVisuals(const Item* item) {
     Show(lockedBylevel, !isCharacter);
     const std::string requirement = std::to_string(item->unlockLevelRequirement);
     lockedLevelReqText->text = lockedStreakReqText->text = requirement;
-    lockedLevelReqText2->text = "Reach level " + requirement;
-    lockedStreakReqText2->text = "Get " + requirement + " kills in a row";
+    lockedLevelReqText2->text = SettingsManager::Translate({"Reach level ", "Saavuta taso "}) + requirement;
+    lockedStreakReqText2->text = SettingsManager::Translate({"Get ", "Tee "}) + requirement +
+                                 SettingsManager::Translate({" kills in a row", " tappoa putkeen"});
 
     const bool isEquipped = cm->IsItemEquipped(item, cm->selectedClassCached);
     Show(upgradeCanAffordFlash, false);
@@ -263,7 +272,7 @@ void ItemElement::UpdateVisuals(const Item* item) {
     Show(newTag, NotiBallsManager::instance && NotiBallsManager::instance->IsEntryItemNew(item));
 
     itemImage->sprite = item->uiSprite;
-    nameText->text = item->name;
+    nameText->text = SettingsManager::Translate(item->name);
     const auto* utilities = UtilitiesManager::instance;
     const size_t tier = static_cast<size_t>(std::max(0, item->tier));
     slotImage->sprite = utilities && tier < utilities->tierSlots.size() ? utilities->tierSlots[tier] : nullptr;
@@ -274,8 +283,8 @@ void ItemElement::UpdateVisuals(const Item* item) {
     Show(bottomAmount, false);
 
     const int32_t level = cm->ReadInventory(item, "Level");
-    levelText->text =
-        "LEVEL " + std::to_string(level + 1) + " / " + std::to_string(cm->GetItemMaxPotentialLevel(item) + 1);
+    levelText->text = SettingsManager::Translate({"LEVEL ", "TASO "}) + std::to_string(level + 1) + " / " +
+                      std::to_string(cm->GetItemMaxPotentialLevel(item) + 1);
 
     const bool maxed = cm->IsItemAbsolutelyMaxed(item);
     const bool upgradable = !isCharacter && !maxed;

@@ -69,6 +69,10 @@ std::unique_ptr<Sprite> Star(float size) {
 
 LevelUpScreen::LevelUpScreen(LevelManager& levels) : levels_(&levels) {
     subscription_ = levels.newLevelChanged.Subscribe([this] { ApplyView(); });
+    languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] {
+        Update(0);  // its captions
+        ApplyView();
+    });
     // Back is the continue button: the rewards are already paid when the screen shows.
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!levels_->newLevelView.shown) return false;

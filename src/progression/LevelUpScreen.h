@@ -57,6 +57,7 @@ private:
 
     LevelManager* levels_;
     engine::Subscription subscription_;
+    engine::Subscription languageSubscription_;
     engine::Subscription backSubscription_;
     int32_t shows_ = 0;  // the view's showing last drawn
     const engine::Sprite* cardSprite_ = nullptr;

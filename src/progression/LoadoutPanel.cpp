@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -10,8 +12,8 @@
 #include "match/UtilitiesManager.h"
 #include "progression/ClassTab.h"
 #include "progression/CollectionManager.h"
-#include "progression/UiCharacter.h"
 #include "progression/NotiBall.h"
+#include "progression/UiCharacter.h"
 #include "ui/ScreenStyle.h"
 
 using engine::Color;
@@ -25,13 +27,19 @@ namespace {
 constexpr Vec2 kCharacterCard{540, 720};
 constexpr Vec2 kSlot{470, 250};
 constexpr Vec2 kTab{120, 100};
-const char* const kSlotCaptions[4] = {"START", "2 KILL STREAK", "5 KILL STREAK", "8 KILL STREAK"};
+const std::vector<std::string> kSlotCaptions[4] = {{"START", "ALUSSA"},
+                                                   {"2 KILL STREAK", "2 TAPON PUTKI"},
+                                                   {"5 KILL STREAK", "5 TAPON PUTKI"},
+                                                   {"8 KILL STREAK", "8 TAPON PUTKI"}};
+const std::vector<std::string> kChange{"CHANGE", "VAIHDA"};
+const std::vector<std::string> kChangeHint{"CHANGE  >", "VAIHDA  >"};
 constexpr Color kDim{0.36f, 0.4f, 0.5f, 1};
 }  // namespace
 
 LoadoutPanel::LoadoutPanel(CollectionManager& manager) : manager_(&manager) {
     itemsSub_ = manager.menuItemsChanged.Subscribe([this] { RedrawItems(); });
     tabsSub_ = manager.classTabsChanged.Subscribe([this] { RedrawTabs(); });
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] { RedrawItems(); });
 }
 
 LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manager, NotiBallsManager* badges) {
@@ -52,18 +60,23 @@ LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manage
     self.menuCharacterStroke = &UiCharacter::Build(figure, "menuCharacterStroke", true);
     self.menuCharacter = &UiCharacter::Build(figure, "menuCharacter", false);
     self.characterName =
-        &S::Label(S::Element(card, "Name", {0.5f, 1}, {480, 60}, {-6, -46}), "", 44, true, S::kOutline);
+        &S::Label(S::Element(card, "Name", {0.5f, 1}, {480, 70}, {-6, -46}), "", 44, true, S::kOutline);
+    self.characterName->fitToWidth = true;
     SceneObject& change = S::Element(card, "ChangeCharacter", {0.5f, 0}, {300, 100}, {-6, 74});
     change.AddBehaviour<ui::Image>().sprite = keep(S::Panel("loadoutChange", {300, 100}, 28, S::kGreen, 6, 6));
-    S::Label(S::Stretched(change, "Caption", 0, 0, 10, 10), "CHANGE", 40, true, S::kWhite, S::kOutline);
+    TranslatedText::Set(S::Label(S::Stretched(change, "Caption", 0, 0, 10, 10), "", 40, true, S::kWhite, S::kOutline),
+                        kChange)
+        .fitToWidth = true;
     change.AddBehaviour<ui::Button>().onClick.AddListener([m] { m->OpenCharacterCollection(); });
     self.changeCharacterButton = &change;
     if (badges) NotiBall::Build(change, *badges, Badge::newCharactersNotiBall, {1, 1}, {-6, -6});
 
     // The class tabs along the top of the weapons.
     SceneObject& classes = S::Element(root, "Classes", {1, 1}, {980, kTab.y}, {-60, -10}, {1, 1});
-    S::Label(S::Element(classes, "Caption", {0, 0.5f}, {260, kTab.y}, {0, 0}, {0, 0.5f}), "CLASS", 48, true, S::kWhite,
-             S::kOutline, engine::HAlign::Left);
+    TranslatedText::Set(S::Label(S::Element(classes, "Caption", {0, 0.5f}, {220, kTab.y}, {0, 0}, {0, 0.5f}), "", 48,
+                                 true, S::kWhite, S::kOutline, engine::HAlign::Left),
+                        {"CLASS", "LUOKKA"})
+        .fitToWidth = true;
     SceneObject& group = S::Element(classes, "classesTabsGroup", {0, 0.5f}, {4 * 140.0f, kTab.y}, {230, 0}, {0, 0.5f});
     self.classesTabsGroup = &group;
     const engine::Sprite* tabFace = keep(S::Panel("loadoutClassTab", kTab, 26, S::kWhite, 6, 6));
@@ -97,14 +110,19 @@ LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manage
         image.preserveAspect = true;
         image.raycastTarget = false;
         self.selectedWeaponImages[static_cast<size_t>(k)] = &image;
-        S::Label(S::Element(slot, "Caption", {0, 1}, {250, 50}, {204, -40}, {0, 0.5f}), kSlotCaptions[k], 24, true,
-                 kDim, Color::Clear(), engine::HAlign::Left);
+        TranslatedText::Set(S::Label(S::Element(slot, "Caption", {0, 1}, {250, 50}, {204, -40}, {0, 0.5f}), "", 24,
+                                     true, kDim, Color::Clear(), engine::HAlign::Left),
+                            kSlotCaptions[k])
+            .fitToWidth = true;
+        // One line that shrinks to the slot: the long names are single words in Finnish.
         auto& name = S::Label(S::Element(slot, "Name", {0, 0.5f}, {250, 90}, {204, -6}, {0, 0.5f}), "", 34, true,
                               S::kOutline, Color::Clear(), engine::HAlign::Left);
-        name.style.wrap = true;
+        name.fitToWidth = true;
         self.selectedWeaponNames[static_cast<size_t>(k)] = &name;
-        S::Label(S::Element(slot, "Hint", {0, 0}, {250, 40}, {204, 44}, {0, 0.5f}), "CHANGE  >", 26, true, S::kSky,
-                 Color::Clear(), engine::HAlign::Left);
+        TranslatedText::Set(S::Label(S::Element(slot, "Hint", {0, 0}, {250, 40}, {204, 44}, {0, 0.5f}), "", 26, true,
+                                     S::kSky, Color::Clear(), engine::HAlign::Left),
+                            kChangeHint)
+            .fitToWidth = true;
         const int32_t slotIndex = k;
         slot.AddBehaviour<ui::Button>().onClick.AddListener([m, slotIndex] { m->OpenWeaponCollection(slotIndex); });
         self.weaponButtons[static_cast<size_t>(k)] = &slot;
@@ -125,7 +143,7 @@ void LoadoutPanel::RedrawItems() {
     for (size_t k = 0; k < 4; ++k) {
         const DefinitionsManager::Item* weapon = view.selected[k + 1];
         selectedWeaponImages[k]->sprite = weapon ? weapon->uiSprite : nullptr;
-        selectedWeaponNames[k]->text = weapon ? weapon->name : "";
+        selectedWeaponNames[k]->text = weapon ? SettingsManager::Translate(weapon->name) : "";
         const size_t tier = weapon ? static_cast<size_t>(std::max(0, weapon->tier)) : 0;
         selectedWeaponFrames[k]->sprite =
             utilities && tier < utilities->tierSlots.size() ? utilities->tierSlots[tier] : nullptr;
@@ -133,7 +151,7 @@ void LoadoutPanel::RedrawItems() {
     const DefinitionsManager::Item* character = view.selected[0];
     menuCharacter->UpdateVisuals(character);
     menuCharacterStroke->UpdateVisuals(character);
-    characterName->text = character ? character->name : "";
+    characterName->text = character ? SettingsManager::Translate(character->name) : "";
 }
 
 void LoadoutPanel::RedrawTabs() {

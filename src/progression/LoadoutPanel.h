@@ -47,6 +47,6 @@ private:
     void RedrawItems();
     void RedrawTabs();
     CollectionManager* manager_;
-    engine::Subscription itemsSub_, tabsSub_;
+    engine::Subscription itemsSub_, tabsSub_, languageSub_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

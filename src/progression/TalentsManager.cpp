@@ -42,7 +42,10 @@ void PlaySound(const engine::AudioClip* clip, float volume) {
 
 }  // namespace
 
-TalentsManager::TalentsManager() { instance = this; }
+TalentsManager::TalentsManager() {
+    instance = this;
+    languageSub_ = SettingsManager::languageChanged.Subscribe([this] { Retranslate(); });
+}
 
 TalentsManager::~TalentsManager() {
     if (instance == this) instance = nullptr;
@@ -238,12 +241,29 @@ engine::Sequence TalentsManager::TeaseOrder() {
     }
 }
 
+void TalentsManager::SetSlotTexts(const DefinitionsManager::Talent& talent, SlotView& slot) {
+    const bool finnish = SettingsManager::selectedLanguage == 1;
+    const std::string name = SettingsManager::Translate(talent.name);
+    slot.infoName = slot.level > 0 ? name + (finnish ? " TASO " : " LVL ") + std::to_string(slot.level) : name;
+    slot.infoDesc = SettingsManager::Translate(talent.desc);
+    slot.levelAmount = slot.level > 0 ? std::to_string(slot.level) : "";
+    if (slot.level == talent.maxTalentLevel) slot.levelAmount = "max";
+    slot.levelLabel = slot.level > 0 ? (finnish ? "taso" : "level") : "";
+}
+
+void TalentsManager::Retranslate() {
+    // A roulette under way rebuilds the view when it lands.
+    const auto* talents = Talents();
+    if (upgradingInProgress || !talents || talents->size() != view.slots.size()) return;
+    for (size_t i = 0; i < talents->size(); ++i) SetSlotTexts((*talents)[i], view.slots[i]);
+    Announce();
+}
+
 void TalentsManager::UpdateTalentsScreen(bool force) {
     StopWaitingTease();
 
     view.slots.clear();
     if (const auto* talents = Talents()) {
-        const bool finnish = SettingsManager::selectedLanguage == 1;
         for (const auto& talent : *talents) {
             SlotView slot;
             const int32_t level = GetTalentLevel(talent);
@@ -251,11 +271,7 @@ void TalentsManager::UpdateTalentsScreen(bool force) {
             slot.level = level;
             slot.maxLevel = talent.maxTalentLevel;
             slot.countRequirement = talent.talentCountRequirement;
-            slot.infoName = level > 0 ? talent.name + " LVL " + std::to_string(level) : talent.name;
-            slot.infoDesc = talent.desc;
-            slot.levelAmount = level > 0 ? std::to_string(level) : "";
-            if (level == talent.maxTalentLevel) slot.levelAmount = "max";
-            slot.levelLabel = level > 0 ? (finnish ? "taso" : "level") : "";
+            SetSlotTexts(talent, slot);
             slot.fill = talent.maxTalentLevel > 0
                             ? static_cast<float>(level) / static_cast<float>(talent.maxTalentLevel)
                             : 0.0f;

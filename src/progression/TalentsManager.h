@@ -120,6 +120,10 @@ public:
     engine::Preferences* preferences = nullptr;
 
 private:
+    // A slot's name, description and level texts in the selected language, from slot.level.
+    static void SetSlotTexts(const DefinitionsManager::Talent& talent, SlotView& slot);
+    void Retranslate();  // a language change sets the slots' texts again
+    engine::Subscription languageSub_;
     engine::Preferences* Prefs() const;
     void StopWaitingTease();
     void Announce();

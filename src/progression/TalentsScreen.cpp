@@ -4,6 +4,7 @@
 #include <string>
 
 #include "account/SettingsManager.h"
+#include "account/TranslatedText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/BackRoute.h"
@@ -292,8 +293,11 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
                                   S::kOutline);
         decor.counter->fitToWidth = true;
 
-        slot.nameText = &S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}),
-                                  talent.name, 25, true, S::kOutline);
+        slot.nameText = &TranslatedText::Set(
+            S::Label(S::Element(slotObj, "Name", {0.5f, 0}, {kSlotSize.x + 10, 48}, {0, 6}, {0.5f, 0}), "", 25, true,
+                     S::kOutline),
+            talent.name);
+        slot.nameText->fitToWidth = true;
 
         SceneObject& effect = S::Element(slotObj, "UpgradeEffect", {0.5f, 0.5f}, {300, 300}, tileAt);
         effect.AddBehaviour<ui::Image>().sprite = burst;
@@ -314,11 +318,11 @@ TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& m
         const float boxTop = under ? -28.0f : 0.0f;  // the tip takes the top of a bubble under its slot
         slot.infoName =
             &S::Label(S::Element(info, "InfoName", {0.5f, 1}, {bubbleSize.x - 40, 50}, {-4, boxTop - 18}, {0.5f, 1}),
-                      talent.name, 32, true, S::kOutline);
+                      SettingsManager::Translate(talent.name), 32, true, S::kOutline);
         slot.infoName->fitToWidth = true;  // the name grows a level ("... LVL 3")
         auto& desc =
             S::Label(S::Element(info, "InfoDesc", {0.5f, 1}, {bubbleSize.x - 44, 120}, {-4, boxTop - 68}, {0.5f, 1}),
-                     talent.desc, 25, false, S::kOutline.WithAlpha(0.8f));
+                     SettingsManager::Translate(talent.desc), 25, false, S::kOutline.WithAlpha(0.8f));
         desc.style.wrap = true;
         desc.style.vAlign = engine::VAlign::Top;
         slot.infoDesc = &desc;

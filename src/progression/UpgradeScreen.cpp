@@ -37,6 +37,10 @@ constexpr int kRowsShown = 5;
 
 UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&collection) {
     subscription_ = collection.upgradeChanged.Subscribe([this] { ApplyView(); });
+    languageSubscription_ = SettingsManager::languageChanged.Subscribe([this] {
+        Update(0);  // its captions
+        ApplyView();
+    });
     // Back closes the summary at once, counting or not: the upgrade is already made.
     backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
         if (!collection_->upgradeView.shown) return false;
@@ -109,13 +113,12 @@ UpgradeScreen& UpgradeScreen::Build(SceneObject& canvasParent, CollectionManager
 
     SceneObject& levels = S::Element(panel, "Levels", {0.5f, 0.5f}, {520, 90}, {-400, -230});
     levels.AddBehaviour<ui::Image>().sprite = keep(S::Panel("upgradeLevels", {520, 90}, 30, S::kPaper, 6, 8));
-    self.oldLevelText =
-        &S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
-                  SettingsManager::Translate({"LEVEL 1", "TASO 1"}), 38, true, S::kOutline.WithAlpha(0.55f));
+    self.oldLevelText = &S::Label(S::Element(levels, "UpgradeScreenOldLevelText", {0.5f, 0.5f}, {200, 70}, {-150, 2}),
+                                  "", 38, true, S::kOutline.WithAlpha(0.55f));  // set when an item is shown
     S::Element(levels, "Arrow", {0.5f, 0.5f}, {80, 64}, {-8, 2}).AddBehaviour<ui::Image>().sprite =
         keep(S::Arrow("upgradeArrow", {80, 64}, S::kSun));
     self.newLevelText = &S::Label(S::Element(levels, "UpgradeScreennewLevelText", {0.5f, 0.5f}, {200, 70}, {136, 2}),
-                                  SettingsManager::Translate({"LEVEL 2", "TASO 2"}), 42, true, S::kGreen, S::kOutline);
+                                  "", 42, true, S::kGreen, S::kOutline);
 
     // The stat rows, top down.
     const float rowsHeight = kRowsShown * StatElement::kRowHeight + (kRowsShown - 1) * kRowSpacing;

@@ -51,6 +51,7 @@ private:
 
     CollectionManager* collection_;
     engine::Subscription subscription_;
+    engine::Subscription languageSubscription_;
     engine::Subscription backSubscription_;
     int32_t opens_ = 0;  // the view's upgrade last drawn
     engine::ui::Text* statsCaption_ = nullptr;

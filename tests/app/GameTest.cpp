@@ -17,6 +17,7 @@
 #include "account/SettingsManager.h"
 #include "app/Game.h"
 #include "economy/SpinnerManager.h"
+#include "economy/StoreManager.h"
 #include "engine/ui/Text.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
@@ -39,6 +40,14 @@ Options HeadlessOptions(const fs::path& data) {
     o.contentDir = ARENA_CONTENT_DIR;
     o.dataDir = data.string();
     return o;
+}
+
+// Runs a started game to its end, its printed summary left unread; the exit code.
+int RunQuietly(Game& game) {
+    ::testing::internal::CaptureStdout();
+    const int code = game.Run();
+    ::testing::internal::GetCapturedStdout();
+    return code;
 }
 }  // namespace
 
@@ -222,6 +231,26 @@ TEST(GameTest, SummaryNamesTheMapAndRosterOfTheMatchPlayed) {
     }
 }
 
+// The arena's name beside the leave button reads in the language chosen, and follows a switch.
+TEST(GameTest, TheMatchNamesItsArenaInTheSelectedLanguage) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.language = "fi";
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    for (int i = 0; i < 60 * 60 && !(game.match().gameManager && game.match().gameManager->currentMap); ++i)
+        game.Frame(1.0f / 60.0f);
+    const auto* manager = game.match().gameManager;
+    ASSERT_TRUE(manager && manager->currentMap && manager->hud.mapNameText);
+    const MapData& map = manager->currentMap->data;
+    ASSERT_EQ(map.title.size(), 2u);
+    EXPECT_NE(map.title[0], map.title[1]);
+    EXPECT_EQ(manager->hud.mapNameText->text, map.title[1]);
+    SettingsManager::instance->SelectEnglish();
+    EXPECT_EQ(manager->hud.mapNameText->text, map.title[0]);
+}
+
 TEST(GameTest, JsonSummaryOfANameThatIsNotUtf8IsStillPrinted) {
     TempDir dir;
     auto options = HeadlessOptions(dir.path());
@@ -337,15 +366,26 @@ TEST(GameTest, AScreenAskedForIsNotCoveredByTheMenusErrands) {
         Game game(options);
         std::string error;
         ASSERT_TRUE(game.Start(error)) << error;
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(game.Run(), 0);
-        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(RunQuietly(game), 0);
         EXPECT_TRUE(c.shown());
         EXPECT_FALSE(SpinnerManager::instance->view().screenShown);
         const auto economy = game.Summary()["economy"];
         EXPECT_TRUE(economy["spins"].empty()) << economy.dump();
         EXPECT_TRUE(economy["purchases"].empty()) << economy.dump();
     }
+}
+
+// An economy screen asked for a shot opens even when the run asked for ends before the menu is ready.
+TEST(GameTest, AnAskedStoreScreenIsOpenWhenAShortRunEnds) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.screen = "store";
+    options.seconds = 2;  // the menu is ready only at 6 s
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    EXPECT_EQ(RunQuietly(game), 0);
+    EXPECT_TRUE(StoreManager::instance->IsStoreOpen());
 }
 
 // The month a run stores its winnings to and the month its board names are one, and they follow

@@ -2,16 +2,19 @@
 
 #include <cctype>
 #include <filesystem>
-#include <functional>
 #include <map>
+#include <set>
 
 #include "account/SettingsManager.h"
 #include "app/Game.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlPainter.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "progression/CollectionManager.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,20 +22,77 @@ namespace {
 
 struct Label {
     std::string text;
-    engine::Vec2 needed;  // what the text takes at its size
+    std::string drawn;    // what is drawn: a label that shrinks to its box may still cut its end
+    engine::Vec2 needed;  // what the drawn text takes
     engine::Rect box;
 };
+using Labels = std::map<std::string, Label>;
 
-// Every label of the scene by its path, hidden screens included.
-void Collect(const engine::SceneObject& o, const std::string& path, std::map<std::string, Label>& out,
-             engine::Painter& painter) {
+// The screen sizes a player meets: the reference, a long phone, a small window.
+struct ScreenSize {
+    int width, height;
+};
+constexpr ScreenSize kSizes[] = {{1920, 1080}, {2340, 1080}, {1280, 720}};
+
+void Collect(const engine::SceneObject& o, const std::string& path, Labels& out, engine::Painter& painter) {
     const std::string here = path + "/" + o.name;
-    if (const auto* t = o.GetBehaviour<engine::ui::Text>())
-        out[here] = {t->text, t->PreferredSize(painter), engine::ui::RectTransform::CanvasRectOf(o)};
+    if (const auto* t = o.GetBehaviour<engine::ui::Text>()) {
+        // A section of the swipe menu shrinks while it is not the one shown: measure its boxes at
+        // their full size, as the player reads them.
+        engine::Rect box = engine::ui::RectTransform::CanvasRectOf(o);
+        const engine::Vec2 scale = engine::ui::RectTransform::CanvasScaleOf(o);
+        if (scale.x > 0 && scale.y > 0) box = {box.x, box.y, box.w / scale.x, box.h / scale.y};
+        Label l{t->text, t->text, t->PreferredSize(painter), box};
+        if (t->fitToWidth && !t->style.wrap) {
+            engine::TextStyle style = t->style;
+            l.drawn = t->FittedText(painter, l.box.w, style);
+            l.needed = painter.MeasureText(l.drawn, style);
+        }
+        out[here] = l;
+    }
     for (size_t i = 0; i < o.childCount(); ++i) Collect(*o.child(i), here, out, painter);
 }
 
-std::map<std::string, Label> BuildIn(const std::string& language, engine::Painter& painter, const fs::path& data) {
+// Every canvas of the scene, shown or hidden, laid out for `painter`'s screen.
+void LayOut(engine::SceneObject& o, engine::Painter& painter) {
+    if (auto* canvas = o.GetBehaviour<engine::ui::Canvas>()) {
+        canvas->size = painter.canvasSize();
+        canvas->UpdateLayout();
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) LayOut(*o.child(i), painter);
+}
+
+// Every label of the scene by its path, hidden screens included, at each screen size.
+class LabelReader {
+public:
+    LabelReader() {
+        for (const ScreenSize& s : kSizes) {
+            std::string error;
+            renderers_.push_back(engine::Renderer::CreateHeadless(s.width, s.height, error));
+            EXPECT_TRUE(renderers_.back()) << error;
+        }
+    }
+    bool ready() const {
+        for (const auto& r : renderers_)
+            if (!r) return false;
+        return true;
+    }
+    std::vector<Labels> Read(engine::SceneObject& root) {
+        std::vector<Labels> out;
+        for (auto& r : renderers_) {
+            LayOut(root, r->painter());
+            Collect(root, "", out.emplace_back(), r->painter());
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::unique_ptr<engine::Renderer>> renderers_;
+};
+
+// Builds the game in `language` and reads its labels; `switchTo` then changes the language in
+// the settings, as a player does, and reads them again after a frame.
+std::vector<Labels> BuildIn(const std::string& language, LabelReader& reader, const fs::path& data, int switchTo = -1) {
     Options o;
     o.headless = true;
     o.seed = 5;
@@ -43,9 +103,12 @@ std::map<std::string, Label> BuildIn(const std::string& language, engine::Painte
     std::string error;
     EXPECT_TRUE(game.Start(error)) << error;
     for (int i = 0; i < 3; ++i) game.Frame(1.0f / 60.0f);
-    std::map<std::string, Label> labels;
-    Collect(game.scene().root(), "", labels, painter);
-    return labels;
+    // The characters' cards are made when their collection opens: open it, as a player would.
+    if (CollectionManager::instance) CollectionManager::instance->OpenCharacterCollection();
+    game.Frame(1.0f / 60.0f);
+    if (switchTo == 1 && SettingsManager::instance) SettingsManager::instance->SelectFinnish();
+    if (switchTo >= 0) game.Frame(1.0f / 60.0f);
+    return reader.Read(game.scene().root());
 }
 
 // Letters outside rich-text tags ("<sprite=0>" is an icon) and other than a multiplier's "x20".
@@ -61,56 +124,65 @@ bool HasLetters(const std::string& s) {
     return false;
 }
 
+// Names and marks that are the same in every language.
+const std::set<std::string> kSame{"X", "OK", "OK!", "K/D", "PELLET ARENA", "Pellet Arena", "Ninja"};
+
+class TranslationsTest : public ::testing::Test {
+protected:
+    void TearDown() override { SettingsManager::selectedLanguage = 0; }
+    testsupport::TempDir data_{"arena-translations"};
+    LabelReader reader_;
+};
+
 }  // namespace
 
 // Builds every screen and the match interface in English and in Finnish: a text with words that
-// reads the same in both is one nobody translated; a text wider or taller than its box is clipped.
-TEST(TranslationsTest, EveryScreenReadsInFinnishAndFitsItsBox) {
-    std::string error;
-    auto renderer = engine::Renderer::CreateHeadless(1920, 1080, error);
-    ASSERT_TRUE(renderer) << error;
-    auto& painter = renderer->painter();
-    const fs::path base = fs::temp_directory_path() / ("arena-translations-" + std::to_string(::getpid()));
-    const auto english = BuildIn("en", painter, base / "en");
-    const auto finnish = BuildIn("fi", painter, base / "fi");
-    SettingsManager::selectedLanguage = 0;
-    fs::remove_all(base);
-
-    // Names and marks that are the same in every language.
-    const std::set<std::string> same{"X", "OK", "OK!", "K/D", "PELLET ARENA", "Pellet Arena"};
-    // Item and talent names and descriptions come from content/ in English only for now, in boxes
-    // sized for them by their screens; they are checked once content carries both languages.
-    auto fromContent = [](const std::string& path) {
-        return path.find("/TalentInfos/") != std::string::npos || path.find("/TalentsHolder/") != std::string::npos ||
-               path.find("/WeaponListScreen/Panel/w") != std::string::npos ||
-               path.find("/StoreElement/Name") != std::string::npos;
-    };
-    // Boxes of the economy screens that their texts outgrow, in English too; their layouts are
-    // being mended.
-    auto knownTight = [](const std::string& path) {
-        for (const char* p : {"/WheelButton/FreeBadge/", "/OfferScreen/Panel/Empty", "/Savings/SavingsText",
-                              "/WheelPanel/Cooldown/Caption", "/WheelPanel/Jackpot"})
-            if (path.find(p) != std::string::npos) return true;
-        return false;
-    };
-    // The swipe menu landed after this check was written: its captions are English only and some of
-    // its tab and tile captions outgrow their boxes. Listed here until they are translated and fitted.
-    auto menuNotYetTranslated = [](const std::string& path) {
-        return path.find("/menuUi/SwipeMenu/") != std::string::npos;
-    };
-    int compared = 0;
-    for (const auto& [path, fi] : finnish) {
-        auto en = english.find(path);
-        if (en == english.end() || !HasLetters(fi.text) || fromContent(path) || menuNotYetTranslated(path)) continue;
-        ++compared;
-        if (!same.count(fi.text)) {
-            EXPECT_NE(fi.text, en->second.text) << path << " is still English";
+// reads the same in both is one nobody translated; a text wider or taller than its box, or cut to
+// fit it, is clipped. Checked at every screen size.
+TEST_F(TranslationsTest, EveryScreenReadsInFinnishAndFitsItsBox) {
+    ASSERT_TRUE(reader_.ready());
+    const auto english = BuildIn("en", reader_, data_.path() / "en");
+    const auto finnish = BuildIn("fi", reader_, data_.path() / "fi");
+    for (size_t s = 0; s < std::size(kSizes); ++s) {
+        SCOPED_TRACE(std::to_string(kSizes[s].width) + "x" + std::to_string(kSizes[s].height));
+        int compared = 0;
+        for (const auto& [path, fi] : finnish[s]) {
+            auto en = english[s].find(path);
+            if (en == english[s].end() || !HasLetters(fi.text)) continue;
+            ++compared;
+            if (!kSame.count(fi.text)) {
+                EXPECT_NE(fi.text, en->second.text) << path << " is still English";
+            }
+            for (const Label* l : {&fi, &en->second}) {
+                if (l->box.w <= 0 || l->box.h <= 0) continue;
+                const std::string size = " (" + std::to_string(int(l->needed.x)) + "x" +
+                                         std::to_string(int(l->needed.y)) + " in " + std::to_string(int(l->box.w)) +
+                                         "x" + std::to_string(int(l->box.h)) + ")";
+                EXPECT_LE(l->needed.x, l->box.w + 1) << path << " \"" << l->text << "\" overflows its width" << size;
+                EXPECT_LE(l->needed.y, l->box.h + 1) << path << " \"" << l->text << "\" overflows its height" << size;
+                EXPECT_EQ(l->drawn, l->text) << path << " \"" << l->text << "\" is cut to fit its width";
+            }
         }
-        for (const Label* l : {&fi, &en->second}) {
-            if (l->box.w <= 0 || l->box.h <= 0 || knownTight(path)) continue;
-            EXPECT_LE(l->needed.x, l->box.w + 1) << path << " \"" << l->text << "\" overflows its width";
-            EXPECT_LE(l->needed.y, l->box.h + 1) << path << " \"" << l->text << "\" overflows its height";
-        }
+        EXPECT_GT(compared, 20) << "the screens were not built";
     }
-    EXPECT_GT(compared, 20) << "the screens were not built";
+}
+
+// A player who switches to Finnish in the settings sees every built screen in Finnish at once,
+// without leaving it: no text keeps the English it was built with.
+TEST_F(TranslationsTest, SwitchingTheLanguageRedrawsEveryScreen) {
+    ASSERT_TRUE(reader_.ready());
+    const auto english = BuildIn("en", reader_, data_.path() / "en");
+    const auto finnish = BuildIn("fi", reader_, data_.path() / "fi");
+    const auto switched = BuildIn("en", reader_, data_.path() / "switched", 1);
+    EXPECT_EQ(SettingsManager::selectedLanguage, 1);
+    int translated = 0;
+    for (const auto& [path, now] : switched[0]) {
+        auto en = english[0].find(path);
+        auto fi = finnish[0].find(path);
+        if (en == english[0].end() || fi == finnish[0].end() || en->second.text == fi->second.text) continue;
+        if (!HasLetters(en->second.text)) continue;
+        ++translated;
+        EXPECT_NE(now.text, en->second.text) << path << " kept its English after the switch";
+    }
+    EXPECT_GT(translated, 100) << "the screens were not built";
 }

@@ -129,6 +129,36 @@ TEST_P(ContentLoaderBrokenTest, NamesTheFileAndTheEntry) {
 }
 
 const BrokenCase kBroken[] = {
+    // Every text the player reads comes in English and Finnish.
+    {"NameWithoutFinnish", "characters.json", [](json& j) { j["characters"][3]["name"] = "Medic"; },
+     "content/characters.json: characters[3] \"name\": expected [\"English\", \"Finnish\"]: the Finnish text is "
+     "missing"},
+    {"NameListWithEnglishOnly", "weapons.json", [](json& j) { j["weapons0"][1]["name"] = json::array({"Popper"}); },
+     "content/weapons.json: weapons0[1] \"name\": the Finnish text is missing"},
+    {"BlankFinnishDescription", "talents.json",
+     [](json& j) {
+         j["talents"][2]["desc"] = json::array({"Fast.", " "});
+     },
+     "content/talents.json: talents[2] \"desc\": the Finnish text is empty"},
+    {"EmptyEnglishProductName", "store.json",
+     [](json& j) {
+         j["products"][4]["name"] = json::array({"", "Kolikoita"});
+     },
+     "content/store.json: products[4] \"name\": the English text is empty"},
+    {"FinnishDescriptionNotAText", "characters.json",
+     [](json& j) {
+         j["characters"][0]["description"] = json::array({"New here.", 5});
+     },
+     "content/characters.json: characters[0] \"description\": the Finnish text is not a text"},
+    {"ThirdLanguage", "weapons.json",
+     [](json& j) {
+         j["weapons2"][0]["description"] = json::array({"Wide.", "Leveä.", "Bred."});
+     },
+     "content/weapons.json: weapons2[0] \"description\": expected two texts, English and Finnish, got 3"},
+    {"MapWithoutTitle", "maps.json", [](json& j) { j["maps"][1].erase("title"); },
+     "content/maps.json: maps[1] \"title\": missing"},
+    {"ProductWithoutName", "store.json", [](json& j) { j["products"][0].erase("name"); },
+     "content/store.json: products[0] \"name\": missing"},
     {"DuplicateItemId", "weapons.json", [](json& j) { j["weapons1"][2]["itemId"] = "w0Popper"; },
      "content/weapons.json: weapons1[2] \"itemId\": duplicate item id \"w0Popper\" (first in content/weapons.json "
      "weapons0[1])"},

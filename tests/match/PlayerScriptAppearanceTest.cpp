@@ -71,7 +71,8 @@ TEST(PlayerScriptAppearance, OnlyTheCharactersOwnExtrasShow) {
     engine::SceneObject& holder = *body.rig.skinExtrasHolder;
     ASSERT_GE(holder.childCount(), 2u);
     for (size_t i = 0; i < holder.childCount(); ++i)
-        EXPECT_EQ(holder.child(i)->activeSelf(), holder.child(i)->name == withExtras->name) << holder.child(i)->name;
+        EXPECT_EQ(holder.child(i)->activeSelf(), holder.child(i)->name == withExtras->EnglishName())
+            << holder.child(i)->name;
     body.UpdateSkin(arena.definitions->characters.front());
     for (size_t i = 0; i < holder.childCount(); ++i) EXPECT_FALSE(holder.child(i)->activeSelf());
 }

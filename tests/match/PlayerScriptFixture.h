@@ -23,7 +23,7 @@ inline Item MakeItem(std::string id, DefinitionsManager::itemType type, int tier
                      std::vector<DefinitionsManager::Stat> stats) {
     Item item;
     item.itemId = std::move(id);
-    item.name = item.itemId;
+    item.name = {item.itemId, item.itemId};
     item.itemType = type;
     item.tier = tier;
     item.stats = std::move(stats);

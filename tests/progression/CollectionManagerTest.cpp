@@ -10,7 +10,7 @@ Defs::Item MakeItem(std::string id, Defs::itemType type, std::string name = "") 
     Defs::Item item;
     item.itemId = std::move(id);
     item.itemType = type;
-    item.name = std::move(name);
+    item.name = {name, name};
     return item;
 }
 

@@ -218,12 +218,12 @@ TEST_F(CollectionScreensTest, ClassTabsAndTheLoadoutFollowTheSelectedClass) {
     cm->EquipItem(popper);
     cm->EquipItem(scout);
     EXPECT_EQ(panel.selectedWeaponImages[0]->sprite, popper->uiSprite);
-    EXPECT_EQ(panel.characterName->text, scout->name);
+    EXPECT_EQ(panel.characterName->text, scout->name[0]);
     EXPECT_EQ(panel.menuCharacter->headImage->sprite, scout->connectedUiAtlas.at("Head"));
 
     cm->SelectClass(1);  // the weapons are per class, the character is shared
     EXPECT_EQ(panel.selectedWeaponImages[0]->sprite, game.defs->weapons0.front().uiSprite);
-    EXPECT_EQ(panel.characterName->text, scout->name);
+    EXPECT_EQ(panel.characterName->text, scout->name[0]);
     EXPECT_TRUE(panel.tabs[1]->tabUnlocked->activeSelf());
     EXPECT_FALSE(panel.tabs[1]->tabLocked->activeSelf());
     Render(panel.object(), "loadout.png");

@@ -73,7 +73,7 @@ TEST(DefinitionsManagerTest, LoadsTheContentInDefinitionOrderAndResolvesSprites)
             EXPECT_NE(w.gunTopSprite, nullptr) << w.itemId;
             EXPECT_FALSE(w.gunSound.empty()) << w.itemId;
         }
-    for (const auto& t : defs.talents) EXPECT_NE(t.talentImage, nullptr) << t.name;
+    for (const auto& t : defs.talents) EXPECT_NE(t.talentImage, nullptr) << t.talentId;
     const auto pirate = std::find_if(defs.characters.begin(), defs.characters.end(),
                                      [](const Defs::Item& c) { return !c.extraSpriteNames.empty(); });
     ASSERT_NE(pirate, defs.characters.end());

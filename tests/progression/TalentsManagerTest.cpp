@@ -24,8 +24,8 @@ namespace {
 DefinitionsManager::Talent MakeTalent(std::string id, int32_t maxLevel, int32_t countRequirement) {
     DefinitionsManager::Talent t;
     t.talentId = id;
-    t.name = id;
-    t.desc = id + " helps";
+    t.name = {id, id};
+    t.desc = {id + " helps", id + " auttaa"};
     t.maxTalentLevel = maxLevel;
     t.talentCountRequirement = countRequirement;
     return t;
