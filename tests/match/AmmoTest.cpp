@@ -26,7 +26,9 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
         for (int i = 0; i < s.steps; ++i) arena.Frame(engine::Time::fixedDeltaTime);  // one step each
         EXPECT_NEAR(ammo.distanceTravelled, s.distance, 1e-4f);
         // The body carries it: each step's count is what the body flies in that step.
-        if (s.flying) EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
+        if (s.flying) {
+            EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
+        }
         EXPECT_NEAR(ammo.bbSr->color.a, s.alpha, 1e-4f);
         EXPECT_NEAR(ammo.shadowSr->color.a, 0.2f * s.alpha, 1e-4f);
         EXPECT_NEAR(ammo.distanceScaler->localScale.x, s.scale, 1e-4f);
