@@ -31,6 +31,7 @@ double MatchRecorder::Now() { return static_cast<double>(engine::Time::fixedTime
 
 // Callers test `events` first where they can: a line is worth building only when it is written.
 void MatchRecorder::Emit(json line) const {
+    // Callers in the match's steady state test `events` first: building the line allocates.
     if (!events) return;
     *events << line.dump() << '\n';
 }
