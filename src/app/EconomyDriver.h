@@ -18,6 +18,8 @@ public:
     // Something is running or still to do in the menu: the match waits for it.
     bool busy() const;
     bool showingScreen() const { return !screen_.empty(); }
+    // The asked screen was opened (it opens once the menu is ready).
+    bool screenOpened() const { return screenOpened_; }
 
     int offersSeen = 0;
 

@@ -34,6 +34,7 @@ int HeadlessDriver::Run(ShotScreens& shots) {
         const auto frames = static_cast<int64_t>(std::ceil(seconds / kFrame - 1e-4f));
         for (int64_t i = 0; i < frames && !game_.quitting(); ++i) game_.Frame(kFrame);
     }
+    WaitForAskedEconomyScreen();
     // A run shorter than the sound synthesis still refuses a broken recipe.
     if (const int code = game_.WaitForSounds(); code != 0) return code;
     if (IsShotScreen(options.screen)) shots.OpenForShot(*this);
@@ -47,6 +48,16 @@ int HeadlessDriver::Run(ShotScreens& shots) {
     LeaveAndCollectLevels();
     LeaveAndListReminders();
     return game_.Finish();
+}
+
+void HeadlessDriver::WaitForAskedEconomyScreen() {
+    if (!economy_ || !economy_->showingScreen() || economy_->screenOpened()) return;
+    // A run that ended before the menu was ready goes on until the asked screen has opened,
+    // then long enough for its pop-in; a start-up that never reaches the menu still ends.
+    constexpr float kLimit = 60.0f;
+    const float start = game_.gameTime();
+    while (!game_.quitting() && !economy_->screenOpened() && game_.gameTime() - start < kLimit) game_.Frame(kFrame);
+    for (int i = 0; i < static_cast<int>(1.0f / kFrame) && !game_.quitting(); ++i) game_.Frame(kFrame);
 }
 
 void HeadlessDriver::Frame() {

@@ -33,6 +33,9 @@ public:
     const nlohmann::ordered_json& reminders() const { return reminders_; }
 
 private:
+    // An economy screen asked for a screenshot is open before the shot is taken.
+    void WaitForAskedEconomyScreen();
+
     Game& game_;
     EconomyDriver* economy_;
     bool playPressed_ = false;

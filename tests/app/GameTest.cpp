@@ -17,6 +17,8 @@
 #include "account/SettingsManager.h"
 #include "app/Game.h"
 #include "economy/SpinnerManager.h"
+#include "economy/StoreManager.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
@@ -39,6 +41,14 @@ Options HeadlessOptions(const fs::path& data) {
     o.contentDir = ARENA_CONTENT_DIR;
     o.dataDir = data.string();
     return o;
+}
+
+// Runs a started game to its end, its printed summary left unread; the exit code.
+int RunQuietly(Game& game) {
+    ::testing::internal::CaptureStdout();
+    const int code = game.Run();
+    ::testing::internal::GetCapturedStdout();
+    return code;
 }
 }  // namespace
 
@@ -222,6 +232,35 @@ TEST(GameTest, SummaryNamesTheMapAndRosterOfTheMatchPlayed) {
     }
 }
 
+// A wide screen's headless run draws only its last frame; the match's view still keeps to the arena
+// by the screen's shape all along, so that frame shows no void past an edge.
+TEST(GameTest, AWideHeadlessViewStaysInsideTheArena) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.width = 2340;
+    options.height = 1080;
+    options.screenshot = (dir.path() / "shot.png").string();  // a run that draws
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    for (int i = 0; i < 60 * 60 && !(game.match().gameManager && game.match().gameManager->currentMap); ++i)
+        game.Frame(1.0f / 60.0f);
+    const GameManager* manager = game.match().gameManager;
+    ASSERT_TRUE(manager && manager->currentMap && manager->camera);
+    const engine::Vec2 view = manager->camera->viewport();
+    EXPECT_NEAR(view.x / view.y, 2340.0f / 1080.0f, 1e-3f);
+    const MapData& map = manager->currentMap->data;
+    const engine::Vec2 lo = map.floorCenter - map.floorSize * 0.5f, hi = map.floorCenter + map.floorSize * 0.5f;
+    for (int i = 0; i < 20 * 60; ++i) {
+        game.Frame(1.0f / 60.0f);
+        const engine::Rect seen = manager->camera->VisibleWorldRect();
+        ASSERT_GE(seen.x, lo.x - 1e-3f) << "frame " << i;
+        ASSERT_LE(seen.x + seen.w, hi.x + 1e-3f) << "frame " << i;
+        ASSERT_GE(seen.y, lo.y - 1e-3f) << "frame " << i;
+        ASSERT_LE(seen.y + seen.h, hi.y + 1e-3f) << "frame " << i;
+    }
+}
+
 // The arena's name beside the leave button reads in the language chosen, and follows a switch.
 TEST(GameTest, TheMatchNamesItsArenaInTheSelectedLanguage) {
     TempDir dir;
@@ -357,15 +396,26 @@ TEST(GameTest, AScreenAskedForIsNotCoveredByTheMenusErrands) {
         Game game(options);
         std::string error;
         ASSERT_TRUE(game.Start(error)) << error;
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(game.Run(), 0);
-        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(RunQuietly(game), 0);
         EXPECT_TRUE(c.shown());
         EXPECT_FALSE(SpinnerManager::instance->view().screenShown);
         const auto economy = game.Summary()["economy"];
         EXPECT_TRUE(economy["spins"].empty()) << economy.dump();
         EXPECT_TRUE(economy["purchases"].empty()) << economy.dump();
     }
+}
+
+// An economy screen asked for a shot opens even when the run asked for ends before the menu is ready.
+TEST(GameTest, AnAskedStoreScreenIsOpenWhenAShortRunEnds) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.screen = "store";
+    options.seconds = 2;  // the menu is ready only at 6 s
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    EXPECT_EQ(RunQuietly(game), 0);
+    EXPECT_TRUE(StoreManager::instance->IsStoreOpen());
 }
 
 // The month a run stores its winnings to and the month its board names are one, and they follow
