@@ -275,6 +275,7 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.withAutopilot = options_.headless;
     matchOptions.camera = &camera_;
     matchOptions.fighters = options_.fighters;
+    matchOptions.poolsForRoster = true;
     camera_.orthographicSize = 7.0f;
     // The match's view knows its shape before its first drawn frame: a headless run draws only its
     // screenshot, and the camera keeps the view inside the arena by this shape every step.
