@@ -138,6 +138,12 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
         error = std::string("transaction body threw: ") + e.what();
         return BodyStep::Fail;
     }
+    if (next && !next->is_object()) {
+        // Stored, it would be a document nobody can read back.
+        error = "transaction body made a document that is not a map";
+        next.reset();
+        return BodyStep::Fail;
+    }
     return next ? BodyStep::Write : BodyStep::Abort;
 }
 

@@ -48,8 +48,9 @@ struct TimeResult {
 };
 
 // Gets the document as read inside the transaction (nullopt when missing) and returns the new
-// whole document, or nullopt to abort without writing. Runs on the worker and may run more than
-// once when the transaction is retried, so it must use only captured values and its argument.
+// whole document (a map: anything else fails the transaction), or nullopt to abort without
+// writing. Runs on the worker and may run more than once when the transaction is retried, so it
+// must use only captured values and its argument.
 using TransactionBody = std::function<std::optional<Document>(const std::optional<Document>& current)>;
 
 class DocumentDatabase {
@@ -100,7 +101,8 @@ private:
 
 // One pass of a transaction body over what is stored (the document's text, or none when the
 // document is missing). Write: `next` is to be written. Abort: the body declined; `current` holds
-// what was read. Fail: the stored text is damaged or the body threw; `error` says which.
+// what was read. Fail: the stored text is damaged, the body threw, or it made a document that is not
+// a map; `error` says which, and nothing is to be written.
 enum class BodyStep { Write, Abort, Fail };
 BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std::string>& storedText,
                             std::optional<Document>& current, std::optional<Document>& next, std::string& error);

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DbTestSupport.h"
@@ -126,6 +129,47 @@ TEST_P(DocumentDatabaseTest, AbortedTransactionWritesNothing) {
     ReadResult r = db_->GetNow(collection_, "none", Source::Server);
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.document.has_value());
+}
+
+// A body's result that is not a map would be stored as a document nobody can read back, so it is
+// refused the way a body that throws is: nothing written, the caller told, the failure logged.
+TEST_P(DocumentDatabaseTest, TransactionBodyThatMakesNoMapFailsAndStoresNothing) {
+    const Document kept{{"Currency", 25}, {"Timers", {{"Wheel", {{"Time", 9}}}}}};
+    ASSERT_TRUE(db_->SetNow(collection_, "kept", kept));
+    auto making = [](Document made) {
+        return TransactionBody([made](const std::optional<Document>&) { return std::optional<Document>(made); });
+    };
+    const std::pair<const char*, TransactionBody> bodies[] = {
+        {"list", making(Document::array({1, 2}))},
+        {"empty list", making(Document::array())},
+        {"text", making("Currency")},
+        {"number", making(25)},
+        {"null", making(nullptr)},
+        {"throws", [](const std::optional<Document>&) -> std::optional<Document> { throw std::runtime_error("no"); }},
+    };
+    auto other = Open();
+    for (const auto& [what, body] : bodies) {
+        for (const std::string id : {"kept", "missing"}) {
+            SCOPED_TRACE(std::string(what) + " on " + id);
+            testing::internal::CaptureStderr();
+            TransactionResult r = db_->RunTransactionNow(collection_, id, body);
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.committed);
+            EXPECT_NE(r.error.find(collection_ + "/" + id), std::string::npos) << r.error;
+            EXPECT_NE(log.find(r.error), std::string::npos) << log;
+
+            // Read through another connection, so the answer comes from storage.
+            ReadResult stored = other->GetNow(collection_, id, Source::Server);
+            ASSERT_TRUE(stored.ok) << stored.error;
+            if (id == "kept") {
+                ASSERT_TRUE(stored.document.has_value());
+                EXPECT_EQ(DocumentToText(*stored.document), DocumentToText(kept));
+            } else {
+                EXPECT_FALSE(stored.document.has_value());
+            }
+        }
+    }
 }
 
 TEST_P(DocumentDatabaseTest, ConcurrentTransactionsOnOneDocumentLoseNoUpdate) {
