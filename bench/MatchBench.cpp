@@ -66,6 +66,7 @@ void BM_GameStep(benchmark::State& state) {
     }
     // Into the match and on until the arena is full and the pools are at their peak.
     g.RunUntil(kPlayAt + (fighters > 8 ? 15.0f : 20.0f));
+    g.game->WaitForSounds();  // start-up's synthesis on its worker threads is not a step's work
     int64_t allocations = 0, steps = 0;
     for (auto _ : state) {
         const int64_t before = bench::Allocations();

@@ -27,7 +27,7 @@ void AccountPopUp(const std::string& text) {
         AccountLog("Pop-up (no banner): " + text);
 }
 
-bool AccountServices::IsAuthenticated() const { return mAuth && mAuth->CurrentUser().has_value(); }
+bool AccountServices::IsAuthenticated() const { return mAuth && mAuth->SignedIn(); }
 
 std::string AccountServices::JoinedProviders() const {
     std::string joined;

@@ -45,6 +45,7 @@ public:
 
     // ---- Player document
     Value Read(const std::string& key) const { return document.Read(key); }
+    const Value* Find(const std::string& key) const { return document.Find(key); }
     void Write(const std::string& key, Value data) { document.Write(key, std::move(data)); }
     int32_t ReadAmount(const std::string& key) const { return document.ReadAmount(key); }
     Value ReadSettings(const std::string& key) const { return document.ReadSettings(key); }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 std::string ValueText(const Value& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -29,8 +31,31 @@ std::optional<T> ParseWhole(const std::string& text) {
 std::optional<int32_t> ParseInt32(const std::string& text) { return ParseWhole<int32_t>(text); }
 std::optional<int64_t> ParseInt64(const std::string& text) { return ParseWhole<int64_t>(text); }
 
-int32_t ValueToInt32(const Value& v) { return ParseInt32(ValueText(v)).value_or(0); }
-int64_t ValueToInt64(const Value& v) { return ParseInt64(ValueText(v)).value_or(0); }
+namespace {
+// What the decimal text of a stored whole number parses to as T, without making the text (stat
+// totals read levels at every spawn): nullopt outside T's range.
+template <class T>
+std::optional<T> StoredWhole(const Value& v) {
+    if (v.is_number_unsigned()) {
+        const uint64_t x = v.get<uint64_t>();
+        if (x > static_cast<uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+        return static_cast<T>(x);
+    }
+    const int64_t x = v.get<int64_t>();
+    if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) return std::nullopt;
+    return static_cast<T>(x);
+}
+
+template <class T>
+T ValueToWhole(const Value& v) {
+    if (v.is_number_integer()) return StoredWhole<T>(v).value_or(0);
+    if (v.is_string()) return ParseWhole<T>(v.get_ref<const std::string&>()).value_or(0);
+    return ParseWhole<T>(ValueText(v)).value_or(0);
+}
+}  // namespace
+
+int32_t ValueToInt32(const Value& v) { return ValueToWhole<int32_t>(v); }
+int64_t ValueToInt64(const Value& v) { return ValueToWhole<int64_t>(v); }
 
 Value ValueAsMap(const Value& v) { return v.is_object() ? v : Value::object(); }
 Value ValueAsList(const Value& v) { return v.is_array() ? v : Value::array(); }

@@ -27,6 +27,9 @@ public:
 
     // The value under `key`, or null when absent.
     Value Read(const std::string& key) const;
+    // The value under `key` where it is stored, or null when absent: no copy, for readers in the
+    // match's steady state. Valid until the document next changes.
+    const Value* Find(const std::string& key) const { return FindField(*yourData, key); }
     // Only while a user is signed in: stores the value and starts a save. Otherwise nothing.
     void Write(const std::string& key, Value data);
     // 0 when absent or when the value's text is not a 32-bit whole number.

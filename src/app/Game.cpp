@@ -275,7 +275,11 @@ bool Game::CreateManagers(std::string& error) {
     matchOptions.withAutopilot = options_.headless;
     matchOptions.camera = &camera_;
     matchOptions.fighters = options_.fighters;
+    matchOptions.poolsForRoster = true;
     camera_.orthographicSize = 7.0f;
+    // The match's view knows its shape before its first drawn frame: a headless run draws only its
+    // screenshot, and the camera keeps the view inside the arena by this shape every step.
+    if (renderer_) camera_.SetViewport(renderer_->painter().canvasSize());
     match_ = MatchSetup::Create(root, content_, sprites_, matchOptions);
     if (!ApplyMatchRules(error)) return false;
     if (match_.ui && match_.ui->matchInput) match_.ui->matchInput->eventSystem = &eventSystem;

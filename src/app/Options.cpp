@@ -24,6 +24,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--screenshot", out.screenshot, "Render a frame into this PNG file");
     app.add_option("--content", out.contentDir, "Content folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", out.dataDir, "Data folder (database, preferences)");
+    app.add_option("--cache-dir", out.cacheDir,
+                   "Folder for what is derived and kept between runs, such as the maps' walkable areas "
+                   "(default: $XDG_CACHE_HOME/pellet-arena; none keeps nothing)");
     app.add_option("--database", out.databaseUrl,
                    "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
     app.add_option("--name", out.name, "Player name to give when a new player is asked for one");
@@ -105,4 +108,14 @@ std::string ResolveDataDir(const Options& options) {
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "pellet-arena").string();
     return (fs::current_path() / "pellet-arena-data").string();
+}
+
+std::string ResolveCacheDir(const Options& options) {
+    if (options.cacheDir == "none") return {};
+    if (!options.cacheDir.empty()) return options.cacheDir;
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return (fs::path(xdg) / "pellet-arena").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".cache" / "pellet-arena").string();
+    return {};
 }

@@ -13,6 +13,7 @@ struct Options {
     std::string screenshot;   // PNG path; renders a frame even headless
     std::string contentDir;   // default: the checkout's content folder
     std::string dataDir;      // default: $XDG_DATA_HOME/pellet-arena
+    std::string cacheDir;     // derived data kept between runs (the maps' walkable areas); "none" keeps none
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;
@@ -55,3 +56,7 @@ std::optional<int64_t> ParseLocalTime(const std::string& text);
 
 // Data folder: --data-dir, else $XDG_DATA_HOME/pellet-arena, else ~/.local/share/pellet-arena.
 std::string ResolveDataDir(const Options& options);
+
+// Cache folder: --cache-dir ("none": empty, nothing kept between runs), else $XDG_CACHE_HOME/pellet-arena,
+// else ~/.cache/pellet-arena; empty when there is no home either.
+std::string ResolveCacheDir(const Options& options);

@@ -16,6 +16,7 @@ using engine::Vec2;
 namespace {
 constexpr int kShadowOrder = 18, kPelletOrder = 20;
 constexpr float kShadowAlpha = 0.2f;
+constexpr float kRangeSlack = 1e-4f;
 }  // namespace
 
 void AmmoScript::OnSpawn(bool my, PlayerScript* senderPlayerScript, Vec2 dir, Vec2 spawn, float speed, float range) {
@@ -28,6 +29,7 @@ void AmmoScript::OnSpawn(bool my, PlayerScript* senderPlayerScript, Vec2 dir, Ve
     ammoRange = originalDistance = range;
     distanceTravelled = 0;
     if (distanceScaler) distanceScaler->localScale = {1, 1};
+    if (body) body->SetVelocity(dir * speed);  // taken up as the body is shown
     object().SetActive(true);
     if (bbSr) bbSr->color = my ? kMyColor : kEnemyColor;
     if (shadowSr) shadowSr->color.a = kShadowAlpha;
@@ -40,9 +42,8 @@ void AmmoScript::Despawn() {
     object().SetActive(false);
 }
 
-void AmmoScript::Update(float dt) {
+void AmmoScript::FixedUpdate(float dt) {
     const float step = ammoSpeed * dt;
-    object().SetWorldPosition(object().worldPosition() + direction * step);
     distanceTravelled += step;
 
     const float ratio = ammoRange > 0 ? distanceTravelled / ammoRange : 1.0f;
@@ -54,7 +55,8 @@ void AmmoScript::Update(float dt) {
     if (bbSr) bbSr->color.a = a;
     if (shadowSr) shadowSr->color.a = kShadowAlpha * a;
 
-    if (distanceTravelled >= ammoRange) Despawn();
+    // The per-step sum lands a hair either side of the range; a hair short is spent too.
+    if (distanceTravelled >= ammoRange - kRangeSlack) Despawn();
 }
 
 void AmmoScript::OnTriggerEnter(engine::Collider& other) {
@@ -97,10 +99,11 @@ engine::Template AmmoScript::MakeTemplate(const engine::SpriteLibrary* sprites) 
         pellet.SetActive(false);
         pellet.tag = "Ammo";
         // Dynamic: a kinematic sensor would never see the walls.
-        pellet.AddBehaviour<engine::Rigidbody>(engine::BodyType::Dynamic);
+        auto& body = pellet.AddBehaviour<engine::Rigidbody>(engine::BodyType::Dynamic);
         pellet.AddBehaviour<engine::Collider>(engine::ColliderShape::Circle(kRadius), engine::ColliderCategory::Pellet,
                                               true);
         auto& ammo = pellet.AddBehaviour<AmmoScript>();
+        ammo.body = &body;
         SceneObject& scaler = pellet.CreateChild("DistanceScaler");
         SceneObject& shadow = scaler.CreateChild("Shadow");
         shadow.localPosition = {0.06f, -0.08f, 0};

@@ -1,12 +1,15 @@
 #pragma once
 // One pellet: flies straight at a fixed speed for a fixed distance, shrinking and fading as it
-// goes, and is put back in the inactive pool when its range is spent or it touches a wall.
+// goes, and is put back in the inactive pool when its range is spent or it touches a wall. Its body
+// carries it (a velocity Box2D integrates), so the broad-phase follows it without re-inserting it
+// every step; each physics step counts the distance flown in the one before.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 
 namespace engine {
+class Rigidbody;
 class SpriteRenderer;
 class SpriteLibrary;
 class Collider;
@@ -30,6 +33,7 @@ public:
     engine::SpriteRenderer* bbSr = nullptr;
     engine::SpriteRenderer* shadowSr = nullptr;
     engine::SceneObject* distanceScaler = nullptr;
+    engine::Rigidbody* body = nullptr;
 
     // The pool a spent pellet returns to (the manager's inactiveAmmoPool).
     engine::SceneObject* inactivePool = nullptr;
@@ -40,7 +44,8 @@ public:
     // Hides the pellet and moves it back under the inactive pool.
     void Despawn();
 
-    void Update(float dt) override;
+    // Counts the last step's flight, shrinks and fades, and ends the flight at its range.
+    void FixedUpdate(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     // The body of GameManager::HandleAmmo: the first hidden pellet of `inactiveAmmoPool` (or a new

@@ -1,5 +1,8 @@
 #include "match/EffectsManager.h"
 
+#include <tuple>
+
+#include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "match/FighterTemplate.h"
@@ -82,6 +85,41 @@ EffectsManager& EffectsManager::Create(SceneObject& parent, const engine::Sprite
     return manager;
 }
 
+SceneObject& EffectsManager::Copy(SceneObject& group) {
+    // A copy of the group's model (its first child).
+    SceneObject* model = group.child(0);
+    float size = 1;
+    Color color = Color::White();
+    if (SceneObject* ring = model->FindChild("Ring")) {
+        size = ring->GetBehaviour<Animator>() && ring->GetBehaviour<Animator>()->FindClip(kPlayClip)
+                   ? ring->GetBehaviour<Animator>()->FindClip(kPlayClip)->scale->to.x
+                   : 1.0f;
+        if (auto* sr = ring->GetBehaviour<SpriteRenderer>()) color = sr->color.WithAlpha(1);
+    }
+    return BuildEffect(group, model->name.c_str(), color, size, sprites_);
+}
+
+void EffectsManager::Reserve(size_t hitCount, size_t deathCount) {
+    const std::tuple<SceneObject*, size_t, size_t*> groups[] = {{bbHits, hitCount, &hitsCap_},
+                                                                {deaths, deathCount, &deathsCap_}};
+    for (auto [group, count, cap] : groups) {
+        if (!group || group->childCount() == 0) continue;
+        while (group->childCount() < count) Copy(*group);
+        *cap = group->childCount();
+    }
+    shown_.reserve(shown_.size() + hitCount + deathCount);
+}
+
+SceneObject* EffectsManager::Reuse(SceneObject& group) {
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i].group == &group) {
+            SceneObject* effect = shown_[i].effect;
+            shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(i));
+            return effect;
+        }
+    return nullptr;
+}
+
 void EffectsManager::SpawnEffect(std::string_view effect, Vec2 point) {
     SceneObject* group = effect == "BbHit" ? bbHits : effect == "Death" ? deaths : nullptr;
     if (!group || group->childCount() == 0) return;
@@ -92,26 +130,26 @@ void EffectsManager::SpawnEffect(std::string_view effect, Vec2 point) {
             chosen = group->child(i);
             break;
         }
-    if (!chosen) {
-        // A copy of the group's model (its first child).
-        SceneObject* model = group->child(0);
-        float size = 1;
-        Color color = Color::White();
-        if (SceneObject* ring = model->FindChild("Ring")) {
-            size = ring->GetBehaviour<Animator>() && ring->GetBehaviour<Animator>()->FindClip(kPlayClip)
-                       ? ring->GetBehaviour<Animator>()->FindClip(kPlayClip)->scale->to.x
-                       : 1.0f;
-            if (auto* sr = ring->GetBehaviour<SpriteRenderer>()) color = sr->color.WithAlpha(1);
-        }
-        chosen = &BuildEffect(*group, model->name.c_str(), color, size, sprites_);
-    }
+    const size_t cap = group == bbHits ? hitsCap_ : deathsCap_;
+    if (!chosen && cap > 0 && group->childCount() >= cap) chosen = Reuse(*group);
+    if (!chosen) chosen = &Copy(*group);
 
     chosen->SetActive(true);
     chosen->SetWorldPosition(point);
     chosen->localPosition.z = 0;
     for (size_t i = 0; i < chosen->childCount(); ++i)
         if (auto* anim = chosen->child(i)->GetBehaviour<Animator>()) anim->Play(kPlayClip);
-    StartSequence(DisableAfter(chosen, kEffectTime));
+    shown_.push_back({chosen, group, engine::Time::time + kEffectTime});
+}
+
+void EffectsManager::Update(float) {
+    size_t kept = 0;
+    for (const Shown& s : shown_)
+        if (engine::Time::time >= s.hideAt)
+            s.effect->SetActive(false);
+        else
+            shown_[kept++] = s;
+    shown_.resize(kept);
 }
 
 engine::Sequence EffectsManager::DisableAfter(SceneObject* toDisable, float delay) {

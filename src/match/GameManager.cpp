@@ -18,6 +18,7 @@
 #include "match/Killfeed.h"
 #include "match/MapScript.h"
 #include "match/PlayerScript.h"
+#include "match/ViewFraming.h"
 #include "progression/CollectionManager.h"
 #include "progression/LevelManager.h"
 #include "progression/NotiBallsManager.h"
@@ -319,19 +320,17 @@ void GameManager::FixedUpdate(float dt) {
     }
     if (camera && cameraToFollow) {
         camera->position = cameraToFollow->worldPosition();
-        // Where the arena is larger than the view, the view stays inside it: no void past its edge.
         if (currentMap) {
-            const Vec2 halfView{camera->VisibleWorldRect().w / 2, camera->VisibleWorldRect().h / 2};
-            const Vec2 lo = currentMap->data.floorCenter - currentMap->data.floorSize * 0.5f;
-            const Vec2 hi = currentMap->data.floorCenter + currentMap->data.floorSize * 0.5f;
-            if (hi.x - lo.x > 2 * halfView.x)
-                camera->position.x = std::clamp(camera->position.x, lo.x + halfView.x, hi.x - halfView.x);
-            if (hi.y - lo.y > 2 * halfView.y)
-                camera->position.y = std::clamp(camera->position.y, lo.y + halfView.y, hi.y - halfView.y);
+            const engine::Rect view = camera->VisibleWorldRect();
+            const Vec2 halfSize = currentMap->data.floorSize * 0.5f;
+            camera->position =
+                ViewFraming::Frame(camera->position, {view.w / 2, view.h / 2}, currentMap->data.floorCenter - halfSize,
+                                   currentMap->data.floorCenter + halfSize);
         }
     }
 
-    int shown = Random::RoundToInt(respawningIn);
+    // Whole seconds left, rounded up: the last second reads 1, and 0 never shows while counting.
+    int shown = std::max(0, static_cast<int>(std::ceil(respawningIn)));
     if (respawnTimerValue.empty() || shown != lastTimerShown_) {
         lastTimerShown_ = shown;
         respawnTimerValue = std::to_string(shown);

@@ -52,6 +52,7 @@ struct MatchHud {
     std::array<engine::ui::Image*, 4> ingameWeaponImages{};
 
     engine::SceneObject* ingameLeaderboardGroup = nullptr;  // rows: IngameLeaderboardElement
+    engine::SceneObject* scoreboardTitle = nullptr;         // shown only above at least one row
     engine::SceneObject* killfeedGroup = nullptr;           // rows: KillfeedElement
     // New rows when a group has none hidden (the scoreboard's copy of its first row, the kill feed's
     // first row).

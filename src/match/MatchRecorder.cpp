@@ -30,6 +30,7 @@ int SlotAfterKills(int32_t streak) { return PlayerScript::WeaponSlotForStreak(st
 double MatchRecorder::Now() { return static_cast<double>(engine::Time::fixedTime); }
 
 void MatchRecorder::Emit(json line) const {
+    // Callers in the match's steady state test `events` first: building the line allocates.
     if (!events) return;
     *events << line.dump() << '\n';
 }
@@ -109,7 +110,9 @@ void MatchRecorder::Spawn(const PlayerScript& body) {
     f.lifeSince = f.slotSince = now;
     f.slot = 0;
     ++f.lives;
-    Emit({{"t", Ms(now - began_)}, {"type", "spawn"}, {"fighter", i}, {"at", Point(body.object().worldPosition())}});
+    if (events)
+        Emit(
+            {{"t", Ms(now - began_)}, {"type", "spawn"}, {"fighter", i}, {"at", Point(body.object().worldPosition())}});
 }
 
 void MatchRecorder::Shot(const PlayerScript& shooter, const AmmoScript& pellet) {
@@ -147,11 +150,12 @@ void MatchRecorder::Death(const PlayerScript& target, const AmmoScript& pellet) 
     } else {
         ++f.deathsWithoutShooter;
     }
-    Emit({{"t", Ms(now - began_)},
-          {"type", "death"},
-          {"fighter", i},
-          {"shooter", shooter},
-          {"at", Point(target.object().worldPosition())}});
+    if (events)
+        Emit({{"t", Ms(now - began_)},
+              {"type", "death"},
+              {"fighter", i},
+              {"shooter", shooter},
+              {"at", Point(target.object().worldPosition())}});
 }
 
 void MatchRecorder::Kill(const PlayerScript& killer, const PlayerScript& target) {
@@ -171,12 +175,13 @@ void MatchRecorder::Kill(const PlayerScript& killer, const PlayerScript& target)
         f.slot = slot;
         f.slotSince = now;
     }
-    Emit({{"t", Ms(now - began_)},
-          {"type", "kill"},
-          {"fighter", i},
-          {"target", IndexOf(target)},
-          {"streak", streak},
-          {"weapon", killer.selectedWeapon ? killer.selectedWeapon->itemId : std::string()}});
+    if (events)
+        Emit({{"t", Ms(now - began_)},
+              {"type", "kill"},
+              {"fighter", i},
+              {"target", IndexOf(target)},
+              {"streak", streak},
+              {"weapon", killer.selectedWeapon ? killer.selectedWeapon->itemId : std::string()}});
 }
 
 void MatchRecorder::King(const PlayerScript* king) {
@@ -191,18 +196,19 @@ void MatchRecorder::King(const PlayerScript* king) {
     king_ = i;
     kingSince_ = now;
     if (i >= 0) ++fighters_[static_cast<size_t>(i)].kings;
-    Emit({{"t", Ms(now - began_)}, {"type", "king"}, {"fighter", i}});
+    if (events) Emit({{"t", Ms(now - began_)}, {"type", "king"}, {"fighter", i}});
 }
 
 void MatchRecorder::Dodge(const PlayerScript& bot, engine::Vec2 evadePoint) {
     const int i = recording_ ? IndexOf(bot) : -1;
     if (i < 0) return;
     ++fighters_[static_cast<size_t>(i)].dodges;
-    Emit({{"t", Ms(Now() - began_)},
-          {"type", "dodge"},
-          {"fighter", i},
-          {"at", Point(bot.object().worldPosition())},
-          {"to", Point(evadePoint)}});
+    if (events)
+        Emit({{"t", Ms(Now() - began_)},
+              {"type", "dodge"},
+              {"fighter", i},
+              {"at", Point(bot.object().worldPosition())},
+              {"to", Point(evadePoint)}});
 }
 
 void MatchRecorder::Goal(const PlayerScript& bot, engine::Vec2 goal, bool hunting) {

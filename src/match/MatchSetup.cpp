@@ -85,6 +85,11 @@ MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, c
     gm.ammoTemplate = AmmoScript::MakeTemplate(&sprites);
 
     s.effects = &EffectsManager::Create(world, &sprites);
+    if (options.poolsForRoster) {
+        const int n = std::max(options.fighters, kAuthoredFighters);
+        s.effects->Reserve(static_cast<size_t>(kHitEffectsPerFighter * n),
+                           static_cast<size_t>(kDeathEffectsPerEightFighters * ((n + 7) / 8)));
+    }
 
     if (options.withUi) {
         SceneObject& kingMarker = MatchUi::BuildKingMarker(world);

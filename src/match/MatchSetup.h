@@ -28,7 +28,14 @@ struct MatchSetup {
         // More than 8 fighters: one generated square arena sized for them (benchmarks, stress runs)
         // instead of the authored maps, and a roster of that many fighters.
         int fighters = 8;
+        // The game's pools are made up front for the roster and never grow while a match runs
+        // (no allocation in a running match); off, they start small and grow as needed.
+        bool poolsForRoster = false;
     };
+
+    // Effects made up front per fighter with poolsForRoster: a second of hit puffs and deaths.
+    static constexpr int kHitEffectsPerFighter = 6;
+    static constexpr int kDeathEffectsPerEightFighters = 2;
 
     engine::SceneObject* root = nullptr;
     GameManager* gameManager = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "match/GameManager.h"
+#include "match/HudClearance.h"
 #include "match/HudLayout.h"
 #include "match/HudSprites.h"
 #include "match/IngameLeaderboardElement.h"
@@ -162,6 +163,19 @@ MatchUi& MatchUi::Build(SceneObject& parent) {
     input.aimStick = ui.hud.aimStick;
     input.canvas = &canvas;
     ui.matchInput = &input;
+
+    // The top panels the fighter can stand under at the arena's edges.
+    auto& clearance = root.AddBehaviour<HudClearance>();
+    auto fadeOf = [](SceneObject* o) { return &o->AddBehaviour<CanvasGroup>(); };
+    SceneObject* title = ui.hud.scoreboardTitle;
+    SceneObject* board = ui.hud.ingameLeaderboardGroup;
+    clearance.AddPanel({{title}, {board}, {fadeOf(title), fadeOf(board)}});
+    SceneObject* streak = ui.hud.yourStreakText->object().parent();
+    clearance.AddPanel({{streak}, {}, {fadeOf(streak)}});
+    clearance.AddPanel({{}, {ui.hud.killfeedGroup}, {fadeOf(ui.hud.killfeedGroup)}});
+    SceneObject* mapName = &ui.hud.mapNameText->object();
+    clearance.AddPanel({{mapName}, {}, {fadeOf(mapName)}});
+    ui.clearance = &clearance;
     return ui;
 }
 
@@ -220,9 +234,11 @@ void MatchUi::BuildTopBar(SceneObject& ui) {
 
     hud.mapNameText = &H::Label(ui, "MapName", {266, 54, 420, 44}, "",
                                 H::Style(30, true, Color::White(), engine::HAlign::Left, Palette::kInk));
-    Tr(H::Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "",
-                H::Style(28, true, Palette::kPaleText, engine::HAlign::Left, Palette::kInk)),
-       {"TOP STREAKS", "PARHAAT PUTKET"});
+    Text& title = Tr(H::Label(ui, "ScoreboardTitle", {28, 142, 440, 36}, "",
+                              H::Style(28, true, Palette::kPaleText, engine::HAlign::Left, Palette::kInk)),
+                     {"TOP STREAKS", "PARHAAT PUTKET"});
+    hud.scoreboardTitle = &title.object();
+    title.object().SetActive(false);  // until the first kill puts a row under it
     SceneObject& board = H::PlaceNode(ui, "ingameLeaderboardGroup", {0, 1}, {440, 196}, {24, -182}, {0, 1});
     auto& boardList = board.AddBehaviour<engine::ui::VerticalLayoutGroup>();
     boardList.spacing = 8;
@@ -384,13 +400,14 @@ void MatchUi::AssignTo(GameManager& gm) {
         playButton->onClick.AddListener([bound] {
             if (GameManager::instance == bound) bound->FindGame();
         });
-    if (matchInput)
-        matchInput->fighterCanvasPosition = [bound]() -> std::optional<Vec2> {
-            // While the local fighter lives the camera follows it; aim from where it stands.
-            if (GameManager::instance != bound || !bound->camera || !bound->cameraObjectToFollow) return std::nullopt;
-            if (!bound->hud.ingameAliveUi || !bound->hud.ingameAliveUi->activeInHierarchy()) return std::nullopt;
-            return bound->camera->WorldToCanvas(bound->cameraObjectToFollow->worldPosition());
-        };
+    // While the local fighter lives the camera follows it: where it stands on the canvas.
+    auto fighterOnCanvas = [bound]() -> std::optional<Vec2> {
+        if (GameManager::instance != bound || !bound->camera || !bound->cameraObjectToFollow) return std::nullopt;
+        if (!bound->hud.ingameAliveUi || !bound->hud.ingameAliveUi->activeInHierarchy()) return std::nullopt;
+        return bound->camera->WorldToCanvas(bound->cameraObjectToFollow->worldPosition());
+    };
+    if (matchInput) matchInput->fighterCanvasPosition = fighterOnCanvas;  // aims from where it stands
+    if (clearance) clearance->fighterCanvasPosition = fighterOnCanvas;
 }
 
 void MatchUi::SetWeaponSlots(const std::array<const DefinitionsManager::Item*, 4>& weapons) {

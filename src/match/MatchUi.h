@@ -32,6 +32,7 @@ class Text;
 }  // namespace engine
 
 class GameManager;
+class HudClearance;
 class MatchInput;
 class VirtualJoystick;
 class IngameLeaderboardElement;
@@ -75,6 +76,8 @@ public:
 
     // Keyboard, mouse and gamepad on the sticks (on the canvas object); the app sets its eventSystem.
     MatchInput* matchInput = nullptr;
+    // Fades the top panels while the local fighter stands under them (on the canvas object).
+    HudClearance* clearance = nullptr;
 
 private:
     void BuildIngame(engine::SceneObject& canvasObject);

@@ -78,6 +78,8 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
             }
     }
 
+    // An empty board is no board: its title goes with the last row.
+    MatchHud::Show(gm_.hud.scoreboardTitle, shown > 0);
     for (PlayerScript* b : bodies) b->UpdateKingGraphics();
 
     gm_.recorder.King(gm_.kingPlayerScript);

@@ -175,15 +175,14 @@ void CollectionManager::UpdateInventory(const DefinitionsManager::Item* item, co
 
 int32_t CollectionManager::ReadInventory(const DefinitionsManager::Item* item, const std::string& wantedData) const {
     if (!item || !CloudManager::instance) return 0;
-    const Value inventory = ValueAsMap(CloudManager::instance->Read(DocumentKeys::kInventory));
-    const std::string typeName(DefinitionsManager::ItemTypeName(item->itemType));
-    if (!inventory.contains(typeName)) return 0;
-    const Value typeMap = ValueAsMap(inventory[typeName]);
-    if (!typeMap.contains(item->itemId)) return 0;
-    const Value entry = ValueAsMap(typeMap[item->itemId]);
-    if (wantedData == "Amount") return entry.contains("Amount") ? ValueToInt32(entry["Amount"]) : 0;
-    if (wantedData == "Level") return entry.contains("Level") ? ValueToInt32(entry["Level"]) : 0;
-    return 0;
+    // Read in place: stat totals ask at every spawn and kill, and a copy of the inventory allocates.
+    const Value* inventory = CloudManager::instance->Find(std::string(DocumentKeys::kInventory));
+    const Value* typeMap =
+        inventory ? FindField(*inventory, std::string(DefinitionsManager::ItemTypeName(item->itemType))) : nullptr;
+    const Value* entry = typeMap ? FindField(*typeMap, item->itemId) : nullptr;
+    if (!entry || (wantedData != "Amount" && wantedData != "Level")) return 0;
+    const Value* field = FindField(*entry, wantedData);
+    return field ? ValueToInt32(*field) : 0;
 }
 
 void CollectionManager::HandleAddAnim(engine::SceneObject* source, engine::SceneObject* goal) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,10 @@ public:
     // `my`; and for the local player's selected character, level included, plus the talents.
     int32_t GetTotalStatAmountForStatTypeWithEntryItems(DefinitionsManager::statType type,
                                                         const std::vector<const DefinitionsManager::Item*>& items,
+                                                        bool my) const;
+    // The same over a list written in place, with no list built on the heap (every spawn asks).
+    int32_t GetTotalStatAmountForStatTypeWithEntryItems(DefinitionsManager::statType type,
+                                                        std::initializer_list<const DefinitionsManager::Item*> items,
                                                         bool my) const;
     int32_t GetTotalStatAmountForStatType(DefinitionsManager::statType statTypeToCheck) const;
 

@@ -24,6 +24,18 @@ Value ClassMap(const Value& classes, itemType type, int32_t classIndex) {
     auto it = classes.find(ClassKey(type, classIndex));
     return it != classes.end() ? ValueAsMap(*it) : Value::object();
 }
+
+// The stored choice of `type` in a class, read in place (every respawn asks), or null.
+const Value* StoredChoice(itemType type, int32_t classIndex) {
+    const Value* classes = CloudManager::instance ? CloudManager::instance->Find(DocumentKeys::kClasses) : nullptr;
+    const Value* classMap = classes ? FindField(*classes, ClassKey(type, classIndex)) : nullptr;
+    return classMap ? FindField(*classMap, std::string(DefinitionsManager::ItemTypeName(type))) : nullptr;
+}
+
+// Whether a stored choice names `id`, as its text would.
+bool NamesId(const Value& choice, const std::string& id) {
+    return choice.is_string() ? choice.get_ref<const std::string&>() == id : ValueText(choice) == id;
+}
 }  // namespace
 
 int32_t CollectionManager::GetSelectedClassIndex() const { return selectedClassCached; }
@@ -41,20 +53,19 @@ const Item* CollectionManager::GetDefaultItemWithType(itemType type) const {
 }
 
 const Item* CollectionManager::GetSelectedItemWithType(itemType type, int32_t classIndex) const {
-    Value classMap = ClassMap(ReadClasses(), type, classIndex);
-    auto it = classMap.find(std::string(DefinitionsManager::ItemTypeName(type)));
-    if (it == classMap.end()) return GetDefaultItemWithType(type);
+    const Value* choice = StoredChoice(type, classIndex);
+    if (!choice) return GetDefaultItemWithType(type);
     // A stored choice that names no item any more falls back to the default of its type.
-    const Item* item = GetItemWithId(ValueText(*it));
+    const Item* item =
+        choice->is_string() ? GetItemWithId(choice->get_ref<const std::string&>()) : GetItemWithId(ValueText(*choice));
     return item ? item : GetDefaultItemWithType(type);
 }
 
 bool CollectionManager::IsItemEquipped(const Item* item, int32_t classIndex) const {
     if (!item) return false;
-    Value classMap = ClassMap(ReadClasses(), item->itemType, classIndex);
-    auto it = classMap.find(std::string(DefinitionsManager::ItemTypeName(item->itemType)));
-    if (it == classMap.end()) return item == GetDefaultItemWithType(item->itemType);
-    return ValueText(*it) == item->itemId;
+    const Value* choice = StoredChoice(item->itemType, classIndex);
+    if (!choice) return item == GetDefaultItemWithType(item->itemType);
+    return NamesId(*choice, item->itemId);
 }
 
 void CollectionManager::EquipItem(const Item* item) {

@@ -17,6 +17,13 @@ int32_t CollectionManager::GetTotalStatAmountForStatTypeWithEntryItems(statType 
     return StatTotal::Sum(type, items, [this](const Item& item) { return ReadInventory(&item, "Level"); });
 }
 
+int32_t CollectionManager::GetTotalStatAmountForStatTypeWithEntryItems(statType type,
+                                                                       std::initializer_list<const Item*> items,
+                                                                       bool my) const {
+    if (!my) return StatTotal::Sum(type, items);
+    return StatTotal::Sum(type, items, [this](const Item& item) { return ReadInventory(&item, "Level"); });
+}
+
 int32_t CollectionManager::GetTotalStatAmountForStatType(statType type) const {
     const Item* character = GetSelectedItemWithType(DefinitionsManager::itemType::Character, selectedClassCached);
     int32_t total = GetTotalStatAmountForStatTypeWithEntryItems(type, {character}, true);

@@ -18,11 +18,10 @@ namespace {
 // The free wheel spins left: "Amount" of the "FreeSpinner" timer.
 int32_t FreeSpins() {
     if (!CloudManager::instance) return 0;
-    const Value timers = ValueAsMap(CloudManager::instance->Read(DocumentKeys::kTimers));
-    const Value* spinner = FindField(timers, "FreeSpinner");
-    if (!spinner) return 0;
-    const Value fields = ValueAsMap(*spinner);
-    const Value* amount = FindField(fields, "Amount");
+    // Read in place: the badges are counted again after every wallet change.
+    const Value* timers = CloudManager::instance->Find(DocumentKeys::kTimers);
+    const Value* spinner = timers ? FindField(*timers, "FreeSpinner") : nullptr;
+    const Value* amount = spinner ? FindField(*spinner, "Amount") : nullptr;
     return amount ? static_cast<int32_t>(std::clamp<int64_t>(ValueToInt64(*amount), 0, INT32_MAX)) : 0;
 }
 }  // namespace

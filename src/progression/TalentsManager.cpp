@@ -63,10 +63,10 @@ int32_t TalentsManager::GetTalentIndex(const DefinitionsManager::Talent& talent)
 
 int32_t TalentsManager::GetTalentLevel(const DefinitionsManager::Talent& talent) const {
     if (!CloudManager::instance) return 0;
-    Value talents = CloudManager::instance->Read(DocumentKeys::kTalents);
-    if (!talents.is_object()) return 0;
-    auto it = talents.find(std::to_string(GetTalentIndex(talent)));
-    return it == talents.end() ? 0 : ValueToInt32(*it);
+    // Read in place: the local stat totals ask at every spawn and kill.
+    const Value* talents = CloudManager::instance->Find(std::string(DocumentKeys::kTalents));
+    const Value* level = talents ? FindField(*talents, std::to_string(GetTalentIndex(talent))) : nullptr;
+    return level ? ValueToInt32(*level) : 0;
 }
 
 void TalentsManager::SetTalentLevel(int32_t talentIndex, int32_t talentLevel) {

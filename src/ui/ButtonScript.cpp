@@ -6,11 +6,18 @@
 #include "engine/ui/Button.h"
 
 void ButtonScript::AddToEveryButton(engine::SceneObject& root) {
-    if (auto* button = root.GetBehaviour<engine::ui::Button>(); button && !root.GetBehaviour<ButtonScript>()) {
-        button->pressedScale = 1;
-        root.AddBehaviour<ButtonScript>();
-    }
-    for (size_t i = 0; i < root.childCount(); ++i) AddToEveryButton(*root.child(i));
+    // Only buttons made since an earlier pass can lack the feel; those outside `root` wait for theirs.
+    engine::ui::Button::TakeNew([&root](engine::ui::Button& button) {
+        engine::SceneObject& o = button.object();
+        const engine::SceneObject* up = &o;
+        while (up && up != &root) up = up->parent();
+        if (!up) return false;
+        if (!o.GetBehaviour<ButtonScript>()) {
+            button.pressedScale = 1;
+            o.AddBehaviour<ButtonScript>();
+        }
+        return true;
+    });
 }
 
 void ButtonScript::Start() {

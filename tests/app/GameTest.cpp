@@ -18,6 +18,7 @@
 #include "app/Game.h"
 #include "economy/SpinnerManager.h"
 #include "economy/StoreManager.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "match/GameManager.h"
 #include "match/MapScript.h"
@@ -228,6 +229,35 @@ TEST(GameTest, SummaryNamesTheMapAndRosterOfTheMatchPlayed) {
             EXPECT_EQ(s["fighters"][i]["name"], manager->players[i]->name);
             EXPECT_EQ(s["fighters"][i]["character"], manager->players[i]->character->itemId);
         }
+    }
+}
+
+// A wide screen's headless run draws only its last frame; the match's view still keeps to the arena
+// by the screen's shape all along, so that frame shows no void past an edge.
+TEST(GameTest, AWideHeadlessViewStaysInsideTheArena) {
+    TempDir dir;
+    auto options = HeadlessOptions(dir.path());
+    options.width = 2340;
+    options.height = 1080;
+    options.screenshot = (dir.path() / "shot.png").string();  // a run that draws
+    Game game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    for (int i = 0; i < 60 * 60 && !(game.match().gameManager && game.match().gameManager->currentMap); ++i)
+        game.Frame(1.0f / 60.0f);
+    const GameManager* manager = game.match().gameManager;
+    ASSERT_TRUE(manager && manager->currentMap && manager->camera);
+    const engine::Vec2 view = manager->camera->viewport();
+    EXPECT_NEAR(view.x / view.y, 2340.0f / 1080.0f, 1e-3f);
+    const MapData& map = manager->currentMap->data;
+    const engine::Vec2 lo = map.floorCenter - map.floorSize * 0.5f, hi = map.floorCenter + map.floorSize * 0.5f;
+    for (int i = 0; i < 20 * 60; ++i) {
+        game.Frame(1.0f / 60.0f);
+        const engine::Rect seen = manager->camera->VisibleWorldRect();
+        ASSERT_GE(seen.x, lo.x - 1e-3f) << "frame " << i;
+        ASSERT_LE(seen.x + seen.w, hi.x + 1e-3f) << "frame " << i;
+        ASSERT_GE(seen.y, lo.y - 1e-3f) << "frame " << i;
+        ASSERT_LE(seen.y + seen.h, hi.y + 1e-3f) << "frame " << i;
     }
 }
 

@@ -68,6 +68,44 @@ TEST(SceneObjectTest, TransformsComposeAndInvert) {
     EXPECT_FLOAT_EQ(c.worldRotation(), 90);
 }
 
+TEST(SceneObjectTest, CachedRotationsGiveTheBitsOfAFreshRotate) {
+    // Transforms reuse each object's sine and cosine until its rotation changes; a stale pair
+    // would move points, and fresh and cached results must agree to the bit (seeded matches).
+    Scene scene;
+    auto& a = scene.root().CreateChild("a");
+    auto& b = a.CreateChild("b");
+    auto& c = b.CreateChild("c");
+    a.localPosition = {3, -2, 0};
+    b.localPosition = {-1.25f, 0.5f, 0};
+    b.localScale = {1.5f, 0.75f};
+    const Vec2 point{0.3f, -7.1f};
+    const float rotations[][2] = {{0, 0}, {37.5f, -120}, {90, 0.001f}, {-33.3f, 180}, {0, 0}, {359.9f, -0.5f}};
+    for (const auto& r : rotations) {
+        a.localRotation = r[0];
+        b.localRotation = r[1];
+        auto forward = [&](Vec2 p) {
+            for (const SceneObject* o : {static_cast<const SceneObject*>(&b), static_cast<const SceneObject*>(&a)})
+                p = Rotate(p * o->localScale, o->localRotation) + o->localPosition.xy();
+            return p;
+        };
+        auto backward = [&](Vec2 p) {
+            for (const SceneObject* o : {static_cast<const SceneObject*>(&a), static_cast<const SceneObject*>(&b)}) {
+                p = Rotate(p - o->localPosition.xy(), -o->localRotation);
+                p = {p.x / o->localScale.x, p.y / o->localScale.y};
+            }
+            return p;
+        };
+        const Vec2 w = b.TransformPoint(point), l = b.InverseTransformPoint(point);
+        EXPECT_EQ(w.x, forward(point).x) << r[0] << " " << r[1];
+        EXPECT_EQ(w.y, forward(point).y) << r[0] << " " << r[1];
+        EXPECT_EQ(l.x, backward(point).x) << r[0] << " " << r[1];
+        EXPECT_EQ(l.y, backward(point).y) << r[0] << " " << r[1];
+        c.SetWorldPosition(point);
+        EXPECT_EQ(c.localPosition.x, l.x);
+        EXPECT_EQ(c.localPosition.y, l.y);
+    }
+}
+
 TEST(SceneObjectTest, DestroyHidesNowAndFreesAtFrameEnd) {
     Time::Reset();
     std::vector<std::string> log;

@@ -13,20 +13,22 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
     AmmoScript& ammo = arena.Fire(true, nullptr, {0, 0}, {1, 0}, 3, 4.5f);
     EXPECT_EQ(ammo.bbSr->color, AmmoScript::kMyColor);
     struct Sample {
-        float dt;  // flown for this long since the previous sample
+        int steps;  // physics steps flown since the previous sample (0.06 units each)
         float distance;
         float alpha;
         float scale;
         bool flying;
     };
-    // 4.5 units at 3 per second: 1.5 s, opaque until 3.5 units, fading over the last unit.
+    // 4.5 units at 3 per second: 75 steps, opaque until 3.5 units, fading over the last unit.
     for (Sample s :
-         {Sample{0.5f, 1.5f, 1, 1 - 0.25f * 1.5f / 4.5f, true},
-          Sample{2.0f / 3.0f, 3.5f, 1, 1 - 0.25f * 3.5f / 4.5f, true},
-          Sample{1.0f / 6.0f, 4.0f, 0.5f, 1 - 0.25f * 4.0f / 4.5f, true}, Sample{1.0f / 6.0f, 4.5f, 0, 0.75f, false}}) {
-        ammo.Update(s.dt);
+         {Sample{25, 1.5f, 1, 1 - 0.25f * 1.5f / 4.5f, true}, Sample{35, 3.6f, 0.9f, 1 - 0.25f * 3.6f / 4.5f, true},
+          Sample{10, 4.2f, 0.3f, 1 - 0.25f * 4.2f / 4.5f, true}, Sample{5, 4.5f, 0, 0.75f, false}}) {
+        for (int i = 0; i < s.steps; ++i) arena.Frame(engine::Time::fixedDeltaTime);  // one step each
         EXPECT_NEAR(ammo.distanceTravelled, s.distance, 1e-4f);
-        EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
+        // The body carries it: each step's count is what the body flies in that step.
+        if (s.flying) {
+            EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
+        }
         EXPECT_NEAR(ammo.bbSr->color.a, s.alpha, 1e-4f);
         EXPECT_NEAR(ammo.shadowSr->color.a, 0.2f * s.alpha, 1e-4f);
         EXPECT_NEAR(ammo.distanceScaler->localScale.x, s.scale, 1e-4f);
@@ -47,7 +49,7 @@ TEST(AmmoPool, GrowsOnlyToThePeakInFlight) {
     Arena arena;
     std::vector<AmmoScript*> first;
     for (int i = 0; i < 3; ++i) first.push_back(&arena.Fire(true, nullptr, {0, 0}, {1, 0}));
-    for (AmmoScript* a : first) a->Update(10);  // all spent
+    for (AmmoScript* a : first) a->FixedUpdate(10);  // all spent
     for (int i = 0; i < 3; ++i) arena.Fire(true, nullptr, {0, 0}, {1, 0});
     EXPECT_EQ(arena.gm->activeAmmoPool->childCount() + arena.gm->inactiveAmmoPool->childCount(), 3u);
     EXPECT_EQ(arena.gm->activeAmmoPool->childCount(), 3u);
@@ -78,6 +80,37 @@ TEST(AmmoEffects, SameFrameRequestsUseDifferentObjects) {
     fx.SpawnEffect("Sparkle", {0, 0});  // unknown names do nothing
     EXPECT_EQ(fx.bbHits->childCount(), 1u);
     EXPECT_EQ(arena.ShownEffects(fx.bbHits), 0u);
+}
+
+TEST(AmmoEffects, AReservedPoolReusesTheOldestInsteadOfGrowing) {
+    Arena arena;
+    EffectsManager& fx = *EffectsManager::instance;
+    fx.Reserve(3, 2);
+    ASSERT_EQ(fx.bbHits->childCount(), 3u);
+    ASSERT_EQ(fx.deaths->childCount(), 2u);
+    const engine::Vec2 at[] = {{1, 0}, {2, 0}, {3, 0}};
+    for (engine::Vec2 p : at) {
+        fx.SpawnEffect("BbHit", p);
+        arena.RunSeconds(0.2f);
+    }
+    // All three showing: the fourth plays the one shown first, at its new place.
+    fx.SpawnEffect("BbHit", {9, 9});
+    EXPECT_EQ(fx.bbHits->childCount(), 3u);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 3u);
+    size_t atNewPlace = 0, atFirstPlace = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        atNewPlace += fx.bbHits->child(i)->worldPosition() == engine::Vec2{9, 9};
+        atFirstPlace += fx.bbHits->child(i)->worldPosition() == at[0];
+    }
+    EXPECT_EQ(atNewPlace, 1u);
+    EXPECT_EQ(atFirstPlace, 0u);
+    // The others end a second after they were shown; the replayed one a second after its replay.
+    arena.RunSeconds(0.9f);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 1u);
+    arena.RunSeconds(0.2f);
+    EXPECT_EQ(arena.ShownEffects(fx.bbHits), 0u);
+    EXPECT_EQ(fx.bbHits->childCount(), 3u);
+    EXPECT_EQ(fx.deaths->childCount(), 2u) << "untouched group keeps its size";
 }
 
 // Who fires at whom, and whether the target falls. The target stands still (its control step is

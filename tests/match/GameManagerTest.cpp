@@ -2,6 +2,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,24 @@ TEST(GameManagerTest, TheSpectatingLabelNamesWhomTheCameraShowsWhileTheLocalPlay
     killer->object().SetActive(false);  // the killer dies in turn: the camera shows nobody
     w.RunSeconds(0.1f);
     EXPECT_FALSE(shown());
+}
+
+TEST(GameManagerTest, CountdownShowsWholeSecondsLeftAndNeverZero) {
+    MatchWorld w(Plain(3));
+    w.gm->StartGame();
+    std::vector<std::string> seen;
+    while (!w.LocalBody() && seen.size() < 400) {
+        w.Frame();
+        const std::string& shown = w.gm->respawnTimerValue;
+        if (w.LocalBody() || shown.empty()) continue;
+        if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+        // The text never promises less time than is left, nor a whole second more (it was written
+        // before the step's time was taken off).
+        const float left = w.gm->respawningIn;
+        EXPECT_GE(std::stof(shown), left - 1e-4f);
+        EXPECT_LT(std::stof(shown), left + 1 + 0.05f);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
 }
 
 TEST(GameManagerTest, CountdownStandsStillWhileAnAdvertIsShown) {

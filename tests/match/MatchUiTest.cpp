@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "match/GameManager.h"
+#include "match/HudClearance.h"
 #include "match/IngameLeaderboardElement.h"
 #include "match/KillfeedElement.h"
 #include "match/MatchInput.h"
@@ -276,5 +277,90 @@ TEST_F(MatchUiTest, WeaponDisplayLightsTheSlotItsStateNames) {
                 EXPECT_GT(slotOf(size_t(state)).localScale.x, slotOf(i).localScale.x) << "slot " << i;
             }
         }
+    }
+}
+
+TEST_F(MatchUiTest, LosingFocusLetsGoOfBothSticksAndTheKnobGoesHome) {
+    ShowAlive();
+    input.InjectKey(Key::D, true);
+    input.InjectPointerDown(engine::Input::kMousePointer, {1400, 540});  // aiming on the arena
+    for (int f = 0; f < 20; ++f) {
+        Frame();
+        ui->hud.movementStick->Update(1.0f / 60);
+    }
+    ASSERT_GT(ui->hud.movementStick->knobPosition().x, 100);
+    ASSERT_TRUE(ui->hud.aimStick->inputOn);
+
+    // The window loses focus with the key and the button down; their releases go elsewhere.
+    input.ReleaseAll();
+    for (int f = 0; f < 30; ++f) {
+        Frame();
+        ui->hud.movementStick->Update(1.0f / 60);
+    }
+    EXPECT_FALSE(ui->hud.movementStick->inputOn);
+    EXPECT_FALSE(ui->hud.aimStick->inputOn);
+    EXPECT_NEAR(ui->hud.movementStick->knobPosition().x, 0, 0.5f);
+    EXPECT_NEAR(ui->hud.movementStick->knobPosition().y, 0, 0.5f);
+}
+
+TEST_F(MatchUiTest, TopStreaksShowOnlyAboveARow) {
+    GameManager gm;
+    ui->AssignTo(gm);
+    ShowAlive();
+    SceneObject& title = *gm.hud.scoreboardTitle;
+    struct Step {
+        const char* what;
+        const char* id;
+        const char* action;
+        bool shown;
+    } steps[] = {
+        {"match start", "", "Reset", false},        {"first kill", "a", "Kill", true},
+        {"another fighter", "b", "Kill", true},     {"one of two dies", "a", "Clear", true},
+        {"the last one dies", "b", "Clear", false}, {"a kill, then a new match", "c", "Kill", true},
+        {"new match", "", "Reset", false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        gm.HandleLobbyLeaderboard(s.id, s.action);
+        EXPECT_EQ(title.activeInHierarchy(), s.shown);
+    }
+}
+
+TEST_F(MatchUiTest, TopPanelsFadeOnlyWhileTheFighterStandsUnderThem) {
+    ShowAlive();
+    GameManager gm;
+    ui->AssignTo(gm);
+    gm.HandleLobbyLeaderboard("a", "Kill");  // one scoreboard row
+    gm.HandleKillfeed("a", "b", nullptr);    // one kill feed row
+    std::optional<Vec2> fighter;
+    ui->clearance->fighterCanvasPosition = [&] { return fighter; };
+    auto alpha = [&](SceneObject* o) { return o->GetBehaviour<engine::ui::CanvasGroup>()->alpha; };
+    const Vec2 row = engine::ui::RectTransform::CanvasRectOf(*gm.hud.ingameLeaderboardGroup->child(0)).center();
+    const Vec2 feedRow = engine::ui::RectTransform::CanvasRectOf(*gm.hud.killfeedGroup->child(0)).center();
+    const Vec2 streak = engine::ui::RectTransform::CanvasRectOf(*gm.hud.yourStreakText->object().parent()).center();
+    struct Case {
+        const char* what;
+        std::optional<Vec2> at;
+        bool board, streakCounter, feed;
+    } cases[] = {
+        {"in the middle of the view", Vec2{960, 540}, false, false, false},
+        {"under the scoreboard row", row, true, false, false},
+        {"just below the row, its name under it", row + Vec2{0, 60}, true, false, false},
+        {"under the empty rows' place", row + Vec2{0, 200}, false, false, false},
+        {"under the streak counter", streak, false, true, false},
+        {"under the kill feed", feedRow, false, false, true},
+        {"out of the arena", std::nullopt, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fighter = c.at;
+        for (int f = 0; f < 60; ++f) ui->clearance->Update(1.0f / 60);
+        EXPECT_EQ(ui->clearance->covering(0), c.board);
+        EXPECT_EQ(ui->clearance->covering(1), c.streakCounter);
+        EXPECT_EQ(ui->clearance->covering(2), c.feed);
+        const float boardAlpha = c.board ? HudClearance::kCoveringAlpha : 1.0f;
+        EXPECT_FLOAT_EQ(alpha(gm.hud.ingameLeaderboardGroup), boardAlpha);
+        EXPECT_FLOAT_EQ(alpha(gm.hud.scoreboardTitle), boardAlpha) << "the title fades with its rows";
+        EXPECT_FLOAT_EQ(alpha(gm.hud.killfeedGroup), c.feed ? HudClearance::kCoveringAlpha : 1.0f);
     }
 }

@@ -77,6 +77,34 @@ TEST_F(FeelTest, ButtonsSqueezeWhilePressedAndOvershootOnRelease) {
     EXPECT_FLOAT_EQ(feel->wantedScale, 1);
 }
 
+TEST_F(FeelTest, ButtonsGetTheirFeelOnceTheirTreeIsPassedOver) {
+    SceneObject& other = scene.root().CreateChild("OtherCanvas");
+    SceneObject& later = ScreenStyle::Element(other, "Later", {0.5f, 0.5f}, {200, 100});
+    later.AddBehaviour<ui::Button>();
+    SceneObject& gone = ScreenStyle::Element(canvas, "Gone", {0.5f, 0.5f}, {200, 100});
+    gone.AddBehaviour<ui::Button>();
+    gone.Destroy();
+    loop.RunFrame(1.0f / 60.0f);  // frees it before any pass saw it
+    SceneObject& here = ScreenStyle::Element(canvas, "Here", {0.5f, 0.5f}, {200, 100});
+    auto& hereButton = here.AddBehaviour<ui::Button>();
+    SceneObject& dressed = ScreenStyle::Element(canvas, "Dressed", {0.5f, 0.5f}, {200, 100});
+    dressed.AddBehaviour<ui::Button>();
+    dressed.AddBehaviour<ButtonScript>();
+
+    ButtonScript::AddToEveryButton(canvas);
+    EXPECT_NE(here.GetBehaviour<ButtonScript>(), nullptr);
+    EXPECT_FLOAT_EQ(hereButton.pressedScale, 1);
+    EXPECT_EQ(later.GetBehaviour<ButtonScript>(), nullptr) << "not under the canvas passed over";
+    int scripts = 0;
+    for (auto& b : dressed.behaviours()) scripts += dynamic_cast<ButtonScript*>(b.get()) != nullptr;
+    EXPECT_EQ(scripts, 1) << "a button that has its feel keeps the one";
+
+    // Moved under the canvas, the waiting button is dressed by the canvas's next pass.
+    later.SetParent(canvas);
+    ButtonScript::AddToEveryButton(canvas);
+    EXPECT_NE(later.GetBehaviour<ButtonScript>(), nullptr);
+}
+
 TEST_F(FeelTest, ToggleDrawsItsTrackAndKnob) {
     SceneObject& o = ScreenStyle::Element(canvas, "Switch", {0.5f, 0.5f}, {160, 80});
     auto& toggle = o.AddBehaviour<ui::Toggle>();

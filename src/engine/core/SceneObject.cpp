@@ -199,16 +199,22 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
     }
 }
 
+void SceneObject::RefreshTrig() const {
+    // As Rotate computes them (for the rotation and its inverse), so cached and fresh results are
+    // the same bits.
+    const float r = localRotation * kPi / 180.0f;
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    const float back = -localRotation * kPi / 180.0f;
+    backCos_ = std::cos(back);
+    backSin_ = std::sin(back);
+    trigRotation_ = localRotation;
+}
+
 Vec2 SceneObject::TransformPoint(Vec2 local) const {
     Vec2 p = local;
     for (const SceneObject* o = this; o; o = o->parent_) {
-        if (o->localRotation != o->trigRotation_) {
-            // As Rotate computes them, so cached and fresh results are the same bits.
-            const float r = o->localRotation * kPi / 180.0f;
-            o->cos_ = std::cos(r);
-            o->sin_ = std::sin(r);
-            o->trigRotation_ = o->localRotation;
-        }
+        if (o->localRotation != o->trigRotation_) o->RefreshTrig();
         const Vec2 v = p * o->localScale;
         p = Vec2{v.x * o->cos_ - v.y * o->sin_, v.x * o->sin_ + v.y * o->cos_} + o->localPosition.xy();
     }
@@ -218,7 +224,9 @@ Vec2 SceneObject::TransformPoint(Vec2 local) const {
 Vec2 SceneObject::InverseTransformPoint(Vec2 world) const {
     // Undo the parents' transforms from the root down, then our own.
     Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = Rotate(p - localPosition.xy(), -localRotation);
+    if (localRotation != trigRotation_) RefreshTrig();
+    const Vec2 v = p - localPosition.xy();
+    p = {v.x * backCos_ - v.y * backSin_, v.x * backSin_ + v.y * backCos_};
     return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0};
 }
 

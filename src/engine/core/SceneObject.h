@@ -148,10 +148,14 @@ private:
     }
     int passMembers_[2] = {0, 0};  // members of the fixed and update lists in this subtree
 
-    // Sine and cosine of localRotation as last computed; transforms reuse them until it changes.
+    // Sine and cosine of localRotation and of its inverse as last computed; transforms reuse them
+    // until it changes.
+    void RefreshTrig() const;
     mutable float trigRotation_ = 0;
     mutable float cos_ = 1;
     mutable float sin_ = 0;
+    mutable float backCos_ = 1;
+    mutable float backSin_ = -0.0f;  // sin(-0), as Rotate gives it
 };
 
 }  // namespace engine

@@ -31,6 +31,15 @@ void Input::Reset() {
     fingerIds_.clear();
 }
 
+void Input::ReleaseAll() {
+    for (int i = 0; i < Index(Key::Count); ++i)
+        if (held_[i]) InjectKey(static_cast<Key>(i), false);
+    // A copy: each up takes its pointer out of the map.
+    const std::map<int, Vec2> held = pointers_;
+    for (const auto& [id, at] : held) InjectPointerUp(id, at);
+    SetGamepadAxes({}, {});
+}
+
 void Input::InjectPointerDown(int pointerId, Vec2 canvasPos) {
     if (pointers_.count(pointerId)) InjectPointerUp(pointerId, pointers_[pointerId]);  // lost release
     pointers_[pointerId] = canvasPos;

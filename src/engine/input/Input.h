@@ -44,6 +44,10 @@ public:
     void NewFrame();
     // Forgets everything: held keys, pointers, sticks, queues.
     void Reset();
+    // Lets go of everything held, as if released now: each held key goes up (an up edge this
+    // frame), each held pointer sends its up, the sticks return to rest. A window that loses focus
+    // hears no more releases, so whatever was held then would stay held (and a stick deflected).
+    void ReleaseAll();
 
     void InjectPointerDown(int pointerId, Vec2 canvasPos);
     void InjectPointerMove(int pointerId, Vec2 canvasPos);

@@ -167,6 +167,11 @@ void Input::HandleSdlEvent(const SDL_Event& e, const std::function<Vec2(Vec2)>& 
         case SDL_TEXTINPUT:
             InjectText(e.text.text);
             break;
+        case SDL_WINDOWEVENT:
+            // Releases made while another window has focus never arrive here, and a gamepad's
+            // stick is not heard in the background: let go now rather than keep them held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            break;
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
             if (!pad) {

@@ -4,8 +4,10 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavQuery.h"
 
 namespace engine {
@@ -24,17 +26,22 @@ NavMesh::~NavMesh() {
 }
 
 bool NavMesh::Build(Vec2 floorMin, Vec2 floorMax, const std::vector<NavBox>& walls, float agentRadius) {
-    NavMeshBlob blob;
-    if (!BuildNavMeshBlob(floorMin, floorMax, walls, agentRadius, blob)) return false;
+    const std::shared_ptr<const NavMeshCache::Entry> built =
+        NavMeshCache::Shared().Find({floorMin, floorMax, walls, agentRadius});
+    if (!built) return false;
 
+    // Detour writes its links into the data it is given: each mesh gets its own copy.
+    const int size = static_cast<int>(built->data.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(built->data.size(), DT_ALLOC_PERM));
     std::unique_ptr<dtNavMesh, Free> mesh(dtAllocNavMesh());
-    if (!mesh) {
-        dtFree(blob.data);
+    if (!mesh || !data) {
+        dtFree(data);
         std::fprintf(stderr, "NavMesh: out of memory\n");
         return false;
     }
-    if (dtStatusFailed(mesh->init(blob.data, blob.size, DT_TILE_FREE_DATA))) {
-        dtFree(blob.data);  // not owned by the mesh when init fails
+    std::memcpy(data, built->data.data(), built->data.size());
+    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);  // not owned by the mesh when init fails
         std::fprintf(stderr, "NavMesh: Detour refused the mesh data\n");
         return false;
     }
@@ -48,7 +55,7 @@ bool NavMesh::Build(Vec2 floorMin, Vec2 floorMax, const std::vector<NavBox>& wal
     query_ = std::move(query);
     agentRadius_ = agentRadius;
     cellSize_ = NavCellSize(agentRadius);
-    polygonCount_ = blob.polygonCount;
+    polygonCount_ = built->polygonCount;
     ++generation_;
     return true;
 }

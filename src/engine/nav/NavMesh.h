@@ -1,6 +1,6 @@
 #pragma once
 // The walkable area of a map for agents of one radius, built once at map load from the floor and
-// its box walls. Game (x, y) maps to Recast's (x, 0, y).
+// its box walls (through NavMeshCache, so each input is built once). Game (x, y) maps to Recast's (x, 0, y).
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
 // Turns a flat floor and box walls into Detour navmesh data. Engine-internal.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,6 +13,9 @@ struct NavMeshBlob {
     int size = 0;
     int polygonCount = 0;
 };
+
+// Bump when the build's settings change: cached meshes of older settings are then built again.
+inline constexpr uint32_t kNavMeshBuildVersion = 1;
 
 // Cell size from the agent radius: erosion is a whole number of cells, so cells must be a few per radius.
 float NavCellSize(float agentRadius);

@@ -55,7 +55,7 @@ bool Renderer::MakePainter(std::string& error) {
     // Sprites kept as textures are made in the target's own format, so copying them converts nothing.
     uint32_t format = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);
     if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) format = SDL_PIXELFORMAT_ARGB8888;
-    painter_ = SdlPainter::Create(renderer_, screenSize(), error, format);
+    painter_ = SdlPainter::Create(renderer_, screenSize(), error, format, surface_);
     return painter_ != nullptr;
 }
 
@@ -79,12 +79,7 @@ Vec2 Renderer::screenSize() const {
 }
 
 void Renderer::BeginFrame(Color clear) {
-    painter_->BeginFrame(screenSize(), clear);
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::lround(Clamp01(clear.r) * 255)),
-                           static_cast<Uint8>(std::lround(Clamp01(clear.g) * 255)),
-                           static_cast<Uint8>(std::lround(Clamp01(clear.b) * 255)),
-                           static_cast<Uint8>(std::lround(Clamp01(clear.a) * 255)));
-    SDL_RenderClear(renderer_);
+    painter_->BeginFrame(screenSize(), clear);  // it clears before its first drawing
 }
 
 void Renderer::EndFrame() {

@@ -1,5 +1,8 @@
 #include "engine/render/SdlPainter.h"
 
+#include "engine/render/SpanPicture.h"
+#include "engine/render/TriangleRaster.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -16,10 +19,17 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 
 static_assert(SdlPainter::kDefaultPixelFormat == SDL_PIXELFORMAT_ARGB8888);
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text, uint32_t pixelFormat)
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text, uint32_t pixelFormat,
+                       SDL_Surface* directTarget)
     : renderer_(renderer),
+      direct_(directTarget),
       text_(std::move(text)),
-      textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat)) {
+      textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat, directTarget)) {
+    SDL_RendererInfo info;
+    software_ = direct_ || (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    if (direct_)
+        SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
+                                    directOrder_);
     verts_.reserve(4096);
     indices_.reserve(8192);
 }
@@ -27,11 +37,12 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
 SdlPainter::~SdlPainter() = default;
 
 std::unique_ptr<SdlPainter> SdlPainter::Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error,
-                                               uint32_t pixelFormat) {
+                                               uint32_t pixelFormat, SDL_Surface* directTarget) {
     auto text = TextRenderer::Create(renderer, error);
     if (!text) return nullptr;
     if (SDL_BYTESPERPIXEL(pixelFormat) != 4) pixelFormat = kDefaultPixelFormat;
-    std::unique_ptr<SdlPainter> p(new SdlPainter(renderer, std::move(text), pixelFormat));
+    if (directTarget && directTarget->format->BytesPerPixel != 4) directTarget = nullptr;
+    std::unique_ptr<SdlPainter> p(new SdlPainter(renderer, std::move(text), pixelFormat, directTarget));
     p->SetScreenSize(screenSize);
     return p;
 }
@@ -56,6 +67,7 @@ void SdlPainter::SetScreenSize(Vec2 screen) {
 
 void SdlPainter::BeginFrame(Vec2 screen, Color clear) {
     clear_ = clear;
+    clearPending_ = true;
     textures_->NextFrame();
     verts_.clear();
     indices_.clear();
@@ -77,7 +89,16 @@ void SdlPainter::Reserve(bool opaque) {
     }
 }
 
+void SdlPainter::ClearIfPending() {
+    if (!clearPending_ || makingTexture_) return;
+    clearPending_ = false;
+    const SDL_Color c = ToSdl(clear_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);  // the whole target, whatever the clip
+}
+
 void SdlPainter::Flush() {
+    ClearIfPending();
     if (indices_.empty()) return;
     // Opaque triangles go without blending: SDL's software rasteriser blends each triangle
     // through a scratch surface, writing directly is many times faster.
@@ -115,7 +136,7 @@ void SdlPainter::FillRect(const Rect& r, Color c) {
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-const SpriteMesh& SdlPainter::MeshFor(const Sprite& s, int detail) {
+SdlPainter::MeshSet& SdlPainter::MeshSetFor(const Sprite& s) {
     uint64_t fp = SpriteMesh::Fingerprint(s);
     auto it = meshes_.find(&s);
     if (it == meshes_.end()) {
@@ -126,12 +147,24 @@ const SpriteMesh& SdlPainter::MeshFor(const Sprite& s, int detail) {
         it->second = MeshSet{};  // the sprite changed (or another one took its address)
         it->second.fingerprint = fp;
     }
-    MeshSet& set = it->second;
+    return it->second;
+}
+
+const SpriteMesh& SdlPainter::MeshFor(const Sprite& s, int detail) {
+    MeshSet& set = MeshSetFor(s);
     if (!set.built[detail]) {
-        set.levels[detail] = SpriteMesh::Build(s, detail);
+        SpriteMesh& mesh = set.levels[detail] = SpriteMesh::Build(s, detail);
         set.built[detail] = true;
+        float reach = 0;
+        for (Vec2 v : mesh.vertices) reach = std::max(reach, v.Length());
+        set.reach[detail] = reach;
+        set.triangles[detail] = static_cast<int>(mesh.indices.size() / 3);
     }
     return set.levels[detail];
+}
+
+Color SdlPainter::PartColour(const SpriteMesh::Part& part, Color tint, bool silhouette) {
+    return silhouette ? tint : part.tint ? part.color * tint : part.color.WithAlpha(part.color.a * tint.a);
 }
 
 void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette) {
@@ -146,7 +179,7 @@ void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color 
     const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
     for (const SpriteMesh::Part& part : mesh.parts) {
         if (silhouette && part.outline) continue;
-        Color c = silhouette ? tint : part.tint ? part.color * tint : part.color.WithAlpha(part.color.a * tint.a);
+        Color c = PartColour(part, tint, silhouette);
         c.a *= alpha;
         SDL_Color col = ToSdl(c);
         if (col.a == 0) continue;
@@ -188,25 +221,160 @@ bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float
     const int detail = SpriteMesh::DetailFor(span);
     const SpriteMesh& mesh = MeshFor(s, detail);
     const auto key = SpriteTextureCache::MakeKey(s, sx, sy, tint, backdrop);
-    const auto* t = textures_->Get(key, meshes_[&s].fingerprint, mesh.vertices, [&](Vec2 origin, float px, float py) {
-        Flush();  // what is queued belongs to the screen
-        std::vector<float> opacity{1.0f};
-        opacity_.swap(opacity);
-        DrawMesh(s, origin / scale_, Vec2{px, 0} / scale_, Vec2{0, -py} / scale_, tint, false);
-        Flush();
-        opacity_.swap(opacity);
-    });
+    const Vec2 ex{sx, 0}, ey{0, -sy};
+    const auto* t = textures_->Get(key, meshes_[&s].fingerprint, mesh.vertices, ex, ey,
+                                   [&](Vec2 origin, uint8_t* rgba, int w, int h) {
+                                       RenderIntoTexture(s, origin, ex, ey, tint, false, rgba, w, h);
+                                   });
     if (!t) return false;
+    if (backdrop && clips_.empty()) {
+        // An opaque copy over the whole screen leaves nothing of the clear to see.
+        const int x = static_cast<int>(std::lround(originPx.x)) - t->ox;
+        const int y = static_cast<int>(std::lround(originPx.y)) - t->oy;
+        if (x <= 0 && y <= 0 && x + t->w >= screenSize_.x && y + t->h >= screenSize_.y) clearPending_ = false;
+    }
+    CopyTexture(*t, originPx);
+    return true;
+}
+
+void SdlPainter::BlitDirect(SDL_Surface* picture, int x, int y) {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    const SDL_Rect clip{clipPx_[0], clipPx_[1], clipPx_[2], clipPx_[3]};
+    SDL_SetClipRect(direct_, clips_.empty() ? nullptr : &clip);
+    SDL_Rect dst{x, y, picture->w, picture->h};
+    if (SDL_BlitSurface(picture, nullptr, direct_, &dst) != 0)
+        std::fprintf(stderr, "SdlPainter: SDL_BlitSurface failed: %s\n", SDL_GetError());
+}
+
+void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade) {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    SpanPicture::Clip clip{0, 0, direct_->w, direct_->h};
+    if (!clips_.empty())
+        clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
+                std::min(direct_->h, clipPx_[1] + clipPx_[3])};
+    picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
+}
+
+void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
+                                   uint8_t* rgba, int w, int h) {
+    if (rgba) {
+        // Straight into memory: the same triangles and colours, filled by our own rasteriser.
+        const float span = std::max(ex.Length() * s.size.x, ey.Length() * s.size.y);
+        const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
+        for (const SpriteMesh::Part& part : mesh.parts) {
+            if (silhouette && part.outline) continue;
+            const SDL_Color col = ToSdl(PartColour(part, tint, silhouette));
+            const uint8_t colour[4] = {col.r, col.g, col.b, col.a};
+            auto at = [&](int i) {
+                const Vec2 p = mesh.vertices[mesh.indices[i]];
+                return origin + ex * p.x + ey * p.y;
+            };
+            for (int i = part.firstIndex, end = part.firstIndex + part.indexCount; i + 2 < end; i += 3)
+                RasterTriangle(rgba, w, h, at(i), at(i + 1), at(i + 2), colour);
+        }
+        return;
+    }
+    // What is queued belongs to the screen: set aside, with the opacity, while the texture is drawn.
+    std::vector<float> opacity{1.0f};
+    opacity_.swap(opacity);
+    verts_.swap(scratchVerts_);
+    indices_.swap(scratchIndices_);
+    const bool opaque = batchOpaque_;
+    makingTexture_ = true;
+    DrawMesh(s, origin / scale_, ex / scale_, ey / scale_, tint, silhouette);
+    Flush();
+    makingTexture_ = false;
+    batchOpaque_ = opaque;
+    verts_.swap(scratchVerts_);
+    indices_.swap(scratchIndices_);
+    opacity_.swap(opacity);
+}
+
+void SdlPainter::CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx, uint8_t alpha) {
     Flush();
     ApplyClip();  // the texture's own target had none
-    SDL_Rect dst{static_cast<int>(std::lround(originPx.x)) - t->ox, static_cast<int>(std::lround(originPx.y)) - t->oy,
-                 t->w, t->h};
-    if (SDL_RenderCopy(renderer_, t->texture, nullptr, &dst) != 0)
+    SDL_Rect dst{static_cast<int>(std::lround(originPx.x)) - t.ox, static_cast<int>(std::lround(originPx.y)) - t.oy,
+                 t.w, t.h};
+    if (t.picture) {
+        BlitDirect(*t.picture, dst.x, dst.y, alpha);
+        return;
+    }
+    if (t.surface) {
+        if (alpha != 255) SDL_SetSurfaceAlphaMod(t.surface, alpha);
+        BlitDirect(t.surface, dst.x, dst.y);
+        if (alpha != 255) SDL_SetSurfaceAlphaMod(t.surface, 255);
+        return;
+    }
+    if (alpha != 255) SDL_SetTextureAlphaMod(t.texture, alpha);
+    if (SDL_RenderCopy(renderer_, t.texture, nullptr, &dst) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_RenderCopy failed: %s\n", SDL_GetError());
+    if (alpha != 255) SDL_SetTextureAlphaMod(t.texture, 255);
+}
+
+namespace {
+// Rounds `v` to the nearest of `steps` even steps per doubling.
+float RoundScale(float v, int steps) {
+    if (v == 0) return 0;
+    const float q = std::exp2(std::round(std::log2(std::fabs(v)) * float(steps)) / float(steps));
+    return v < 0 ? -q : q;
+}
+// Steps for an error of at most `tolerance` at `reach` from the centre, a power of two in [lo, hi].
+int StepsFor(float span, float tolerance, int lo, int hi) {
+    int steps = lo;
+    while (steps < hi && float(steps) * tolerance < span) steps *= 2;
+    return steps;
+}
+}  // namespace
+
+bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation,
+                                       bool silhouette) {
+    // A GPU fills triangles for next to nothing, and reading a texture back stalls it.
+    if (!software_) return false;
+    tint.a *= opacity();
+    if (ClippedAway() || tint.a <= 0) return false;
+    const float sx0 = scale.x * scale_, sy0 = scale.y * scale_;
+    const int detail = SpriteMesh::DetailFor(std::max(std::fabs(sx0) * s.size.x, std::fabs(sy0) * s.size.y));
+    const SpriteMesh& mesh = MeshFor(s, detail);
+    const MeshSet& set = meshes_[&s];
+    const float reachPx = set.reach[detail] * std::max(std::fabs(sx0), std::fabs(sy0));
+    if (reachPx <= 0) return false;
+    // A turn of 2 pi / steps moves the farthest point by reach * that; a size step of 1/n of a
+    // doubling moves it by about reach * ln 2 / n. Half a step either way is the most it strays.
+    const int turns = StepsFor(kPi * reachPx, kRoundingPixels, 8, 4096);
+    const int sizes = StepsFor(0.5f * std::log(2.0f) * reachPx, kRoundingPixels, 4, 1024);
+    const float sx = RoundScale(sx0, sizes), sy = RoundScale(sy0, sizes);
+    const float wrapped = rotation / 360.0f - std::floor(rotation / 360.0f);
+    const int step = static_cast<int>(std::lround(wrapped * float(turns))) % turns;
+    const float rad = 2 * kPi * float(step) / float(turns), c = std::cos(rad), sn = std::sin(rad);
+    const Vec2 ex{sx * c, -sx * sn}, ey{-sy * sn, -sy * c};
+
+    // A fading sprite is kept opaque and faded as a whole when copied. SDL's copies blend every
+    // pixel of the box, the faded ones slowly: worth it only where the triangles would cost more.
+    // Copies onto the direct target pass over clear pixels and fade cheaply.
+    const bool fade = !silhouette && tint.a < 1;
+    if (!direct_) {
+        const float side = 2 * reachPx + 3, area = side * side;
+        const float copyCost = area * (fade ? kFadedCopyNsPerPixel : kCopyNsPerPixel);
+        if (copyCost > float(set.triangles[detail]) * kTriangleNs) return false;
+    }
+    const Color keyTint = fade ? tint.WithAlpha(1) : tint;
+    auto key = SpriteTextureCache::MakeKey(s, sx, sy, keyTint, nullptr);
+    key.turn = step * (65536 / turns);
+    key.silhouette = silhouette;
+    key.faded = fade && !direct_;  // a SpanPicture fades the picture it shares with the steady sprite
+    const auto* t = textures_->Get(
+        key, set.fingerprint, mesh.vertices, ex, ey,
+        [&](Vec2 origin, uint8_t* rgba, int w, int h) {
+            RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette, rgba, w, h);
+        },
+        true);
+    if (!t) return false;
+    CopyTexture(*t, pivot * scale_, fade ? static_cast<uint8_t>(std::lround(Clamp01(tint.a) * 255)) : 255);
     return true;
 }
 
 void SdlPainter::DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette) {
+    if (DrawTurnedFromTexture(s, pivot, scale, tint, rotation, silhouette)) return;
     float rad = rotation * kPi / 180.0f, c = std::cos(rad), sn = std::sin(rad);
     Vec2 ex{scale.x * c, -scale.x * sn}, ey{-scale.y * sn, -scale.y * c};
     DrawMesh(s, pivot, ex, ey, tint, silhouette);
@@ -247,11 +415,20 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
                 continue;
             }
             int outlinePx = pass == 0 ? TextRenderer::OutlinePixels(item.pixelSize) : 0;
-            TextRenderer::Glyphs g = text_->Render(item.text, item.pixelSize, item.bold, outlinePx);
-            if (!g.texture) continue;
             Color c = pass == 0 ? style.outline.WithAlpha(style.outline.a * item.color.a) : item.color;
             SDL_Color col = ToSdl(c.WithAlpha(c.a * alpha));
             if (col.a == 0) continue;
+            if (direct_ && col.a == 255) {
+                const uint32_t rgb = uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
+                if (const SpanPicture* picture =
+                        text_->RenderPicture(item.text, item.pixelSize, item.bold, outlinePx, rgb, directOrder_)) {
+                    Flush();
+                    BlitDirect(*picture, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx);
+                }
+                continue;
+            }
+            TextRenderer::Glyphs g = text_->Render(item.text, item.pixelSize, item.bold, outlinePx);
+            if (!g.texture) continue;
             Flush();
             SDL_SetTextureColorMod(g.texture, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(g.texture, col.a);
@@ -279,6 +456,7 @@ void SdlPainter::ApplyClip() {
     int x1 = static_cast<int>(std::ceil((r.x + r.w) * scale_)), y1 = static_cast<int>(std::ceil((r.y + r.h) * scale_));
     clipEmpty_ = x1 <= x0 || y1 <= y0;
     SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    clipPx_[0] = rect.x, clipPx_[1] = rect.y, clipPx_[2] = rect.w, clipPx_[3] = rect.h;
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 

@@ -4,7 +4,11 @@
 // widens it, a narrower one keeps it 1920 wide and makes it taller.
 //
 // Drawing is batched: shapes and rects queue triangles, which go out in one SDL_RenderGeometry
-// call before any text, clip change or the end of the frame.
+// call before any text, clip change or the end of the frame. Sprites drawn alike in more than one
+// frame are copied from textures instead (SpriteTextureCache); turned and scaled ones from
+// textures at a turn and size rounded finely enough that no edge moves by more than a pixel.
+// The frame's clear waits for the first drawing, and is left out when an opaque backdrop covers
+// the whole screen.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,18 +20,23 @@
 #include "engine/render/TextRenderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Vertex;
 
 namespace engine {
+
+class SpanPicture;
 
 class SdlPainter : public Painter {
 public:
     static constexpr Vec2 kReferenceCanvas{1920, 1080};
 
     // Fails (with a message naming the font file) when the fonts cannot be opened. Sprites kept
-    // as textures use `pixelFormat` (a 32-bit format, best the target's own).
+    // as textures use `pixelFormat` (a 32-bit format, best the target's own). `directTarget` is
+    // the surface a software renderer draws on, given when kept pictures may be blitted onto it.
     static std::unique_ptr<SdlPainter> Create(SDL_Renderer* renderer, Vec2 screenSize, std::string& error,
-                                              uint32_t pixelFormat = kDefaultPixelFormat);
+                                              uint32_t pixelFormat = kDefaultPixelFormat,
+                                              SDL_Surface* directTarget = nullptr);
     static constexpr uint32_t kDefaultPixelFormat = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888
     ~SdlPainter() override;
 
@@ -68,9 +77,16 @@ public:
     const SpriteTextureCache& textureCache() const { return *textures_; }
     static constexpr size_t kMaxMeshes = 4096;
     static constexpr float kDirectFillPixels = 4096;  // rects this big go straight to the renderer
+    // How far (screen pixels) a turned or scaled sprite's edge may stray when it is copied from a
+    // texture made at a rounded turn and size.
+    static constexpr float kRoundingPixels = 0.6f;
+    // What SDL's software renderer spends (measured): a small triangle, a pixel of a blended
+    // copy, and one faded as a whole.
+    static constexpr float kTriangleNs = 850, kCopyNsPerPixel = 1.5f, kFadedCopyNsPerPixel = 20;
 
 private:
-    SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text, uint32_t pixelFormat);
+    SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text, uint32_t pixelFormat,
+               SDL_Surface* directTarget);
     void SetScreenSize(Vec2 screenSize);
     const SpriteMesh& MeshFor(const Sprite& s, int detail);
     // Sprite-space point p lands on canvas at origin + ex * p.x + ey * p.y.
@@ -78,12 +94,32 @@ private:
     // Copies the sprite from its texture, origin at `originPx` (screen pixels), unturned, `sx` and
     // `sy` screen pixels per unit; false when it is to be drawn as triangles instead.
     bool DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float sy, Color tint, const Color* backdrop);
+    // The same for a sprite turned `rotation` degrees, `scale` canvas pixels per unit; a tint's
+    // transparency is applied to the whole copy where that is cheaper than the triangles.
+    bool DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette);
+    // Draws the sprite's triangles into the texture being made (the current target).
+    // Into `rgba` (w x h bytes) instead when given. `ex`, `ey` and `origin` are screen pixels.
+    void RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
+                           uint8_t* rgba = nullptr, int w = 0, int h = 0);
+    static Color PartColour(const SpriteMesh::Part& part, Color tint, bool silhouette);
+    // Copies a made texture with its origin at `originPx`; `alpha` fades the whole copy.
+    void CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx, uint8_t alpha = 255);
+    // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
+    void BlitDirect(SDL_Surface* picture, int x, int y);
+    void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // A sprite's meshes at each detail level, started afresh when the sprite changed.
+    struct MeshSet;
+    MeshSet& MeshSetFor(const Sprite& s);
+    void ClearIfPending();
     void ApplyClip();
     // Flushes when the next triangles need the other blend mode.
     void Reserve(bool opaque);
     bool ClippedAway() const { return clipEmpty_; }
 
     SDL_Renderer* renderer_;
+    SDL_Surface* direct_;                // the software renderer's own surface, or null
+    int directOrder_[4] = {0, 1, 2, 3};  // its bytes' channels, for SpanPicture
+    bool software_ = false;              // SDL's software renderer: turned sprites are kept too
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SpriteTextureCache> textures_;
     Color clear_ = Color::Black();
@@ -92,17 +128,24 @@ private:
     float scale_ = 1;
     std::vector<float> opacity_{1.0f};
     std::vector<Rect> clips_;  // canvas rects, each already inside the one below
+    int clipPx_[4] = {};       // the top one in screen pixels: x, y, w, h
     bool clipEmpty_ = false;
     std::vector<const Sprite*> inlineSprites_;
     struct MeshSet {
         SpriteMesh levels[SpriteMesh::kDetailLevels];
         bool built[SpriteMesh::kDetailLevels] = {};
+        float reach[SpriteMesh::kDetailLevels] = {};  // farthest vertex from the origin, sprite units
+        int triangles[SpriteMesh::kDetailLevels] = {};
         uint64_t fingerprint = 0;
     };
     std::unordered_map<const Sprite*, MeshSet> meshes_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<SDL_Vertex> scratchVerts_;  // the screen's queue while a texture is drawn
+    std::vector<int> scratchIndices_;
     bool batchOpaque_ = true;
+    bool clearPending_ = false;
+    bool makingTexture_ = false;  // drawing goes into a texture being made, not the screen
 };
 
 }  // namespace engine

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/render/SpanPicture.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -58,8 +61,7 @@ std::unique_ptr<TextRenderer> TextRenderer::Create(SDL_Renderer* renderer, std::
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, e] : glyphs_)
-        if (e.glyphs.texture) SDL_DestroyTexture(e.glyphs.texture);
+    for (auto& [key, e] : glyphs_) Free(e);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ttfInit_) TTF_Quit();
 }
@@ -89,8 +91,7 @@ void TextRenderer::Trim(Map& map, size_t limit) {
     uint64_t cutoff = std::min(ages[ages.size() / 2], frame_ - 1);
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.lastUsed <= cutoff) {
-            if constexpr (std::is_same_v<typename Map::mapped_type, GlyphEntry>)
-                if (it->second.glyphs.texture) SDL_DestroyTexture(it->second.glyphs.texture);
+            if constexpr (std::is_same_v<typename Map::mapped_type, GlyphEntry>) Free(it->second);
             it = map.erase(it);
         } else {
             ++it;
@@ -98,13 +99,59 @@ void TextRenderer::Trim(Map& map, size_t limit) {
     }
 }
 
-TextRenderer::Glyphs TextRenderer::Render(const std::string& text, int px, bool bold, int outlinePx) {
+void TextRenderer::Free(GlyphEntry& e) {
+    if (e.glyphs.texture) SDL_DestroyTexture(e.glyphs.texture);
+    delete e.picture;
+    e = GlyphEntry{};
+}
+
+void TextRenderer::GlyphKey(const std::string& text, int px, bool bold, int outlinePx) {
     key_.clear();
     key_.append(text);
     key_.push_back('\0');
     AppendBits(key_, px);
     AppendBits(key_, outlinePx);
     key_.push_back(bold ? 'b' : 'r');
+}
+
+const SpanPicture* TextRenderer::RenderPicture(const std::string& text, int px, bool bold, int outlinePx, uint32_t rgb,
+                                               const int order[4]) {
+    GlyphKey(text, px, bold, outlinePx);
+    AppendBits(key_, rgb);
+    key_.push_back('s');
+    if (auto it = glyphs_.find(key_); it != glyphs_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.picture;
+    }
+    SpanPicture* picture = nullptr;
+    TTF_Font* font = Font(px, bold, outlinePx);
+    if (font && !text.empty()) {
+        const SDL_Color colour{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+        SDL_Surface* rgba = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (rgba) {
+            std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                            static_cast<size_t>(rgba->w) * 4);
+            picture = new SpanPicture(pixels.data(), rgba->w, rgba->h, order);
+        } else {
+            std::fprintf(stderr, "TextRenderer: cannot render \"%s\": %s\n", text.c_str(), TTF_GetError());
+        }
+        if (rgba) SDL_FreeSurface(rgba);
+        if (surf) SDL_FreeSurface(surf);
+    }
+    Trim(glyphs_, kMaxTextures);
+    GlyphEntry entry;
+    entry.picture = picture;
+    entry.lastUsed = frame_;
+    glyphs_[key_] = entry;
+    return picture;
+}
+
+TextRenderer::Glyphs TextRenderer::Render(const std::string& text, int px, bool bold, int outlinePx) {
+    GlyphKey(text, px, bold, outlinePx);
     if (auto it = glyphs_.find(key_); it != glyphs_.end()) {
         it->second.lastUsed = frame_;
         return it->second.glyphs;
@@ -124,7 +171,7 @@ TextRenderer::Glyphs TextRenderer::Render(const std::string& text, int px, bool 
         }
     }
     Trim(glyphs_, kMaxTextures);
-    glyphs_[key_] = GlyphEntry{g, frame_};
+    glyphs_[key_] = GlyphEntry{g, nullptr, frame_};
     return g;
 }
 

@@ -14,10 +14,13 @@
 #include "engine/render/RichText.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+
+class SpanPicture;
 
 inline constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -57,6 +60,11 @@ public:
     };
     // White text (colour it with the texture colour mod); `outlinePx` > 0 renders the outline ring only.
     Glyphs Render(const std::string& text, int pixelSize, bool bold, int outlinePx);
+    // The same in an opaque colour (0xRRGGBB) as a SpanPicture for a target with this byte
+    // `order`, for copying straight onto a software target: SDL's colour-modulated copies take a
+    // slow path there.
+    const SpanPicture* RenderPicture(const std::string& text, int pixelSize, bool bold, int outlinePx, uint32_t rgb,
+                                     const int order[4]);
 
     static int OutlinePixels(int pixelSize) { return std::max(1, (pixelSize + 8) / 16); }
     static int PixelSize(float canvasSize, float scale) {
@@ -79,8 +87,11 @@ private:
 
     struct GlyphEntry {
         Glyphs glyphs;
+        SpanPicture* picture = nullptr;
         uint64_t lastUsed = 0;
     };
+    static void Free(GlyphEntry& e);
+    void GlyphKey(const std::string& text, int pixelSize, bool bold, int outlinePx);
     struct LayoutEntry {
         TextLayout layout;
         uint64_t lastUsed = 0;

@@ -2,7 +2,22 @@
 
 #include "engine/core/SceneObject.h"
 
+#include <algorithm>
+
 namespace engine::ui {
+
+std::vector<Button*>& Button::Fresh() {
+    static std::vector<Button*> fresh;
+    return fresh;
+}
+
+Button::Button() { Fresh().push_back(this); }
+
+Button::~Button() {
+    if (!fresh_) return;
+    auto& fresh = Fresh();
+    fresh.erase(std::find(fresh.begin(), fresh.end(), this));
+}
 
 Graphic* Button::Target() const { return targetGraphic ? targetGraphic : object().GetBehaviour<Graphic>(); }
 

@@ -49,6 +49,8 @@ public:
     virtual void LinkWithCredential(const Credential& credential, AuthCallback callback) = 0;
     virtual void SignOut() = 0;
     virtual std::optional<AuthUser> CurrentUser() const = 0;
+    // Whether someone is signed in, without copying the user (asked every frame).
+    virtual bool SignedIn() const { return CurrentUser().has_value(); }
 
     // The listener is called whenever the signed-in user changes, and once soon after
     // registration with the current (possibly remembered) user. Returns a handle for removal.

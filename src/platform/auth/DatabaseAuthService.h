@@ -29,6 +29,7 @@ public:
     void LinkWithCredential(const Credential& credential, AuthCallback callback) override;
     void SignOut() override;
     std::optional<AuthUser> CurrentUser() const override;
+    bool SignedIn() const override { return currentUser_.has_value(); }
     int AddAuthStateListener(AuthStateListener listener) override;
     void RemoveAuthStateListener(int handle) override;
     // Refused: a desktop has no Game Center, so the game falls back to a guest sign-in.

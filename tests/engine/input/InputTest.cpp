@@ -124,6 +124,38 @@ TEST(Input, SdlEventsReachTheSameState) {
     EXPECT_EQ(typed[0].text, "hi");
 }
 
+// Releases made in another window never arrive: losing focus lets go of whatever was held.
+TEST(Input, LosingFocusLetsGoOfEverythingHeld) {
+    Input input;
+    input.InjectKey(Key::W, true);
+    input.InjectKey(Key::Right, true);
+    input.InjectPointerDown(Input::kMousePointer, {300, 200});
+    input.InjectPointerDown(2, {900, 700});
+    input.SetGamepadAxes({0.8f, 0}, {0, -0.9f});
+    input.TakePointerEvents();
+    input.NewFrame();
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.HandleSdlEvent(focus, {});
+    EXPECT_EQ(input.MoveAxis(), (Vec2{0, 0}));
+    EXPECT_EQ(input.AimAxis(), (Vec2{0, 0}));
+    EXPECT_TRUE(input.GetKeyUp(Key::W));
+    EXPECT_TRUE(input.GetKeyUp(Key::Right));
+    EXPECT_FALSE(input.GetKeyUp(Key::S)) << "a key that was not held does not go up";
+    EXPECT_TRUE(input.pointersDown().empty());
+    const auto ups = input.TakePointerEvents();  // so the interface hears each release
+    ASSERT_EQ(ups.size(), 2u);
+    for (const PointerInput& up : ups) EXPECT_EQ(up.kind, PointerInput::Kind::Up);
+    EXPECT_EQ(ups[1].position, (Vec2{900, 700}));
+
+    // Gaining focus again holds nothing new.
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    input.HandleSdlEvent(focus, {});
+    EXPECT_FALSE(input.GetKey(Key::W));
+}
+
 TEST(Input, MouseAsFingerLeavesTheMouseToTheTouchEventsAndShouldersSwipe) {
     Input input;
     input.mouseIsFinger = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -161,5 +162,126 @@ TEST(SpriteTextureCacheTest, ChangedSpriteIsDrawnAnew) {
     ASSERT_TRUE(fresh.renderer);
     EXPECT_LE(Screen::MaxDifference(afterChange, fresh.Frame(draw)), 3);
 }
+
+// Turned, mirrored and scaled sprites (the world's) are copied from textures made at a rounded turn
+// and size, on a target the painter blits onto and on one it copies textures to.
+class TurnedSpriteTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr);
+        std::string error;
+        painter = SdlPainter::Create(sdl, {480, 270}, error, surface->format->format, GetParam() ? surface : nullptr);
+        ASSERT_TRUE(painter) << error;
+    }
+    void TearDown() override {
+        painter.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    std::vector<uint8_t> Frame(const std::function<void(SdlPainter&)>& draw) {
+        painter->BeginFrame({480, 270}, Screen::kClear);
+        painter->FillRect({0, 0, 960, 1080}, Color{0.2f, 0.8f, 0.3f, 1});
+        draw(*painter);
+        painter->Flush();
+        std::vector<uint8_t> rgba(static_cast<size_t>(480) * 270 * 4);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), 480 * 4);
+        return rgba;
+    }
+    static size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t off = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            off += Screen::MaxDifference({a.begin() + i, a.begin() + i + 3}, {b.begin() + i, b.begin() + i + 3}) > 3;
+        return off;
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+};
+
+TEST_P(TurnedSpriteTest, KeptTurnedSpritesLookAsTheirTriangles) {
+    const Sprite badge = Badge();
+    struct Case {
+        const char* what;
+        std::function<void(SdlPainter&)> draw;
+    };
+    const Case cases[] = {
+        {"turned across both backgrounds",
+         [&](SdlPainter& p) {
+             p.DrawSpriteAt(badge, {960, 500}, {150, 150}, Color::White(), 33.3f);
+         }},
+        {"mirrored, stretched and tinted",
+         [&](SdlPainter& p) {
+             p.DrawSpriteAt(badge, {500, 300}, {-120, 90}, Color{1, 0.7f, 0.5f, 1}, -71);
+         }},
+        {"a translucent silhouette",
+         [&](SdlPainter& p) {
+             p.DrawSpriteAt(badge, {1300, 700}, {130, 130}, Color{0, 0, 0.1f, 0.5f}, 200, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t before = painter->textureCache().cachedPixels();
+        const std::vector<uint8_t> triangles = Frame(c.draw);
+        Frame(c.draw);
+        const std::vector<uint8_t> copied = Frame(c.draw);
+        EXPECT_GT(painter->textureCache().cachedPixels(), before) << "drawn from a texture";
+        // Rounded to within a pixel: only edge pixels may differ (a wrong turn or mirror moves far more).
+        const size_t covered = DifferingPixels(triangles, Frame([](SdlPainter&) {}));
+        EXPECT_LT(DifferingPixels(triangles, copied), covered / 10) << "of " << covered << " pixels the sprite covers";
+    }
+}
+
+TEST_P(TurnedSpriteTest, AFadingSpriteFadesAsAWhole) {
+    // A disc over its own outline: fading part by part would let the outline show through.
+    Sprite disc;
+    disc.size = {2, 2};
+    Shape s;
+    s.kind = Shape::Kind::Circle;
+    s.size = {0.9f, 0.9f};
+    s.fill = Color{1, 1, 1, 1};
+    s.outline = Color{0, 0, 0, 1};
+    s.outlineWidth = 0.1f;
+    disc.shapes = {s};
+    // Small enough that a faded copy is cheaper than its triangles.
+    auto draw = [&](SdlPainter& p) { p.DrawSpriteAt(disc, {400, 400}, {24, 24}, Color::White().WithAlpha(0.5f), 10); };
+    Frame(draw);
+    Frame(draw);
+    const std::vector<uint8_t> copied = Frame(draw);
+    ASSERT_GT(painter->textureCache().cachedPixels(), 0);
+    const size_t centre = (100u * 480 + 100) * 4;  // canvas (400, 400) at a quarter scale
+    // Half white over the green background (0.2, 0.8, 0.3).
+    EXPECT_NEAR(copied[centre], 153, 4);
+    EXPECT_NEAR(copied[centre + 1], 230, 4);
+    EXPECT_NEAR(copied[centre + 2], 166, 4);
+}
+
+TEST_P(TurnedSpriteTest, TheClearIsLeftOutOnlyUnderABackdropThatCoversTheScreen) {
+    Sprite floor;
+    floor.size = {4, 4};
+    Shape slab;
+    slab.kind = Shape::Kind::Rect;
+    slab.size = {4, 4};
+    slab.fill = Color{0.6f, 0.5f, 0.4f, 1};
+    floor.shapes = {slab};
+    auto frame = [&](Vec2 at) {
+        painter->BeginFrame({480, 270}, Screen::kClear);
+        painter->DrawBackdrop(floor, at, {600, 600}, Color::White());
+        painter->Flush();
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[2 * 480 + 2], surface->format, &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    for (int i = 0; i < 3; ++i) frame({960, 540});  // covers the screen: its colour everywhere
+    EXPECT_EQ(frame({960, 540}), (std::array<int, 3>{153, 128, 102}));
+    // Moved off the top left corner: the clear colour is there again, not the last frame.
+    for (int i = 0; i < 3; ++i) frame({1700, 900});
+    EXPECT_EQ(frame({1700, 900}), (std::array<int, 3>{26, 26, 64}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TurnedSpriteTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Blitted" : "Copied"; });
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "engine/render/SpanPicture.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace engine {
+
+SpanPicture::SpanPicture(const uint8_t* rgba, int w, int h, const int order[4]) : w_(w), h_(h) {
+    rowStart_.reserve(static_cast<size_t>(h) + 1);
+    for (int y = 0; y < h; ++y) {
+        rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
+        const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w;) {
+            const uint8_t a = row[x * 4 + 3];
+            int end = x + 1;
+            if (a == 0) {
+                while (end < w && row[end * 4 + 3] == 0) ++end;
+                x = end;
+                continue;
+            }
+            const bool opaque = a == 255;
+            while (end < w && (row[end * 4 + 3] == 255) == opaque && row[end * 4 + 3] != 0) ++end;
+            Run run;
+            run.x = x;
+            run.length = end - x;
+            run.opaque = opaque;
+            run.offset = static_cast<uint32_t>(opaque ? opaque_.size() : blend_.size());
+            for (int i = x; i < end; ++i) {
+                const uint8_t* p = row + i * 4;
+                if (opaque) {
+                    uint8_t bytes[4];
+                    for (int b = 0; b < 4; ++b) bytes[b] = p[order[b]];
+                    uint32_t v;
+                    std::memcpy(&v, bytes, 4);
+                    opaque_.push_back(v);
+                } else {
+                    for (int b = 0; b < 4; ++b) {
+                        const unsigned c = order[b] == 3 ? 255u : p[order[b]];
+                        blend_.push_back(static_cast<uint8_t>((c * p[3] + 127) / 255));
+                        inverse_.push_back(static_cast<uint8_t>(255 - p[3]));
+                    }
+                }
+            }
+            runs_.push_back(run);
+            x = end;
+        }
+    }
+    rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
+}
+
+void SpanPicture::OrderFromMasks(uint32_t r, uint32_t g, uint32_t b, int order[4]) {
+    for (int byte = 0; byte < 4; ++byte) {
+        const uint32_t bits = 0xffu << (8 * byte);
+        order[byte] = r == bits ? 0 : g == bits ? 1 : b == bits ? 2 : 3;
+    }
+}
+
+namespace {
+// d = s + d * inv / 255 for every byte (s already times alpha; the sum stays within a byte).
+// Written in 16-bit steps without aliasing, so that the compiler blends many bytes at a time.
+void BlendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict inv, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint16_t v = static_cast<uint16_t>(d[i] * inv[i] + 128);
+        d[i] = static_cast<uint8_t>(s[i] + (static_cast<uint16_t>(v + (v >> 8)) >> 8));
+    }
+}
+// Opaque bytes `c` at alpha `f`.
+void FadeOpaque(uint8_t* __restrict d, const uint8_t* __restrict c, uint8_t f, int n) {
+    const uint16_t inv = static_cast<uint16_t>(255 - f);
+    for (int i = 0; i < n; ++i) {
+        const uint16_t v = static_cast<uint16_t>(c[i] * f + d[i] * inv + 128);
+        d[i] = static_cast<uint8_t>(static_cast<uint16_t>(v + (v >> 8)) >> 8);
+    }
+}
+
+// Translucent bytes with their alpha times `f`: s * f and 255 - (255 - inv) * f, each / 255.
+void FadeTranslucent(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict inv, uint8_t f,
+                     int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint16_t sv = static_cast<uint16_t>(s[i] * f + 128);
+        const uint16_t av = static_cast<uint16_t>((255 - inv[i]) * f + 128);
+        const uint16_t fs = static_cast<uint16_t>(sv + (sv >> 8)) >> 8;
+        const uint16_t fi = static_cast<uint16_t>(255 - (static_cast<uint16_t>(av + (av >> 8)) >> 8));
+        const uint16_t v = static_cast<uint16_t>(d[i] * fi + 128);
+        d[i] = static_cast<uint8_t>(fs + (static_cast<uint16_t>(v + (v >> 8)) >> 8));
+    }
+}
+}  // namespace
+
+void SpanPicture::Blit(uint8_t* target, int pitch, int x, int y, const Clip& clip, uint8_t fade) const {
+    if (fade == 0) return;
+    const int y0 = std::max(clip.y0 - y, 0), y1 = std::min(clip.y1 - y, h_);
+    for (int row = y0; row < y1; ++row) {
+        uint8_t* line = target + static_cast<ptrdiff_t>(y + row) * pitch;
+        for (uint32_t r = rowStart_[row]; r < rowStart_[row + 1]; ++r) {
+            const Run& run = runs_[r];
+            const int from = std::max(x + run.x, clip.x0), to = std::min(x + run.x + run.length, clip.x1);
+            if (from >= to) continue;
+            const int skip = from - (x + run.x), n = to - from;
+            uint8_t* d = line + from * 4;
+            if (run.opaque) {
+                const uint32_t* c = opaque_.data() + run.offset + skip;
+                if (fade == 255)
+                    std::memcpy(d, c, static_cast<size_t>(n) * 4);
+                else
+                    FadeOpaque(d, reinterpret_cast<const uint8_t*>(c), fade, n * 4);
+            } else {
+                const size_t at = run.offset + static_cast<size_t>(skip) * 4;
+                if (fade == 255)
+                    BlendBytes(d, blend_.data() + at, inverse_.data() + at, n * 4);
+                else
+                    FadeTranslucent(d, blend_.data() + at, inverse_.data() + at, fade, n * 4);
+            }
+        }
+    }
+}
+
+}  // namespace engine

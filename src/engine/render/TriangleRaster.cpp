@@ -1,0 +1,74 @@
+#include "engine/render/TriangleRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct Edge {
+    float a, b, c;  // a * x + b * y + c >= 0 inside
+    bool topLeft;
+    float At(float x, float y) const { return a * x + b * y + c; }
+    bool Inside(float v) const { return v > 0 || (v == 0 && topLeft); }
+};
+
+// The edge p -> q of a triangle wound so that its inside is on the left (y down: clockwise).
+Edge MakeEdge(Vec2 p, Vec2 q) {
+    Edge e{p.y - q.y, q.x - p.x, p.x * q.y - p.y * q.x, false};
+    // With y down and this winding, a top edge runs to the right and a left edge runs up.
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    e.topLeft = (dy == 0 && dx > 0) || dy < 0;
+    return e;
+}
+
+}  // namespace
+
+void RasterTriangle(uint8_t* rgba, int w, int h, Vec2 a, Vec2 b, Vec2 c, const uint8_t colour[4]) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0 || colour[3] == 0) return;
+    if (area < 0) std::swap(b, c);
+    const Edge e0 = MakeEdge(a, b), e1 = MakeEdge(b, c), e2 = MakeEdge(c, a);
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    const unsigned alpha = colour[3], inv = 255 - alpha;
+    const Edge* edges[3] = {&e0, &e1, &e2};
+    auto inside = [&](int x, float py) {
+        const float px = static_cast<float>(x) + 0.5f;
+        return e0.Inside(e0.At(px, py)) && e1.Inside(e1.At(px, py)) && e2.Inside(e2.At(px, py));
+    };
+    for (int y = y0; y <= y1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        // The row's span from where each edge crosses it, then settled by the exact test at its ends.
+        float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+        for (const Edge* e : edges) {
+            const float rest = e->b * py + e->c;
+            if (e->a > 0)
+                lo = std::max(lo, -rest / e->a - 0.5f);
+            else if (e->a < 0)
+                hi = std::min(hi, -rest / e->a - 0.5f);
+            else if (!e->Inside(rest))
+                hi = lo - 2;
+        }
+        if (hi < lo - 1) continue;
+        int from = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
+        int to = std::min(x1, static_cast<int>(std::ceil(hi)) + 1);
+        while (from <= to && !inside(from, py)) ++from;
+        while (to >= from && !inside(to, py)) --to;
+        uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
+        for (int x = from; x <= to; ++x) {
+            uint8_t* d = row + x * 4;
+            if (alpha == 255) {
+                for (int i = 0; i < 4; ++i) d[i] = colour[i];
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>((colour[i] * alpha + d[i] * inv + 127) / 255);
+            d[3] = static_cast<uint8_t>((255 * alpha + d[3] * inv + 127) / 255);
+        }
+    }
+}
+
+}  // namespace engine

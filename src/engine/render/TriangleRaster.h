@@ -1,0 +1,17 @@
+#pragma once
+// Fills triangles into a straight RGBA byte buffer, for sprites kept as pictures on a software
+// target: SDL's software renderer blends each translucent triangle through a scratch surface of
+// its own, which made turning sprites costly to keep. A pixel is filled when its centre lies
+// inside; on an edge two triangles share, exactly one of them fills it (the top-left rule), so
+// translucent fans show no seams.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// `colour` is R, G, B, A; opaque triangles write it, translucent ones blend it over what is there
+// as SDL's blend mode does (alpha included).
+void RasterTriangle(uint8_t* rgba, int w, int h, Vec2 a, Vec2 b, Vec2 c, const uint8_t colour[4]);
+
+}  // namespace engine
