@@ -79,6 +79,7 @@ struct ReferenceWorld {
     std::vector<int> agents;
     std::vector<float> goalCooldown;
     std::vector<Pellet> pellets;
+    Vec2 floorCentre, floorHalf;  // goals are drawn over the floor, as the bots draw theirs
 
     explicit ReferenceWorld(int n, const Preset* preset = nullptr) {
         static const GameContent content = ContentLoader::Load(ARENA_CONTENT_DIR);
@@ -102,6 +103,8 @@ struct ReferenceWorld {
             boxes.push_back({w.center, w.size * 0.5f, w.angle});
         }
         const Vec2 half = map.floorSize * 0.5f;
+        floorCentre = map.floorCenter;
+        floorHalf = half;
         mesh.Build(map.floorCenter - half, map.floorCenter + half, boxes, MapScript::kAgentRadius);
         crowd->init(n + 8, 1.0f, mesh.detourMesh());
         if (preset) {
@@ -168,7 +171,9 @@ struct ReferenceWorld {
             goalCooldown[i] -= dt;
             if (goalCooldown[i] > 0 || agents[i] < 0) continue;
             goalCooldown[i] = Random::Range(2.0f, 4.0f);
-            const float goal[3] = {Random::Range(-20.0f, 20.0f), 0, Random::Range(-20.0f, 20.0f)};
+            const float gx = Random::Range(-floorHalf.x, floorHalf.x);
+            const float gy = Random::Range(-floorHalf.y, floorHalf.y);
+            const float goal[3] = {floorCentre.x + gx, 0, floorCentre.y + gy};
             float nearest[3];
             dtPolyRef ref = 0;
             query->findNearestPoly(goal, extents, crowd->getFilter(0), &ref, nearest);

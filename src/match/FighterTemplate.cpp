@@ -193,7 +193,8 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
 
     SceneObject& danger = root.CreateChild("DangerDetector");
     danger.tag = "BotDangerDetector";
-    danger.AddBehaviour<Collider>(ColliderShape::Circle(kDangerRadius), ColliderCategory::DangerSensor, true);
+    auto& dangerSensor =
+        danger.AddBehaviour<Collider>(ColliderShape::Circle(kDangerRadius), ColliderCategory::DangerSensor, true);
     auto& dangerDetector = danger.AddBehaviour<BotDangerDetector>();
 
     // Footsteps first so they lie under everything else of the body.
@@ -270,6 +271,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     auto& ps = root.AddBehaviour<PlayerScript>();
     ps.body = &rb;
     ps.physicalCollider = &physical;
+    ps.dangerSensor = &dangerSensor;
     ps.alignWithMove = &alignWithMove;
     ps.alignWithLook = &alignWithLook;
     ps.aimLine = &aimLine;

@@ -29,6 +29,7 @@ int SlotAfterKills(int32_t streak) { return PlayerScript::WeaponSlotForStreak(st
 
 double MatchRecorder::Now() { return static_cast<double>(engine::Time::fixedTime); }
 
+// Callers test `events` first where they can: a line is worth building only when it is written.
 void MatchRecorder::Emit(json line) const {
     // Callers in the match's steady state test `events` first: building the line allocates.
     if (!events) return;

@@ -78,6 +78,7 @@ public:
     // Scene parts, filled by the fighter template.
     engine::Rigidbody* body = nullptr;
     engine::Collider* physicalCollider = nullptr;
+    engine::Collider* dangerSensor = nullptr;  // the "BotDangerDetector" sensor of this body
     engine::SceneObject* alignWithMove = nullptr;
     engine::SceneObject* alignWithLook = nullptr;
     engine::Animator* aimLine = nullptr;

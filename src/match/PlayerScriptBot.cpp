@@ -1,6 +1,7 @@
 // The bot branch of the fighter's control step: wandering goals, king hunting, dodging pellets it
 // sees coming, target choice with lead, and the line-of-fire check.
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -10,7 +11,7 @@
 #include "engine/physics/RayHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "match/AmmoScript.h"
-#include "match/BotDangerDetector.h"
+#include "match/MapScript.h"
 #include "match/PlayerHitDetection.h"
 #include "match/PlayerScript.h"
 #include "match/PoolGrid.h"
@@ -36,12 +37,6 @@ engine::PhysicsWorld* WorldOf(const PlayerScript& p) {
     return engine::PhysicsWorld::current();
 }
 
-// Ray casts are frequent; one scratch list serves them all (main thread only).
-std::vector<engine::RayHit>& Hits() {
-    static std::vector<engine::RayHit> hits;
-    return hits;
-}
-
 PoolGrid& Pellets() {
     static PoolGrid grid;
     return grid;
@@ -52,33 +47,15 @@ PoolGrid& Bodies() {
 }
 
 // The shown body of the pool other than `self` nearest to `pos`, strictly nearer than kNoTarget;
-// of equally near ones the first in pool order. The grid holds every body within its cell size,
-// so one found that near is the nearest; otherwise the whole pool is looked at.
+// of equally near ones the first in pool order.
 PlayerScript* NearestOtherBody(const GameManager& gm, const PlayerScript& self, Vec2 pos) {
-    auto consider = [&](PlayerScript* p, PlayerScript*& best, float& bestDistance) {
-        if (p == &self || !p->object().activeSelf()) return;
-        const float d = engine::Distance(p->object().worldPosition(), pos);
-        if (d < bestDistance ||
-            (d == bestDistance && best && p->object().GetSiblingIndex() < best->object().GetSiblingIndex())) {
-            bestDistance = d;
-            best = p;
-        }
-    };
-    if (gm.playerPool) {
-        static std::vector<engine::SceneObject*> near;
-        Bodies().Sync(*gm.playerPool);
-        Bodies().Near(pos, near);
-        PlayerScript* best = nullptr;
-        float bestDistance = kNoTarget;
-        for (engine::SceneObject* o : near)
-            if (o->parent() == gm.playerPool)
-                if (PlayerScript* p = o->GetBehaviour<PlayerScript>()) consider(p, best, bestDistance);
-        if (best && bestDistance <= PoolGrid::kCell) return best;
-    }
-    PlayerScript* best = nullptr;
-    float bestDistance = kNoTarget;
-    for (PlayerScript* p : gm.Bodies()) consider(p, best, bestDistance);
-    return best;
+    if (!gm.playerPool) return nullptr;
+    const engine::SceneObject* pool = gm.playerPool;
+    Bodies().Sync(*pool);
+    engine::SceneObject* nearest = Bodies().Nearest(pos, kNoTarget, [&](engine::SceneObject* o) {
+        return o->parent() == pool && o != &self.object() && o->activeSelf() && o->GetBehaviour<PlayerScript>();
+    });
+    return nearest ? nearest->GetBehaviour<PlayerScript>() : nullptr;
 }
 
 }  // namespace
@@ -133,31 +110,27 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
             const float distance = engine::Distance(pp, pos);
             if (!(distance < kDangerDistance)) continue;
 
-            auto& hits = Hits();
-            world->RayCastAll(pp, pp + ammo->direction * kDangerRayLength, hits);
-            for (const engine::RayHit& hit : hits) {
-                if (!hit.collider || hit.collider->tag() != "BotDangerDetector") continue;
-                auto* detector = hit.collider->object().GetBehaviour<BotDangerDetector>();
-                if (!detector || detector->parentPlayer != this) continue;
-                if (!(distance < ammo->GetAmmoDistanceLeft() + kDangerMargin)) continue;
+            // Of all the ray meets only this bot's own sensor counts, so that one collider is asked.
+            const std::optional<engine::RayHit> seen =
+                dangerSensor ? dangerSensor->RayCast(pp, pp + ammo->direction * kDangerRayLength) : std::nullopt;
+            if (!seen) continue;
+            if (!(distance < ammo->GetAmmoDistanceLeft() + kDangerMargin)) continue;
 
-                float r = Random::Value();
-                if (!(r < botDifficultyModifier)) continue;
+            float r = Random::Value();
+            if (!(r < botDifficultyModifier)) continue;
 
-                if (sidePointPivot)
-                    sidePointPivot->localRotation =
-                        std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f;
-                const float dR = rightSidePoint ? engine::Distance(rightSidePoint->worldPosition(), hit.point) : 0;
-                const float dL = leftSidePoint ? engine::Distance(leftSidePoint->worldPosition(), hit.point) : 0;
-                const float k = Random::Range(1.5f, 2.5f);
-                if (currentEvadeDirection == "None" || currentEvadeDirection.empty())
-                    currentEvadeDirection = dR > dL ? "Left" : "Right";
-                const Vec2 v = UtilitiesManager::RotateEntry(
-                    ammo->direction, currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
-                evadePoint = hit.point + v * k;
-                botNextMoveCooldown = 0;
-                reacted = true;
-            }
+            if (sidePointPivot)
+                sidePointPivot->localRotation = std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f;
+            const float dR = rightSidePoint ? engine::Distance(rightSidePoint->worldPosition(), seen->point) : 0;
+            const float dL = leftSidePoint ? engine::Distance(leftSidePoint->worldPosition(), seen->point) : 0;
+            const float k = Random::Range(1.5f, 2.5f);
+            if (currentEvadeDirection == "None" || currentEvadeDirection.empty())
+                currentEvadeDirection = dR > dL ? "Left" : "Right";
+            const Vec2 v = UtilitiesManager::RotateEntry(ammo->direction,
+                                                         currentEvadeDirection == "Left" ? -kEvadeTurn : kEvadeTurn);
+            evadePoint = seen->point + v * k;
+            botNextMoveCooldown = 0;
+            reacted = true;
         }
     }
     if (!reacted) currentEvadeDirection = "None";
@@ -166,9 +139,14 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
 
 void PlayerScript::BotChooseGoal(bool evading, Vec2 evadePoint) {
     botNextMoveCooldown = Random::Range(2.0f, 4.0f);
-    const float gx = Random::Range(-kGoalRange, kGoalRange);
-    const float gy = Random::Range(-kGoalRange, kGoalRange);
-    Vec2 goal{gx, gy};
+    // Goals are drawn over the arena's floor: +-20 around the centre of the authored 40-unit maps,
+    // and the whole of a big generated arena rather than its middle.
+    const MapScript* map = GameManager::instance ? GameManager::instance->currentMap : nullptr;
+    const Vec2 centre = map ? map->data.floorCenter : Vec2{};
+    const Vec2 half = map ? map->data.floorSize * 0.5f : Vec2{kGoalRange, kGoalRange};
+    const float gx = Random::Range(-half.x, half.x);
+    const float gy = Random::Range(-half.y, half.y);
+    Vec2 goal = centre + Vec2{gx, gy};
 
     PlayerScript* king = King();
     bool hunting = kingHuntingModeOn;
@@ -210,18 +188,14 @@ void PlayerScript::BotAimDecision() {
     engine::PhysicsWorld* world = WorldOf(*this);
     const Vec2 dir = (botAimTarget - pos).Normalized();
     if (!world || dir.SqrLength() == 0) return;
-    auto& hits = Hits();
-    world->RayCastAll(pos, pos + dir * obstacleRayCheckerLength, hits);
-    for (const engine::RayHit& hit : hits) {
-        if (!hit.collider) continue;
-        const std::string& tag = hit.collider->tag();
-        if (tag == "Player") {
-            auto* box = hit.collider->object().GetBehaviour<PlayerHitDetection>();
-            if (box && box->parentPlayer != this) break;
-        } else if (tag == "Obstacle") {
-            // A wall in the way: aim one step ahead along our own way instead.
-            botAimTarget = pos + movementDirection;
-            break;
-        }
-    }
+    // The first of another fighter's hit box or a wall along the line of fire decides.
+    const std::optional<engine::RayHit> first =
+        world->RayCastFirst(pos, pos + dir * obstacleRayCheckerLength, [this](const engine::Collider& c) {
+            if (c.tag() == "Obstacle") return true;
+            if (c.tag() != "Player") return false;
+            auto* box = c.object().GetBehaviour<PlayerHitDetection>();
+            return box && box->parentPlayer != this;
+        });
+    // A wall in the way: aim one step ahead along our own way instead.
+    if (first && first->collider->tag() == "Obstacle") botAimTarget = pos + movementDirection;
 }

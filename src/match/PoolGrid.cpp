@@ -25,9 +25,19 @@ void PoolGrid::Add(SceneObject* pellet) {
     const Vec2 p = pellet->worldPosition();
     // A pellet at no real place is never near anything (its distance compares false).
     if (Placeable(p)) {
-        const size_t b = Bucket(CellOf(p.x), CellOf(p.y));
+        const int cx = CellOf(p.x), cy = CellOf(p.y);
+        const size_t b = Bucket(cx, cy);
         if (buckets_[b].empty()) used_.push_back(b);
-        buckets_[b].push_back({pellet, nextOrder_});
+        buckets_[b].push_back({pellet, nextOrder_, p, cx, cy});
+        if (minCx_ > maxCx_) {
+            minCx_ = maxCx_ = cx;
+            minCy_ = maxCy_ = cy;
+        } else {
+            minCx_ = std::min(minCx_, cx);
+            maxCx_ = std::max(maxCx_, cx);
+            minCy_ = std::min(minCy_, cy);
+            maxCy_ = std::max(maxCy_, cy);
+        }
     }
     ++nextOrder_;
 }
@@ -36,7 +46,10 @@ void PoolGrid::Rebuild(const SceneObject& pool) {
     for (size_t b : used_) buckets_[b].clear();
     used_.clear();
     nextOrder_ = 0;
+    minCx_ = minCy_ = 0;
+    maxCx_ = maxCy_ = -1;
     for (size_t i = 0; i < pool.childCount(); ++i) Add(pool.child(i));
+    frame_ = -1;  // the next Sync looks afresh
 }
 
 void PoolGrid::Sync(const SceneObject& pool) {
@@ -76,4 +89,48 @@ void PoolGrid::Near(Vec2 centre, std::vector<SceneObject*>& out) {
         for (size_t j = i + 1; j < found_.size() && !later; ++j) later = found_[j].pellet == found_[i].pellet;
         if (!later) out.push_back(found_[i].pellet);
     }
+}
+
+SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance) const {
+    if (!Placeable(centre) || minCx_ > maxCx_) return nullptr;
+    const int cx = CellOf(centre.x), cy = CellOf(centre.y);
+    // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
+    const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
+    const float edge = std::min({centre.x - kx, kx + kCell - centre.x, centre.y - ky, ky + kCell - centre.y});
+    // Float rounding of the distances and of the bound above is far below this.
+    constexpr float kSlack = 1e-2f;
+    const int rings = std::max({cx - minCx_, maxCx_ - cx, cy - minCy_, maxCy_ - cy});
+
+    const Entry* best = nullptr;
+    float bestDistance = limit;
+    auto visit = [&](int x, int y) {
+        if (x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
+        for (const Entry& e : buckets_[Bucket(x, y)]) {
+            if (e.cx != x || e.cy != y) continue;  // another cell sharing the bucket
+            const float d = engine::Distance(e.position, centre);
+            if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) continue;
+            if (!accept(context, e.pellet)) continue;
+            best = &e;
+            bestDistance = d;
+        }
+    };
+    for (int r = 0; r <= rings; ++r) {
+        if (r == 0) {
+            visit(cx, cy);
+        } else {
+            for (int x = cx - r; x <= cx + r; ++x) {
+                visit(x, cy - r);
+                visit(x, cy + r);
+            }
+            for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+                visit(cx - r, y);
+                visit(cx + r, y);
+            }
+        }
+        // Whatever lies further out is at least `reach` away: nearer than that, the answer stands.
+        const float reach = edge + static_cast<float>(r) * kCell;
+        if (bestDistance < reach - kSlack) break;
+    }
+    if (best && distance) *distance = bestDistance;
+    return best ? best->pellet : nullptr;
 }

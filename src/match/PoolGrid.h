@@ -20,23 +20,41 @@ public:
 
     // Brings the grid up to date with `pool`.
     void Sync(const engine::SceneObject& pool);
+    // Bins the pool afresh, whatever was synced before (for callers that move children themselves).
+    void Rebuild(const engine::SceneObject& pool);
     // Children of the pool, as of the last Sync, that may lie within kCell of `centre` (a superset:
     // callers check the distance), in pool order. Some may have left the pool since.
     void Near(engine::Vec2 centre, std::vector<engine::SceneObject*>& out);
+
+    // The child nearest to `centre` that `accept(child)` takes, strictly nearer than `limit`; of
+    // equally near ones the first in pool order; null when none. Distances are from the positions
+    // of the last Sync, and each child must be binned once (a pool whose children stay put and
+    // only join at its end within a step, like the body pool). Looks ring by ring outwards from
+    // the centre's cell, so it costs what lies nearer than the answer, not the pool's size.
+    template <class Accept>
+    engine::SceneObject* Nearest(engine::Vec2 centre, float limit, Accept accept, float* distance = nullptr) const {
+        auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
+        return NearestEntry(centre, limit, call, &accept, distance);
+    }
 
 private:
     struct Entry {
         engine::SceneObject* pellet;
         uint32_t order;
+        engine::Vec2 position;
+        int cx, cy;
     };
+    using AcceptFn = bool (*)(void*, engine::SceneObject*);
     static constexpr size_t kBuckets = 1024;
-    void Rebuild(const engine::SceneObject& pool);
     void Add(engine::SceneObject* pellet);
     static size_t Bucket(int cx, int cy);
+    engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
+                                      float* distance) const;
 
     std::vector<Entry> buckets_[kBuckets];
     std::vector<size_t> used_;  // buckets holding entries, each once
     std::vector<Entry> found_;
+    int minCx_ = 0, maxCx_ = -1, minCy_ = 0, maxCy_ = -1;  // the cells holding entries lie within
     const engine::SceneObject* pool_ = nullptr;
     const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
     size_t count_ = 0;                           // the pool's child count when last synced

@@ -1,7 +1,8 @@
 #include "match/SpawnPlacement.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -25,26 +26,34 @@ Vec2 SpawnPlacement::Pick(const MapScript* map, const SceneObject* bodyPool, con
         return map->SpawnPointPosition(static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points))));
 
     // Threats: every shown body (the one being placed too, where it last stood) and every pellet
-    // in flight. Positions are read once; the scratch list keeps its room between spawns.
-    threats_.clear();
-    if (bodyPool)
-        for (size_t b = 0; b < bodyPool->childCount(); ++b)
-            if (const SceneObject* o = bodyPool->child(b); o->activeSelf()) threats_.push_back(o->worldPosition());
-    if (pelletsInFlight)
-        for (size_t a = 0; a < pelletsInFlight->childCount(); ++a)
-            if (const SceneObject* o = pelletsInFlight->child(a); o->activeSelf())
-                threats_.push_back(o->worldPosition());
+    // in flight.
+    hasBodies_ = bodyPool != nullptr;
+    hasPellets_ = pelletsInFlight != nullptr;
+    if (bodyPool) bodies_.Rebuild(*bodyPool);
+    if (pelletsInFlight) pellets_.Rebuild(*pelletsInFlight);
 
     size_t best = 0;
     float bestClearance = -1;
     for (size_t i = 0; i < points; ++i) {
         const Vec2 p = map->SpawnPointPosition(i);
-        float clearance = kNoThreat;
-        for (Vec2 t : threats_) clearance = std::min(clearance, engine::Distance(p, t));
+        // Only a point clearer than the best so far can take its place: a threat that near rules it out.
+        if (bestClearance >= 0 &&
+            Clearance(p, std::nextafter(bestClearance, std::numeric_limits<float>::infinity())) <= bestClearance)
+            continue;
+        const float clearance = Clearance(p, kNoThreat);
         if (clearance > bestClearance) {
             bestClearance = clearance;
             best = i;
         }
     }
     return map->SpawnPointPosition(best);
+}
+
+float SpawnPlacement::Clearance(Vec2 p, float limit) const {
+    auto shown = [](const SceneObject* o) { return o->activeSelf(); };
+    float nearest = limit;
+    float d = 0;
+    if (hasBodies_ && bodies_.Nearest(p, nearest, shown, &d)) nearest = d;
+    if (hasPellets_ && pellets_.Nearest(p, nearest, shown, &d)) nearest = d;
+    return nearest;
 }

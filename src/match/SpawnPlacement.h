@@ -1,9 +1,8 @@
 #pragma once
 // Where a fighter comes in: with at most one body shown any spawn point at random, else the one
 // farthest from every shown body and every pellet in flight.
-#include <vector>
-
 #include "engine/core/Math.h"
+#include "match/PoolGrid.h"
 
 namespace engine {
 class SceneObject;
@@ -17,5 +16,11 @@ public:
                       const engine::SceneObject* pelletsInFlight, int shownBodies);
 
 private:
-    std::vector<engine::Vec2> threats_;  // scratch, keeps its room between spawns
+    // The distance from `p` to the nearest threat, or `limit` when none is nearer.
+    float Clearance(engine::Vec2 p, float limit) const;
+
+    // The threats binned afresh at every pick (the body placed just before, in the same frame,
+    // already stands at its spawn point); they keep their room between spawns.
+    PoolGrid bodies_, pellets_;
+    bool hasBodies_ = false, hasPellets_ = false;
 };

@@ -2,12 +2,14 @@
 // and its path agent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "PlayerScriptFixture.h"
 #include "engine/nav/NavCrowd.h"
 #include "match/MapScript.h"
+#include "match/MatchSetup.h"
 
 namespace {
 
@@ -109,6 +111,26 @@ TEST_F(BotTest, GoalsWanderTheArenaOrCircleTheKing) {
     // Evading beats everything.
     bot.BotChooseGoal(true, {7, -3});
     EXPECT_EQ(bot.botGoalPos, (Vec2{7, -3}));
+}
+
+TEST_F(BotTest, GoalsCoverTheFloorOfTheMapPlayed) {
+    // A big generated arena off the origin: goals spread over its whole floor, not the middle 40.
+    MapData big = MatchSetup::BigArena(128);
+    big.floorCenter = {30, -10};
+    MapScript& map = MapScript::Build(arena.scene.root(), big, false);
+    arena.gm->currentMap = &map;
+    PlayerScript& bot = Bot(0.5f, {30, -10});
+    const Vec2 half = big.floorSize * 0.5f;
+    float reach = 0;
+    for (int i = 0; i < 400; ++i) {
+        bot.BotChooseGoal(false, {});
+        const Vec2 off = bot.botGoalPos - big.floorCenter;
+        ASSERT_LE(std::abs(off.x), half.x);
+        ASSERT_LE(std::abs(off.y), half.y);
+        reach = std::max({reach, std::abs(off.x), std::abs(off.y)});
+    }
+    EXPECT_GT(reach, 0.8f * half.x) << "goals reach the arena's edges";
+    arena.gm->currentMap = nullptr;
 }
 
 TEST_F(BotTest, HuntingModeIsDrawnAtPreparationFromTheKingsStreak) {

@@ -2,6 +2,7 @@
 // was appended or moved out of the pool since it was built.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -57,4 +58,57 @@ TEST(PoolGridTest, AnswersLikeAScanOfThePoolAcrossAppendsAndSteps) {
             ASSERT_EQ(WithinReach(pool, at, answer), Scan(pool, at)) << "step " << step << " query " << query;
         }
     }
+}
+
+namespace {
+// What a scan of the pool in child order picks: the nearest taken child strictly within `limit`,
+// the first of equally near ones.
+SceneObject* ScanNearest(const SceneObject& pool, Vec2 at, float limit, const std::vector<bool>& taken) {
+    SceneObject* best = nullptr;
+    float bestDistance = limit;
+    for (size_t i = 0; i < pool.childCount(); ++i) {
+        const float d = engine::Distance(pool.child(i)->worldPosition(), at);
+        if (taken[i] && d < bestDistance) {
+            bestDistance = d;
+            best = pool.child(i);
+        }
+    }
+    return best;
+}
+}  // namespace
+
+TEST(PoolGridTest, NearestIsWhatAScanOfThePoolPicks) {
+    engine::Time::Reset();
+    engine::Scene scene;
+    SceneObject& pool = scene.root().CreateChild("Pool");
+    std::mt19937 rng(11);
+    // Whole-unit places so that ties are common; sparse and dense, far apart and off the grid's reach.
+    std::uniform_int_distribution<int> coord(-150, 150);
+    for (int i = 0; i < 60; ++i) pool.CreateChild("b").localPosition = {float(coord(rng)), float(coord(rng)), 0};
+    for (int i = 0; i < 40; ++i)
+        pool.CreateChild("b").localPosition = {float(coord(rng) % 6), float(coord(rng) % 6), 0};
+    pool.CreateChild("lost").localPosition = {std::nanf(""), 0, 0};
+    std::vector<bool> taken(pool.childCount());
+    PoolGrid grid;
+    for (int step = 0; step < 40; ++step) {
+        engine::Time::fixedTime += 0.02f;
+        for (size_t i = 0; i < taken.size(); ++i) taken[i] = rng() % 4 != 0;
+        grid.Sync(pool);
+        for (int query = 0; query < 50; ++query) {
+            const Vec2 at{float(coord(rng)) + 0.5f * float(query % 2), float(coord(rng) % (step % 2 ? 8 : 151))};
+            const float limit = query % 5 == 0 ? 12.0f : 1000.0f;
+            auto accept = [&](SceneObject* o) { return taken[static_cast<size_t>(o->GetSiblingIndex())]; };
+            float distance = -1;
+            SceneObject* found = grid.Nearest(at, limit, accept, &distance);
+            SceneObject* expected = ScanNearest(pool, at, limit, taken);
+            ASSERT_EQ(found, expected) << "step " << step << " query " << query;
+            if (found) {
+                EXPECT_EQ(distance, engine::Distance(found->worldPosition(), at));
+            }
+        }
+    }
+    // Nothing taken, nothing found; a centre at no real place finds nothing either.
+    grid.Sync(pool);
+    EXPECT_EQ(grid.Nearest({0, 0}, 1000.0f, [](SceneObject*) { return false; }), nullptr);
+    EXPECT_EQ(grid.Nearest({std::nanf(""), 0}, 1000.0f, [](SceneObject*) { return true; }), nullptr);
 }

@@ -1,5 +1,7 @@
 // Where a fighter enters the arena: the spawn point farthest from every shown body (the one being
 // placed included, where it last stood) and every pellet in flight.
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,6 @@ protected:
         map.floorSize = {40, 40};
         map.spawnPoints = {kA, kB, kC};
         MapScript& m = MapScript::Build(*w.gm->mapsHolder, map, false);
-        m.MapLoaded();
         w.gm->currentMap = &m;
     }
     static MatchWorld::Options Options() {
@@ -99,6 +100,49 @@ TEST_F(SpawnTest, ABodyIsPlacedAwayFromItsOwnDeathSpot) {
     ASSERT_EQ(body, reused) << "the first hidden body is reused";
     body->ResetPlayer(false, entry);
     EXPECT_EQ(body->object().worldPosition(), kB);
+}
+
+TEST(SpawnPlacementTest, ABigArenaPicksWhatAScanOfEveryThreatPicks) {
+    // Hundreds of spawn points, bodies and pellets, some far from everything, some in clumps, whole
+    // units so that clearances tie: the pick is the first point of the greatest clearance.
+    MatchWorld::Options o;
+    o.setup.withLook = false;
+    MatchWorld w(o);
+    MapData map = MatchSetup::BigArena(256);
+    MapScript& m = MapScript::Build(*w.gm->mapsHolder, map, false);
+    w.gm->currentMap = &m;
+    std::mt19937 rng(3);
+    const int side = static_cast<int>(map.floorSize.x / 2);
+    std::uniform_int_distribution<int> coord(-side, side);
+    std::vector<engine::SceneObject*> bodies, pellets;
+    for (int i = 0; i < 150; ++i) {
+        bodies.push_back(&w.gm->GetNewPlayer(false)->object());
+        bodies.back()->SetActive(true);  // the pool hands out its first hidden body
+    }
+    for (int i = 0; i < 400; ++i) pellets.push_back(&w.gm->activeAmmoPool->CreateChild("Pellet"));
+    for (int round = 0; round < 12; ++round) {
+        const int clump = round % 3 == 0 ? 1 : 8;  // every third round everything crowds one corner
+        std::vector<Vec2> threats;
+        auto place = [&](engine::SceneObject& t, bool shown) {
+            t.SetActive(shown);
+            t.SetWorldPosition({float(coord(rng) / clump), float(coord(rng) / clump)});
+            if (shown) threats.push_back(t.worldPosition());
+        };
+        for (engine::SceneObject* b : bodies) place(*b, rng() % 3 != 0);
+        for (engine::SceneObject* p : pellets) place(*p, rng() % 2 != 0);
+        size_t best = 0;
+        float bestClearance = -1;
+        for (size_t i = 0; i < m.spawnPointCount(); ++i) {
+            float clearance = 9999;
+            for (Vec2 t : threats) clearance = std::min(clearance, engine::Distance(m.SpawnPointPosition(i), t));
+            if (clearance > bestClearance) {
+                bestClearance = clearance;
+                best = i;
+            }
+        }
+        EXPECT_EQ(w.gm->GetSpawnPos(), m.SpawnPointPosition(best)) << "round " << round;
+    }
+    w.gm->currentMap = nullptr;
 }
 
 }  // namespace

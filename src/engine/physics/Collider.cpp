@@ -159,4 +159,19 @@ void Collider::SetDensity(float density) {
     fixture_->GetBody()->ResetMassData();
 }
 
+std::optional<RayHit> Collider::RayCast(Vec2 from, Vec2 to) const {
+    const float length = Distance(from, to);
+    if (!fixture_ || !(length > 1e-6f)) return std::nullopt;  // as PhysicsWorld::RayCastAll
+    b2RayCastInput input;
+    input.p1 = ToB2(from);
+    input.p2 = ToB2(to);
+    input.maxFraction = 1;
+    b2RayCastOutput output;
+    if (!fixture_->RayCast(&output, input, 0)) return std::nullopt;
+    // The point as b2World::RayCast computes it for its callback.
+    const float fraction = output.fraction;
+    const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+    return RayHit{const_cast<Collider*>(this), FromB2(point), FromB2(output.normal), fraction, fraction * length};
+}
+
 }  // namespace engine

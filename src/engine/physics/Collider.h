@@ -3,6 +3,7 @@
 // ancestor; without one it is static, placed where its object stands when enabled (walls, pickups).
 // Shapes are placed from the object's world transform when enabled; scale is not applied to sizes.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -10,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/ColliderCategory.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayHit.h"
 
 class b2Body;
 class b2Fixture;
@@ -54,6 +56,9 @@ public:
     // Creation order within the world: the tie-break of equal ray distances.
     uint32_t serial() const { return serial_; }
     bool hasFixture() const { return fixture_ != nullptr; }
+    // Where a ray from `from` to `to` enters this collider, exactly as the world's ray casts would
+    // report it, without looking at anything else; none while it has no fixture.
+    std::optional<RayHit> RayCast(Vec2 from, Vec2 to) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -92,6 +92,22 @@ struct ClosestSolid : b2RayCastCallback {
     }
 };
 
+struct FirstTaken : b2RayCastCallback {
+    std::optional<RayHit> best;
+    float length;
+    bool (*accept)(void*, const Collider&);
+    void* context;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        Collider* c = ColliderOf(f);
+        if (!c || !accept(context, *c)) return -1;
+        // RayCastAll's order: by fraction, then creation.
+        bool first = !best || fraction < best->fraction ||
+                     (fraction == best->fraction && c->serial() < best->collider->serial());
+        if (first) best = RayHit{c, FromB2(point), FromB2(normal), fraction, fraction * length};
+        return best->fraction;
+    }
+};
+
 }  // namespace
 
 size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const {
@@ -115,6 +131,18 @@ std::optional<RayHit> PhysicsWorld::RayCastClosest(Vec2 from, Vec2 to) const {
     if (!(length > 1e-6f)) return std::nullopt;
     ClosestSolid cb;
     cb.length = length;
+    world_->RayCast(&cb, ToB2(from), ToB2(to));
+    return cb.best;
+}
+
+std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, bool (*accept)(void*, const Collider&),
+                                                      void* context) const {
+    float length = Distance(from, to);
+    if (!(length > 1e-6f)) return std::nullopt;
+    FirstTaken cb;
+    cb.length = length;
+    cb.accept = accept;
+    cb.context = context;
     world_->RayCast(&cb, ToB2(from), ToB2(to));
     return cb.best;
 }

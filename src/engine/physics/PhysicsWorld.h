@@ -52,10 +52,19 @@ public:
     size_t RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const;
     // The nearest solid (non-sensor) collider on the segment.
     std::optional<RayHit> RayCastClosest(Vec2 from, Vec2 to) const;
+    // The first hit RayCastAll would list that `accept(collider)` takes, sensors included; the
+    // cast is cut short at each taken hit, so what lies beyond is never looked at.
+    template <class Accept>
+    std::optional<RayHit> RayCastFirst(Vec2 from, Vec2 to, Accept accept) const {
+        auto call = [](void* f, const Collider& c) { return static_cast<bool>((*static_cast<Accept*>(f))(c)); };
+        return RayCastFirstTaken(from, to, call, &accept);
+    }
 
     int bodyCount() const;
 
 private:
+    std::optional<RayHit> RayCastFirstTaken(Vec2 from, Vec2 to, bool (*accept)(void*, const Collider&),
+                                            void* context) const;
     friend class Collider;
     friend class Rigidbody;
     b2World& box2d() { return *world_; }

@@ -75,3 +75,74 @@ TEST_F(PhysicsRayCastTest, DegenerateOrEmptyRaysFindNothing) {
     EXPECT_FALSE(world.RayCastClosest({5, 0}, {5, 0}).has_value());
     EXPECT_FALSE(world.RayCastClosest({0, 5}, {10, 5}).has_value());
 }
+
+TEST_F(PhysicsRayCastTest, OneColliderAnswersAsTheWorldsCastReportsIt) {
+    // A moved dynamic sensor and a rotated wall, and rays that enter, graze, miss, start inside,
+    // stop short or have no length: the collider's own answer is the world's entry for it, bit
+    // for bit, or nothing where the world reports nothing of it.
+    SceneObject& sensor = Mover("Sensor", {3, 1}, {1.3f, -0.7f}, 1.25f, ColliderCategory::DangerSensor, true);
+    SceneObject& wall = Wall("Wall", {-4, 2}, {0.5f, 2});
+    wall.localRotation = 30;
+    Run(7);
+    struct Ray {
+        Vec2 from, to;
+    };
+    const Ray rays[] = {{{-5, 1}, {12, 1.3f}},  {{3.1f, -6}, {3.6f, 8}},      {{-3, -1.25f}, {9, 0.2f}},
+                        {{3.5f, 0.6f}, {9, 9}}, {{-9, 2}, {-6, 2.1f}},        {{10, 1}, {-10, 1.5f}},
+                        {{-8, 0}, {2, 4}},      {{3.4f, 0.8f}, {3.4f, 0.8f}}, {{0, -5}, {0.4f, 5}}};
+    for (SceneObject* o : {&sensor, &wall}) {
+        const Collider* c = o->GetBehaviour<Collider>();
+        int entered = 0;
+        for (const Ray& r : rays) {
+            std::vector<RayHit> hits;
+            world.RayCastAll(r.from, r.to, hits);
+            const RayHit* listed = nullptr;
+            for (const RayHit& h : hits)
+                if (h.collider == c) listed = &h;
+            const std::optional<RayHit> own = c->RayCast(r.from, r.to);
+            ASSERT_EQ(own.has_value(), listed != nullptr) << o->name << " from " << r.from.x << "," << r.from.y;
+            if (!own) continue;
+            ++entered;
+            EXPECT_EQ(own->point, listed->point);
+            EXPECT_EQ(own->normal, listed->normal);
+            EXPECT_EQ(own->fraction, listed->fraction);
+            EXPECT_EQ(own->distance, listed->distance);
+        }
+        EXPECT_GE(entered, 3) << o->name << ": the rays must mostly hit for the comparison to mean anything";
+    }
+    // A disabled collider has no fixture and answers nothing.
+    sensor.GetBehaviour<Collider>()->SetEnabled(false);
+    EXPECT_FALSE(sensor.GetBehaviour<Collider>()->RayCast({-5, 1}, {12, 1.3f}).has_value());
+}
+
+TEST_F(PhysicsRayCastTest, FirstTakenHitIsTheFirstOfTheFullListTaken) {
+    // Sensors and solids in a row, a wall and a sensor flush at x=9.5: whatever is taken, the
+    // answer is the first entry of RayCastAll's list that is taken, ties in creation order.
+    Static("NearSensor", {3, 0}, ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, "Player");
+    Mover("Body", {6, 0.2f}, {0, 0}, 0.5f, ColliderCategory::Fighter, false);
+    Static("Flush", {10, 0}, ColliderShape::Box({0.5f, 1}), ColliderCategory::HitBox, true, "Player");
+    Wall("Wall", {10, 0}, {0.5f, 2});
+    Static("Far", {14, 0}, ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, "Player");
+    const char* takenNames[][3] = {{"Wall", "Far", ""}, {"Flush", "Wall", ""},     {"Wall", "Flush", ""},
+                                   {"Far", "", ""},     {"NearSensor", "Far", ""}, {"Body", "Wall", "Far"},
+                                   {"Nothing", "", ""}};
+    std::vector<RayHit> all;
+    world.RayCastAll({0, 0}, {20, 0}, all);
+    for (const auto& names : takenNames) {
+        auto taken = [&](const Collider& c) {
+            for (const char* n : names)
+                if (c.object().name == n) return true;
+            return false;
+        };
+        const RayHit* expected = nullptr;
+        for (const RayHit& h : all)
+            if (!expected && taken(*h.collider)) expected = &h;
+        const std::optional<RayHit> first = world.RayCastFirst({0, 0}, {20, 0}, taken);
+        ASSERT_EQ(first.has_value(), expected != nullptr) << names[0];
+        if (!first) continue;
+        EXPECT_EQ(first->collider, expected->collider) << names[0];
+        EXPECT_EQ(first->point, expected->point) << names[0];
+        EXPECT_EQ(first->distance, expected->distance) << names[0];
+    }
+    EXPECT_FALSE(world.RayCastFirst({5, 5}, {5, 5}, [](const Collider&) { return true; }).has_value());
+}
