@@ -27,6 +27,9 @@ using S = ScreenStyle;
 
 namespace {
 constexpr Vec2 kCounter{300, 96};
+// A counter's icon hangs this far out of its pill's left end; the next pill keeps clear of it.
+constexpr float kIconOverhang = 26;
+constexpr float kCounterGap = 20;
 const std::vector<std::string> kStore{"STORE", "KAUPPA"};
 const std::vector<std::string> kWheel{"WHEEL", "PYÖRÄ"};
 
@@ -95,7 +98,7 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
         auto& back = o.AddBehaviour<ui::Image>();
         back.sprite = pill;
         auto& slot = o.AddBehaviour<CurrencySlot>(type);
-        SceneObject& goal = S::Element(o, "Icon", {0, 0.5f}, {96, 96}, {-26, 2}, {0, 0.5f});
+        SceneObject& goal = S::Element(o, "Icon", {0, 0.5f}, {96, 96}, {-kIconOverhang, 2}, {0, 0.5f});
         goal.AddBehaviour<ui::Image>().sprite = icon;
         goal.GetBehaviour<ui::Image>()->preserveAspect = true;
         goal.GetBehaviour<ui::Image>()->raycastTarget = false;
@@ -112,7 +115,8 @@ EconomyMenu& EconomyMenu::Build(SceneObject& parent, const SceneObject& menu, Co
         return &slot;
     };
     self.gems = counter("SpecialCurrencySlot", -30, icons.gem, StoreManager::purchaseType::SpecialCurrency);
-    self.coins = counter("CurrencySlot", -30 - kCounter.x - 20, icons.coin, StoreManager::purchaseType::Currency);
+    self.coins = counter("CurrencySlot", -30 - kCounter.x - kIconOverhang - kCounterGap, icons.coin,
+                         StoreManager::purchaseType::Currency);
 
     // Store and wheel shortcuts down the left edge, under the level display.
     SceneObject& shortcutsRoot =

@@ -2,6 +2,7 @@
 
 #include "account/TranslatedText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "account/SettingsManager.h"
@@ -26,6 +27,8 @@ using S = ScreenStyle;
 namespace {
 constexpr Color kGrey{0.62f, 0.66f, 0.74f, 1};
 constexpr Vec2 kPriceSize{250, 86};
+constexpr float kSlotWidth = 120;  // an item line's column on a card with two lines
+constexpr float kSlotSpace = 4;    // between the amounts of neighbouring lines
 const std::vector<std::string> kWatch{"Watch", "Katso"};
 
 std::unique_ptr<Sprite> PlayIcon() {
@@ -117,7 +120,7 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
             joiner.raycastTarget = false;
             continue;
         }
-        SceneObject& slot = S::Element(multiple, "Slot" + std::to_string(i), {0.5f, 0.5f}, {96, 150});
+        SceneObject& slot = S::Element(multiple, "Slot" + std::to_string(i), {0.5f, 0.5f}, {kSlotWidth, 150});
         auto& back = S::Element(slot, "Back", {0.5f, 0.5f}, {92, 92}, {0, 22}).AddBehaviour<ui::Image>();
         back.sprite = look.badge;
         back.color = S::kPaper;
@@ -125,7 +128,9 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
         auto& icon = S::Element(slot, "Picture", {0.5f, 0.5f}, {70, 70}, {-2, 24}).AddBehaviour<ui::Image>();
         icon.preserveAspect = true;
         icon.raycastTarget = false;
-        S::Label(S::Element(slot, "Amount", {0.5f, 0.5f}, {120, 44}, {0, -46}), "", 26, true, S::kOutline);
+        // Each amount shrinks to the width of its own slot, so three lines do not run together.
+        S::Label(S::Element(slot, "Amount", {0.5f, 0.5f}, {kSlotWidth, 44}, {0, -46}), "", 26, true, S::kOutline)
+            .fitToWidth = true;
     }
     self.multipleItems = &multiple;
 
@@ -216,7 +221,11 @@ void StoreElement::Show(const StoreManager::CardView& card) {
             const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step;
             SceneObject* slot = multipleItems->child(2 * i);
             slot->SetActive(true);
-            slot->GetBehaviour<engine::ui::RectTransform>()->anchoredPosition = {x, 0};
+            auto* place = slot->GetBehaviour<engine::ui::RectTransform>();
+            place->anchoredPosition = {x, 0};
+            // A slot, and the amount under it, is no wider than the step to the next one.
+            place->sizeDelta.x = std::min(kSlotWidth, step - kSlotSpace);
+            slot->child(2)->GetBehaviour<engine::ui::RectTransform>()->sizeDelta.x = place->sizeDelta.x;
             slot->child(1)->GetBehaviour<ui::Image>()->sprite = card.lines[i].sprite;
             slot->child(2)->GetBehaviour<ui::Text>()->text = card.lines[i].amountText;
             if (i > 0) {

@@ -28,6 +28,8 @@ const std::vector<std::string> kTitle{"Store", "Kauppa"};
 const std::vector<std::string> kCoins{"Coins", "Kolikot"};
 const std::vector<std::string> kSpinNow{"Spin now", "Pyöritä nyt"};
 constexpr Vec2 kWheelPanel{500, 900};
+// Texts in the wheel panel keep this far from its sides (the outline and some air).
+constexpr float kPanelInset = 40;
 constexpr Vec2 kCardStep{330, 440};
 
 std::unique_ptr<Sprite> Backdrop() {
@@ -84,7 +86,8 @@ StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, Spinne
     self.storeWheel = &wheelObj.AddBehaviour<WheelGraphic>(false);
     self.storeWheel->Build(SpinnerScript::kSections);
     self.storeSpinnerJackpotText = &S::Label(
-        S::Element(wheelPanel, "Jackpot", {0.5f, 1}, {460, 70}, {-6, -530}, {0.5f, 1}), "", 44, true, S::kOutline);
+        S::Element(wheelPanel, "Jackpot", {0.5f, 1}, {kWheelPanel.x - 2 * kPanelInset, 70}, {-6, -530}, {0.5f, 1}), "",
+        44, true, S::kOutline);
     self.storeSpinnerJackpotText->fitToWidth = true;
 
     SpinnerManager* sp = spinners;

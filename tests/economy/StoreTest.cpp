@@ -3,6 +3,10 @@
 #include "economy/StoreElement.h"
 #include "economy/StoreScreen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace economytest;
 using T = StoreManager::purchaseType;
@@ -197,4 +201,58 @@ TEST_F(Economy, OfferScreenNamesTheShortfallAndSellsTheCurrency) {
     EXPECT_FALSE(store().offerView().shown);
     store().OpenOffersScreen("Energy", 0, false);  // without the stacking flag nothing happens
     EXPECT_FALSE(store().offerView().shown);
+}
+
+namespace {
+// Every canvas under `o` laid out for `painter`'s screen.
+void LayOut(engine::SceneObject& o, engine::Painter& painter) {
+    if (auto* canvas = o.GetBehaviour<engine::ui::Canvas>()) {
+        canvas->size = painter.canvasSize();
+        canvas->UpdateLayout();
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) LayOut(*o.child(i), painter);
+}
+}  // namespace
+
+// The amounts under a card's item pictures are drawn side by side: each stays whole, clear of its
+// neighbours and inside the card, at every screen size ("x25 000 x20 x2 000" once ran together).
+TEST_F(Economy, ItemAmountsOfACardNeitherOverlapNorLeaveIt) {
+    store().OpenStore();
+    Frames(1);
+    auto* screen = game->scene().root().Find("Screens/StoreCanvas/StoreScreen");
+    ASSERT_NE(screen, nullptr);
+    const std::vector<StoreElement*> cards = screen->GetBehaviour<StoreScreen>()->Cards();
+    for (auto [w, h] : {std::pair{1920, 1080}, {2340, 1080}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::string error;
+        auto renderer = engine::Renderer::CreateHeadless(w, h, error);
+        ASSERT_TRUE(renderer) << error;
+        engine::Painter& painter = renderer->painter();
+        LayOut(game->scene().root(), painter);
+        int multiLineCards = 0;
+        for (StoreElement* card : cards) {
+            if (!card->multipleItems->activeSelf()) continue;
+            ++multiLineCards;
+            const std::string id = card->thisProduct->id;
+            const engine::Rect cardBox = engine::ui::RectTransform::CanvasRectOf(card->object());
+            float lastRight = -1e9f;
+            for (size_t i = 0; i < card->multipleItems->childCount(); i += 2) {
+                const engine::SceneObject* slot = card->multipleItems->child(i);
+                if (!slot->activeSelf()) continue;
+                const auto* amount = slot->child(2)->GetBehaviour<engine::ui::Text>();
+                const engine::Rect box = engine::ui::RectTransform::CanvasRectOf(amount->object());
+                engine::TextStyle style = amount->style;
+                const std::string drawn = amount->FittedText(painter, box.w, style);
+                EXPECT_EQ(drawn, amount->text) << id << " cuts its amount";
+                // A centred label: what it draws, wherever it overflows its box.
+                const float width = painter.MeasureText(drawn, style).x;
+                const float left = box.x + (box.w - width) / 2, right = left + width;
+                EXPECT_GE(left, lastRight) << id << " \"" << amount->text << "\" runs into the amount before it";
+                EXPECT_GE(left, cardBox.x) << id << " \"" << amount->text << "\" leaves the card";
+                EXPECT_LE(right, cardBox.x + cardBox.w) << id << " \"" << amount->text << "\" leaves the card";
+                lastRight = right;
+            }
+        }
+        EXPECT_GE(multiLineCards, 2) << "the chest and the vault were not shown";
+    }
 }
