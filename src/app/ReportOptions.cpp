@@ -20,6 +20,7 @@ CLI::App& AddReportCommand(CLI::App& app, ReportOptions& out) {
         ->capture_default_str();
     cmd.add_option("--out", out.outDir, "Folder the four report files are written to")->capture_default_str();
     cmd.add_option("--content", out.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    cmd.add_option("--cache-dir", out.cacheDir, "Cache folder the matches share (default: the game's own)");
     return cmd;
 }
 

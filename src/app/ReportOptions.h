@@ -19,6 +19,7 @@ struct ReportOptions {
     std::string local = "autopilot";  // "autopilot" or "none"
     std::string outDir = ".";
     std::string contentDir;
+    std::string cacheDir;    // handed to every match; empty: each uses its default
     std::string executable;  // the arena program that plays each match; empty: this one
 };
 

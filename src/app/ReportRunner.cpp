@@ -89,6 +89,7 @@ std::vector<std::string> ReportRunner::ArgumentsFor(uint64_t seed, const std::st
         "--headless", "--json", "--seed",  std::to_string(seed), "--match-seconds", FormatSeconds(options_.seconds),
         "--data-dir", dataDir,  "--local", options_.local};
     if (!options_.contentDir.empty()) args.insert(args.end(), {"--content", options_.contentDir});
+    if (!options_.cacheDir.empty()) args.insert(args.end(), {"--cache-dir", options_.cacheDir});
     if (!options_.mapName.empty()) args.insert(args.end(), {"--map", options_.mapName});
     if (options_.sameGear) args.push_back("--same-gear");
     return args;

@@ -39,6 +39,7 @@ ReportOptions SmallReport(const fs::path& out, int jobs) {
     o.jobs = jobs;
     o.outDir = out.string();
     o.contentDir = ARENA_CONTENT_DIR;
+    o.cacheDir = (out.parent_path() / "cache").string();  // the tests leave the user's cache alone
     o.executable = ARENA_EXECUTABLE;
     return o;
 }
