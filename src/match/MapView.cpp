@@ -28,9 +28,9 @@ const Sprite& MapView::Own(Sprite s) {
 MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
     auto& view = parent.AddBehaviour<MapView>();
 
-    // One sprite for all of it, in the floor's space: the slab, the grid, then each wall's shadow
-    // and block in scene order, as they would be drawn one by one. It never changes, so it is
-    // drawn as a backdrop.
+    // One sprite for all of it, in the floor's space: the slab, the grid, every wall's shadow, then
+    // the blocks, so no wall's shadow lies on a neighbour's top where two walls meet. It never
+    // changes, so it is drawn as a backdrop.
     Sprite arena{"arena", map.floorSize, {}, {}};
     Shape slab;
     slab.kind = Shape::Kind::Rect;
@@ -56,6 +56,7 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
     shadowStyle.shadowOffset = {0.25f, -0.3f};
     const Color shadowTint = engine::WorldRenderer::ShadowTint(shadowStyle);
     Vec2 reach = half;
+    std::vector<Shape> blocks;
     for (const WallData& w : map.walls) {
         // The collider's own box, so what is drawn is what stops a fighter.
         const engine::NavBox box = MapScript::WallBox(w);
@@ -86,10 +87,11 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
             shadow.outlineWidth = 0;
             arena.shapes.push_back(shadow);
         }
-        for (const Shape& part : {side, top}) arena.shapes.push_back(place(part, {}, 1));
+        for (const Shape& part : {side, top}) blocks.push_back(place(part, {}, 1));
         const float extent = box.halfExtents.Length() + 0.5f;
         reach = {std::max(reach.x, std::fabs(at.x) + extent), std::max(reach.y, std::fabs(at.y) + extent)};
     }
+    arena.shapes.insert(arena.shapes.end(), blocks.begin(), blocks.end());
     arena.size = reach * 2.0f;  // covers every wall, for culling
 
     auto& floorObj = parent.CreateChild("Floor");
