@@ -6,6 +6,7 @@
 #include "economy/StoreManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -24,7 +25,13 @@ const std::vector<std::string> kNothing{"Earn more by playing and spinning the w
                                         "Ansaitse lisää pelaamalla ja pyörittämällä onnenpyörää!"};
 }  // namespace
 
-OfferScreen::OfferScreen(StoreManager& store) : store_(&store), look_(StoreElement::Look::Make()) {}
+OfferScreen::OfferScreen(StoreManager& store) : store_(&store), look_(StoreElement::Look::Make()) {
+    backSub_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!store_->offerView().shown) return false;
+        store_->CloseOfferScreen();
+        return true;
+    });
+}
 
 OfferScreen& OfferScreen::Build(SceneObject& parent, StoreManager& store) {
     SceneObject& screen = S::BeginScreen(parent, "OfferScreen", kSortOrder, "OfferCanvas");

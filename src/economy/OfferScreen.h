@@ -33,5 +33,6 @@ private:
     StoreManager* store_;
     std::unique_ptr<StoreElement::Look> look_;
     engine::Subscription sub_;
+    engine::Subscription backSub_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

@@ -11,6 +11,7 @@
 #include "economy/TimersManager.h"
 #include "economy/WheelGraphic.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -33,7 +34,14 @@ constexpr Vec2 kPanel{1500, 800};
 
 }  // namespace
 
-SpinnerScreen::SpinnerScreen(SpinnerManager& manager) : manager_(&manager) {}
+SpinnerScreen::SpinnerScreen(SpinnerManager& manager) : manager_(&manager) {
+    // While the wheel turns the screen stays, as its close button does, but the press is taken.
+    backSub_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!manager_->view().screenShown) return false;
+        manager_->CloseSpinnerScreen();
+        return true;
+    });
+}
 
 SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager) {
     SceneObject& screen = S::BeginScreen(parent, "SpinnerScreen", kSortOrder, "SpinnerCanvas");

@@ -46,5 +46,6 @@ private:
     int landingsSeen_ = 0;
     engine::Subscription spinnerSub_;
     engine::Subscription timersSub_;
+    engine::Subscription backSub_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

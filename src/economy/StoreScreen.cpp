@@ -11,6 +11,7 @@
 #include "economy/TimersManager.h"
 #include "economy/WheelGraphic.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -55,7 +56,13 @@ std::unique_ptr<Sprite> Backdrop() {
 }  // namespace
 
 StoreScreen::StoreScreen(StoreManager& store, SpinnerManager* spinners)
-    : store_(&store), spinners_(spinners), look_(StoreElement::Look::Make()) {}
+    : store_(&store), spinners_(spinners), look_(StoreElement::Look::Make()) {
+    backSub_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!store_->IsStoreOpen()) return false;
+        store_->CloseStore();
+        return true;
+    });
+}
 
 StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, SpinnerManager* spinners) {
     SceneObject& screen = S::BeginScreen(parent, "StoreScreen", kSortOrder, "StoreCanvas");

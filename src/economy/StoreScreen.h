@@ -45,6 +45,6 @@ private:
     StoreManager* store_;
     SpinnerManager* spinners_;
     std::unique_ptr<StoreElement::Look> look_;
-    engine::Subscription storeSub_, spinnerSub_, timersSub_;
+    engine::Subscription storeSub_, spinnerSub_, timersSub_, backSub_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };
