@@ -1,6 +1,7 @@
 #include "progression/ItemCollectionScreen.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/BackRoute.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -19,6 +20,11 @@ using S = ScreenStyle;
 
 ItemCollectionScreen::ItemCollectionScreen(CollectionManager& manager) : manager_(&manager) {
     subscription_ = manager.collectionChanged.Subscribe([this] { Redraw(); });
+    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
+        if (!manager_->collectionView.open) return false;
+        manager_->CloseItemCollection();
+        return true;
+    });
 }
 
 ItemCollectionScreen& ItemCollectionScreen::Build(SceneObject& parent, CollectionManager& manager) {

@@ -37,5 +37,6 @@ private:
     void Redraw();
     CollectionManager* manager_;
     engine::Subscription subscription_;
+    engine::Subscription backSubscription_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
 };

@@ -1,5 +1,5 @@
-// Escape (a gamepad's B) closes the economy's screens from the top down, as their close buttons do,
-// and leaves the wheel open while it turns.
+// Escape (a gamepad's B) closes the economy's screens and the item lists from the top down, as their
+// close buttons do, and leaves the wheel open while it turns.
 #include "EconomyFixture.h"
 #include "engine/ui/BackRoute.h"
 
@@ -34,6 +34,19 @@ TEST_F(Economy, BackClosesOfferThenWheelThenStore) {
     EXPECT_TRUE(store().IsStoreOpen());
     EXPECT_TRUE(back.Back());
     EXPECT_FALSE(store().IsStoreOpen());
+}
+
+TEST_F(Economy, BackClosesTheItemLists) {
+    engine::ui::BackRoute& back = engine::ui::BackRoute::Instance();
+    wallet().OpenWeaponCollection(0);
+    Frames(2);
+    ASSERT_TRUE(wallet().collectionView.open);
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(wallet().collectionView.open);
+    wallet().OpenCharacterCollection();
+    Frames(2);
+    EXPECT_TRUE(back.Back());
+    EXPECT_FALSE(wallet().collectionView.open);
 }
 
 }  // namespace
