@@ -27,8 +27,11 @@ using S = ScreenStyle;
 namespace {
 constexpr Color kGrey{0.62f, 0.66f, 0.74f, 1};
 constexpr Vec2 kPriceSize{250, 86};
-constexpr float kSlotWidth = 120;  // an item line's column on a card with two lines
-constexpr float kSlotSpace = 4;    // between the amounts of neighbouring lines
+constexpr float kSlotWidth = 120;             // an item line's column on a card with two lines
+constexpr float kSlotSpace = 4;               // between the amounts of neighbouring lines
+constexpr float kBackSize = 92;               // the round background of a line's picture, at most
+constexpr float kJoinerGap = 3;               // between a "+" joiner and the backgrounds beside it
+constexpr float kPictureInBack = 70.0f / 92;  // a line's picture inside its background
 const std::vector<std::string> kWatch{"Watch", "Katso"};
 
 std::unique_ptr<Sprite> PlayIcon() {
@@ -121,11 +124,12 @@ StoreElement& StoreElement::Build(SceneObject& group, const Look& look) {
             continue;
         }
         SceneObject& slot = S::Element(multiple, "Slot" + std::to_string(i), {0.5f, 0.5f}, {kSlotWidth, 150});
-        auto& back = S::Element(slot, "Back", {0.5f, 0.5f}, {92, 92}, {0, 22}).AddBehaviour<ui::Image>();
+        auto& back = S::Element(slot, "Back", {0.5f, 0.5f}, {kBackSize, kBackSize}, {0, 22}).AddBehaviour<ui::Image>();
         back.sprite = look.badge;
         back.color = S::kPaper;
         back.raycastTarget = false;
-        auto& icon = S::Element(slot, "Picture", {0.5f, 0.5f}, {70, 70}, {-2, 24}).AddBehaviour<ui::Image>();
+        auto& icon = S::Element(slot, "Picture", {0.5f, 0.5f}, Vec2{kBackSize, kBackSize} * kPictureInBack, {-2, 24})
+                         .AddBehaviour<ui::Image>();
         icon.preserveAspect = true;
         icon.raycastTarget = false;
         // Each amount shrinks to the width of its own slot, so three lines do not run together.
@@ -217,6 +221,9 @@ void StoreElement::Show(const StoreManager::CardView& card) {
         for (size_t i = 0; i < multipleItems->childCount(); ++i) multipleItems->child(i)->SetActive(false);
         const size_t n = card.lines.size();
         const float step = n >= 3 ? 90.0f : 120.0f;
+        // The round backgrounds leave room for the "+" between them, so it is never hidden.
+        const float joinerSize = n >= 3 ? 24.0f : 34.0f;
+        const float backSize = std::min(kBackSize, step - joinerSize - 2 * kJoinerGap);
         for (size_t i = 0; i < n && i < 3; ++i) {
             const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step;
             SceneObject* slot = multipleItems->child(2 * i);
@@ -226,12 +233,17 @@ void StoreElement::Show(const StoreManager::CardView& card) {
             // A slot, and the amount under it, is no wider than the step to the next one.
             place->sizeDelta.x = std::min(kSlotWidth, step - kSlotSpace);
             slot->child(2)->GetBehaviour<engine::ui::RectTransform>()->sizeDelta.x = place->sizeDelta.x;
+            slot->child(0)->GetBehaviour<engine::ui::RectTransform>()->sizeDelta = {backSize, backSize};
+            slot->child(1)->GetBehaviour<engine::ui::RectTransform>()->sizeDelta =
+                Vec2{backSize, backSize} * kPictureInBack;
             slot->child(1)->GetBehaviour<ui::Image>()->sprite = card.lines[i].sprite;
             slot->child(2)->GetBehaviour<ui::Text>()->text = card.lines[i].amountText;
             if (i > 0) {
                 SceneObject* joiner = multipleItems->child(2 * i - 1);
                 joiner->SetActive(true);
-                joiner->GetBehaviour<engine::ui::RectTransform>()->anchoredPosition = {x - step / 2, 22};
+                auto* joinerPlace = joiner->GetBehaviour<engine::ui::RectTransform>();
+                joinerPlace->anchoredPosition = {x - step / 2, 22};
+                joinerPlace->sizeDelta = {joinerSize, joinerSize};
             }
         }
     }

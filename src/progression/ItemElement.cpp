@@ -39,6 +39,8 @@ constexpr Vec2 kButton{172, 92};
 constexpr Vec2 kFrame{260, 312};
 constexpr float kRowHeight = 44;
 constexpr Color kGrey{0.62f, 0.66f, 0.74f, 1};
+// The face of an upgrade that cannot be bought now, as the talents' upgrade button dims.
+constexpr Color kDimmedFace{0.6f, 0.62f, 0.66f, 1};
 
 // Card sprites are shared by every card and live as long as the program.
 const Sprite& Kept(const std::string& key, const std::function<std::unique_ptr<Sprite>()>& make) {
@@ -154,6 +156,7 @@ ItemElement& ItemElement::Build(SceneObject& group) {
     ItemElement* me = &self;
 
     self.nameText = &S::Label(S::Element(card, "Name", {0.5f, 1}, {360, 60}, {-4, -46}), "", 34, true, S::kOutline);
+    self.nameText->fitToWidth = true;
 
     SceneObject& frame = S::Element(card, "Frame", {0.5f, 1}, kFrame, {-4, -246});
     self.slotImage = &Picture(frame, nullptr);
@@ -172,7 +175,8 @@ ItemElement& ItemElement::Build(SceneObject& group) {
                         {"NEW", "UUSI"})
         .fitToWidth = true;
     self.newTag = &tag;
-    SceneObject& club = S::Element(frame, "ClubSymbol", {1, 1}, {80, 80}, {-4, -4});
+    // Low enough on the frame's corner to stay clear of the name above it.
+    SceneObject& club = S::Element(frame, "ClubSymbol", {1, 1}, {80, 80}, {-4, -30});
     Picture(club, &Star());
     self.clubSymbol = &club;
     SceneObject& mark = S::Element(frame, "Equipped", {1, 0}, {64, 64}, {-2, 6});
@@ -200,6 +204,9 @@ ItemElement& ItemElement::Build(SceneObject& group) {
     if (auto* caption = self.equippedButton->GetBehaviourInChildren<ui::Text>()) caption->style.fontSize = 24;
     self.upgradeButton = &CardButton(card, "UpgradeButton", ButtonFace("cardUpgrade", S::kOrange), {92, 64}, {},
                                      &self.upgradePriceSlot, [me] { me->UpgradeThis(); });
+    SceneObject& priceLock = S::Element(*self.upgradeButton, "LockedMark", {0, 0.5f}, {30, 34}, {30, 3});
+    Picture(priceLock, &Padlock());
+    self.upgradeLockedMark = &priceLock;
     self.maxedButton = &CardButton(card, "MaxedButton", ButtonFace("cardMaxed", S::kSun), {92, 64}, {"MAXED", "TÄYSI"},
                                    nullptr, [] {});
     self.purchaseButton = &CardButton(card, "PurchaseButton", ButtonFace("cardPurchase", S::kSky), {92, 64}, {},
@@ -312,7 +319,7 @@ void ItemElement::UpdateVisuals(const Item* item) {
     }
     Show(statsHolder, !item->stats.empty());
 
-    upgradePriceSlot->text = "<sprite=0>" + UtilitiesManager::HandleBigNumbers(cm->GetUpgradePrice(item), false);
+    ShowPrice(cm->GetUpgradePrice(item), locked, coins);
     purchasePriceSlot->text = "<sprite=1>" + UtilitiesManager::HandleBigNumbers(cm->GetItemPurchasePrice(item), false);
 
     if (isCharacter) {
@@ -323,6 +330,17 @@ void ItemElement::UpdateVisuals(const Item* item) {
     }
     if (club) levelText->text = "";
     Show(clubSymbol, club);
+}
+
+void ItemElement::ShowPrice(int32_t price, bool locked, int32_t coins) {
+    priceLook_ = locked ? PriceLook::Locked : coins < price ? PriceLook::TooFewCoins : PriceLook::Affordable;
+    const std::string amount = UtilitiesManager::HandleBigNumbers(price, false);
+    // Locked, the padlock takes the coin's place: coins alone would not open it.
+    upgradePriceSlot->text = priceLook_ == PriceLook::Locked ? amount : "<sprite=0>" + amount;
+    upgradePriceSlot->style.color = priceLook_ == PriceLook::TooFewCoins ? S::kCoral : S::kWhite;
+    Show(upgradeLockedMark, priceLook_ == PriceLook::Locked);
+    if (auto* face = upgradeButton->GetBehaviour<ui::Image>())
+        face->color = priceLook_ == PriceLook::Affordable ? Color::White() : kDimmedFace;
 }
 
 void ItemElement::Update(float dt) {

@@ -27,6 +27,8 @@ public:
     static constexpr int kStatRows = 5;
     static constexpr float kLockedScale = 0.9f;
     static constexpr float kCharacterScale = 0.48f;
+    // How the upgrade price reads: a player must tell "not enough coins" from "not unlocked yet".
+    enum class PriceLook { Affordable, TooFewCoins, Locked };
 
     // A card under `group` (the template the screen copies when all its cards are in use).
     static ItemElement& Build(engine::SceneObject& group);
@@ -43,6 +45,7 @@ public:
     void OnPointerClick(const engine::ui::PointerEvent&) override { PressThis(); }
 
     const DefinitionsManager::Item* linkedItem() const { return linkedItem_; }
+    PriceLook priceLook() const { return priceLook_; }
 
     engine::SceneObject* characterHolder = nullptr;
     engine::SceneObject* lockedHolder = nullptr;
@@ -56,6 +59,7 @@ public:
     engine::ui::Text* purchasePriceSlot = nullptr;
     engine::SceneObject* upgradeButton = nullptr;
     engine::ui::Text* upgradePriceSlot = nullptr;
+    engine::SceneObject* upgradeLockedMark = nullptr;  // a padlock in place of the coin while locked
     engine::SceneObject* maxedButton = nullptr;
     engine::ui::Image* itemImage = nullptr;
     engine::ui::Text* nameText = nullptr;
@@ -74,4 +78,7 @@ private:
     const DefinitionsManager::Item* linkedItem_ = nullptr;
     engine::SceneObject* card_ = nullptr;
     float flashClock_ = 0;
+    PriceLook priceLook_ = PriceLook::Affordable;
+
+    void ShowPrice(int32_t price, bool locked, int32_t coins);
 };

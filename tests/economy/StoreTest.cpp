@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <map>
+
 using namespace economytest;
 using T = StoreManager::purchaseType;
 
@@ -255,4 +257,41 @@ TEST_F(Economy, ItemAmountsOfACardNeitherOverlapNorLeaveIt) {
         }
         EXPECT_GE(multiLineCards, 2) << "the chest and the vault were not shown";
     }
+}
+
+// The "+" between two item pictures of a card is seen whole: the round backgrounds beside it
+// keep clear of it (three lines once touched and hid both joiners).
+TEST_F(Economy, JoinersOfACardStayClearOfThePicturesBesideThem) {
+    store().OpenStore();
+    Frames(1);
+    auto* screen = game->scene().root().Find("Screens/StoreCanvas/StoreScreen");
+    ASSERT_NE(screen, nullptr);
+    std::string error;
+    auto renderer = engine::Renderer::CreateHeadless(1280, 720, error);
+    ASSERT_TRUE(renderer) << error;
+    LayOut(game->scene().root(), renderer->painter());
+    using engine::ui::RectTransform;
+    std::map<size_t, int> cardsByLines;
+    for (StoreElement* card : screen->GetBehaviour<StoreScreen>()->Cards()) {
+        if (!card->multipleItems->activeSelf()) continue;
+        const std::string id = card->thisProduct->id;
+        size_t lines = 0;
+        for (size_t i = 0; i < card->multipleItems->childCount(); i += 2) {
+            const engine::SceneObject* slot = card->multipleItems->child(i);
+            if (!slot->activeSelf()) continue;
+            ++lines;
+            if (i == 0) continue;
+            const engine::SceneObject* joiner = card->multipleItems->child(i - 1);
+            ASSERT_TRUE(joiner->activeSelf()) << id << " hides the joiner before line " << lines;
+            const engine::Rect before = RectTransform::CanvasRectOf(*card->multipleItems->child(i - 2)->child(0));
+            const engine::Rect plus = RectTransform::CanvasRectOf(*joiner);
+            const engine::Rect after = RectTransform::CanvasRectOf(*slot->child(0));
+            EXPECT_GT(plus.w, 0) << id;
+            EXPECT_GE(plus.x, before.x + before.w) << id << ": the background before joiner " << i / 2 << " covers it";
+            EXPECT_LE(plus.x + plus.w, after.x) << id << ": the background after joiner " << i / 2 << " covers it";
+        }
+        ++cardsByLines[lines];
+    }
+    EXPECT_GE(cardsByLines[2], 1) << "no card with two lines (the chest) was shown";
+    EXPECT_GE(cardsByLines[3], 1) << "no card with three lines (the vault) was shown";
 }

@@ -12,10 +12,14 @@
 #include "progression/StatElement.h"
 #include "progression/UiCharacter.h"
 #include "ui/PartImage.h"
+#include "ui/ScreenStyle.h"
+
+#include <algorithm>
 
 using levelstest::LevelScreensTest;
 using Item = DefinitionsManager::Item;
 using itemType = DefinitionsManager::itemType;
+using S = ScreenStyle;
 
 namespace {
 
@@ -43,32 +47,39 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
     auto& screen = ItemCollectionScreen::Build(screens, *game.collection);
     auto* cm = game.collection;
 
+    using Look = ItemElement::PriceLook;
     struct Case {
         const char* name;
         const char* item;
-        int32_t playerLevel, bestStreak, itemLevel, coins;
+        int32_t playerLevel, bestStreak, itemLevel, coins;  // item level -1: the item was never held
         bool locked, equipped, upgrade, flash, maxed, club, stats;
         const char* levelText;
         const char* sentence;  // the lock's sentence, "" when not locked
+        Look price;            // how the upgrade price reads, where the upgrade button shows
     };
     const Case cases[] = {
         {"a weapon needing level 5 at level 4", "w1Hornet", 4, 0, 0, 0, true, false, true, false, false, false, true,
-         "LEVEL 1 / 4", "Reach level 5"},
+         "LEVEL 1 / 4", "Reach level 5", Look::Locked},
+        {"locked, however many coins", "w1Hornet", 4, 0, 0, 1000000, true, false, true, true, false, false, true,
+         "LEVEL 1 / 4", "Reach level 5", Look::Locked},
         {"the same weapon at level 5", "w1Hornet", 5, 0, 0, 0, false, false, true, false, false, false, true,
-         "LEVEL 1 / 4", ""},
+         "LEVEL 1 / 4", "", Look::TooFewCoins},
         {"a tier-1 upgrade with 250 coins flashes", "w1Hornet", 5, 0, 0, 250, false, false, true, true, false, false,
-         true, "LEVEL 1 / 4", ""},
+         true, "LEVEL 1 / 4", "", Look::Affordable},
         {"with 249 coins only the button", "w1Hornet", 5, 0, 0, 249, false, false, true, false, false, false, true,
-         "LEVEL 1 / 4", ""},
+         "LEVEL 1 / 4", "", Look::TooFewCoins},
         {"the first weapon is equipped for a fresh class", "w0PeaShooter", 1, 0, 0, 0, false, true, true, false, false,
-         false, true, "LEVEL 1 / 3", ""},
+         false, true, "LEVEL 1 / 3", "", Look::TooFewCoins},
         {"a starting weapon at its top level", "w0Popper", 1, 0, 2, 1000000, false, false, false, false, true, false,
-         true, "LEVEL 3 / 3", ""},
-        {"a club weapon", "w0Club", 1, 0, 0, 1000000, false, false, false, false, false, true, true, "", ""},
+         true, "LEVEL 3 / 3", "", Look::Affordable},
+        {"a club weapon", "w0Club", 1, 0, 0, 1000000, false, false, false, false, false, true, true, "", "",
+         Look::Affordable},
+        {"a club weapon never held reads no MAXED", "w0Club", 1, 0, -1, 0, false, false, false, false, false, true,
+         true, "", "", Look::TooFewCoins},
         {"a character needing a streak of 10, best 10", "charPirate", 1, 10, 0, 0, false, false, false, false, false,
-         false, true, "", ""},
+         false, true, "", "", Look::TooFewCoins},
         {"the same character with a best of 9", "charPirate", 1, 9, 0, 0, true, false, false, false, false, false, true,
-         "", "Get 10 kills in a row"},
+         "", "Get 10 kills in a row", Look::Locked},
     };
     for (const Case& c : cases) {
         const Item* item = Find(c.item);
@@ -77,8 +88,9 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
         game.cloud->AddStat(std::string(DocumentKeys::kStatLongestStreak), c.bestStreak, false);
         game.cloud->Write(DocumentKeys::kCurrency, Value(c.coins));
         Value inventory = Value::object();
-        inventory[std::string(DefinitionsManager::ItemTypeName(item->itemType))][item->itemId] =
-            Value{{"Amount", 1}, {"Level", c.itemLevel}};
+        if (c.itemLevel >= 0)
+            inventory[std::string(DefinitionsManager::ItemTypeName(item->itemType))][item->itemId] =
+                Value{{"Amount", 1}, {"Level", c.itemLevel}};
         game.cloud->Write(DocumentKeys::kInventory, inventory);
         cm->OpenItemCollection(item->itemType);
         ItemElement* card = CardOf(screen, c.item);
@@ -95,6 +107,13 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
         EXPECT_EQ(Shown(card->upgradeButton), c.upgrade) << c.name;
         EXPECT_EQ(Shown(card->upgradeCanAffordFlash), c.flash) << c.name;
         EXPECT_EQ(Shown(card->maxedButton), c.maxed) << c.name;
+        if (c.upgrade) {
+            // Too few coins and not unlocked yet must not read alike.
+            EXPECT_EQ(card->priceLook(), c.price) << c.name;
+            EXPECT_EQ(Shown(card->upgradeLockedMark), c.price == Look::Locked) << c.name;
+            EXPECT_EQ(card->upgradePriceSlot->text.find("<sprite=0>") == 0, c.price != Look::Locked) << c.name;
+            EXPECT_EQ(card->upgradePriceSlot->style.color == S::kCoral, c.price == Look::TooFewCoins) << c.name;
+        }
         EXPECT_EQ(Shown(card->clubSymbol), c.club) << c.name;
         EXPECT_FALSE(Shown(card->purchaseButton)) << c.name;
         EXPECT_EQ(card->levelText->text, c.levelText) << c.name;
@@ -102,7 +121,7 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
         // Stat rows: the entry plus the item level, the next level's bar only with an upgrade.
         const StatElement* row = card->statsGroup.front();
         ASSERT_FALSE(item->stats.empty()) << c.name;
-        const int32_t amount = item->stats[0].statLevel + c.itemLevel;
+        const int32_t amount = item->stats[0].statLevel + std::max(0, c.itemLevel);
         EXPECT_EQ(row->statAmountText->text, std::to_string(amount)) << c.name;
         EXPECT_FLOAT_EQ(row->barToScale->localScale.x, static_cast<float>(amount) / 15) << c.name;
         EXPECT_EQ(Shown(row->upgradeBarToScale), c.upgrade) << c.name;
