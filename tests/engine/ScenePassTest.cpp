@@ -155,3 +155,70 @@ TEST(ScenePassTest, TypedLookUpFindsDerivedTypesAndSkipsOthers) {
     EXPECT_EQ(other.GetBehaviour<Base>(), nullptr);  // the answer for Quiet is remembered, not reused for Derived
     EXPECT_EQ(other.GetBehaviour<Behaviour>(), &q);
 }
+
+// The lists are kept up to date change by change rather than rebuilt: after any run of changes
+// with no pass between them, including a pellet's trip between two pools, each list must hold
+// exactly what a fresh walk finds, in the same order.
+TEST(ScenePassTest, ListsKeptUpToDateMatchAFreshWalkAfterManyChangesBetweenPasses) {
+    Log log;
+    Scene scene;
+    std::mt19937 rng(777);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    SceneObject& idle = scene.root().CreateChild("idle");
+    SceneObject& flying = scene.root().CreateChild("flying");
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& o = (i % 3 ? idle : scene.root()).CreateChild("o" + std::to_string(i));
+        o.AddBehaviour<Stepper>(&log);
+        o.CreateChild("inner").AddBehaviour<Ticker>(&log);
+        if (i % 4 == 0) o.AddBehaviour<Quiet>();
+        o.AddBehaviour<Ticker>(&log);
+    }
+    for (int batch = 0; batch < 300; ++batch) {
+        for (int change = 0; change < 12; ++change) {
+            std::vector<SceneObject*> all;
+            Collect(scene.root(), all);
+            SceneObject& o = *all[pick(all.size())];
+            if (&o == &scene.root()) continue;
+            switch (pick(6)) {
+                case 0:
+                    o.SetActive(!o.activeSelf());
+                    break;
+                case 1:
+                    if (!o.behaviours().empty()) {
+                        Behaviour& b = *o.behaviours()[pick(o.behaviours().size())];
+                        b.SetEnabled(!b.enabled());
+                    }
+                    break;
+                case 2: {  // fired, or spent: shown or hidden and moved to the other pool
+                    const bool firing = pick(2) == 0;
+                    if (Within(&flying, &o) || Within(&idle, &o)) break;
+                    o.SetActive(false);
+                    o.SetParent(firing ? flying : idle);
+                    o.SetActive(firing);
+                    break;
+                }
+                case 3: {
+                    SceneObject& to = *all[pick(all.size())];
+                    if (!Within(&to, &o)) o.SetParent(to);
+                    break;
+                }
+                case 4:
+                    o.SetSiblingIndex(static_cast<int>(pick(o.parent()->childCount())));
+                    break;
+                case 5:
+                    if (pick(3) == 0) o.AddBehaviour<Stepper>(&log);
+                    break;
+            }
+        }
+        std::vector<const Behaviour*> fixed, update;
+        Expected<Stepper>(scene.root(), fixed);
+        Expected<Ticker>(scene.root(), update);
+        const auto& fixedList = scene.PassMembers(0);
+        const auto& updateList = scene.PassMembers(1);
+        ASSERT_EQ(std::vector<const Behaviour*>(fixedList.begin(), fixedList.end()), fixed) << "batch " << batch;
+        ASSERT_EQ(std::vector<const Behaviour*>(updateList.begin(), updateList.end()), update) << "batch " << batch;
+        log.calls.clear();
+        scene.RunFixedUpdate(0.02f);
+        ASSERT_EQ(log.calls, fixed) << "batch " << batch;
+    }
+}

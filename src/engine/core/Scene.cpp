@@ -6,35 +6,99 @@ namespace engine {
 
 Scene::Scene() : root_(std::make_unique<SceneObject>("Root")) {
     root_->scene_ = this;
-    lists_[0].reserve(256);
-    lists_[1].reserve(256);
+    for (int pass = 0; pass < 2; ++pass) {
+        lists_[pass].reserve(256);
+        running_[pass].reserve(256);
+    }
 }
 
 Scene::~Scene() { root_.reset(); }
 
-void Scene::Rebuild(int pass) {
-    auto& out = lists_[pass];
-    out.clear();
-    const uint8_t bit = pass == 0 ? passes::kFixed : passes::kUpdate;
-    struct Walker {
-        std::vector<Behaviour*>& out;
-        int pass;
-        uint8_t bit;
-        void Visit(const SceneObject& o) {
-            for (auto& b : o.behaviours_)
-                if (b->inPasses_ & bit) out.push_back(b.get());
-            for (auto& c : o.children_)
-                if (c->passMembers_[pass]) Visit(*c);
-        }
-    } walker{out, pass, bit};
-    if (root_->passMembers_[pass]) walker.Visit(*root_);
-    passStale_[pass] = false;
+namespace {
+
+int Depth(const SceneObject* o) {
+    int d = 0;
+    for (; o->parent(); o = o->parent()) ++d;
+    return d;
 }
 
-const std::vector<Behaviour*>& Scene::PassMembers(int pass) {
-    if (passStale_[pass]) Rebuild(pass);
-    return lists_[pass];
+// Whether `x` comes before `y` (x != y) in a depth-first walk of their tree: an ancestor first,
+// otherwise the order of the two branches under the nearest common ancestor.
+bool ObjectBefore(const SceneObject* x, const SceneObject* y) {
+    int dx = Depth(x), dy = Depth(y);
+    const SceneObject* a = x;
+    const SceneObject* b = y;
+    for (; dx > dy; --dx) a = a->parent();
+    if (a == y) return false;  // y is an ancestor of x
+    for (; dy > dx; --dy) b = b->parent();
+    if (b == x) return true;  // x is an ancestor of y
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    for (auto& c : a->parent()->children()) {
+        if (c.get() == a) return true;
+        if (c.get() == b) return false;
+    }
+    return false;
 }
+
+bool BehaviourBefore(const Behaviour* a, const Behaviour* b) {
+    if (&a->object() != &b->object()) return ObjectBefore(&a->object(), &b->object());
+    for (auto& p : a->object().behaviours()) {
+        if (p.get() == a) return a != b;
+        if (p.get() == b) return false;
+    }
+    return false;
+}
+
+// Whether the entry `e` comes before every entry of `o`'s subtree (e being outside it).
+bool BeforeSubtree(const Behaviour* e, const SceneObject* o) {
+    return &e->object() != o && ObjectBefore(&e->object(), o);
+}
+
+uint8_t PassBit(int pass) { return pass == 0 ? passes::kFixed : passes::kUpdate; }
+
+}  // namespace
+
+void Scene::Gather(const SceneObject& o, int pass, uint8_t bit, std::vector<Behaviour*>& out) {
+    for (auto& b : o.behaviours_)
+        if (b->inPasses_ & bit) out.push_back(b.get());
+    for (auto& c : o.children_)
+        if (c->passMembers_[pass]) Gather(*c, pass, bit, out);
+}
+
+void Scene::InsertMember(int pass, Behaviour* b) {
+    auto& list = lists_[pass];
+    list.insert(std::lower_bound(list.begin(), list.end(), b, BehaviourBefore), b);
+}
+
+void Scene::RemoveMember(int pass, Behaviour* b) {
+    auto& list = lists_[pass];
+    auto it = std::lower_bound(list.begin(), list.end(), b, BehaviourBefore);
+    if (it != list.end() && *it == b) list.erase(it);
+}
+
+void Scene::RemoveSubtree(const SceneObject& o, int pass, int count) {
+    if (count <= 0) return;
+    auto& list = lists_[pass];
+    auto it = std::lower_bound(list.begin(), list.end(), &o, BeforeSubtree);
+    const auto n = std::min<std::ptrdiff_t>(count, list.end() - it);
+    list.erase(it, it + n);
+}
+
+void Scene::InsertSubtree(const SceneObject& o) {
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!o.passMembers_[pass]) continue;
+        gathered_.clear();
+        Gather(o, pass, PassBit(pass), gathered_);
+        auto& list = lists_[pass];
+        auto it = std::lower_bound(list.begin(), list.end(), &o, BeforeSubtree);
+        list.insert(it, gathered_.begin(), gathered_.end());
+    }
+}
+
+const std::vector<Behaviour*>& Scene::PassMembers(int pass) { return lists_[pass]; }
 
 void Scene::StartIfNeeded(Behaviour& b) {
     if (!b.started_) {
@@ -45,10 +109,10 @@ void Scene::StartIfNeeded(Behaviour& b) {
 }
 
 void Scene::RunPass(int pass, float dt) {
-    if (passStale_[pass]) Rebuild(pass);
-    // The list stays as it is through the pass (changes only mark it stale), like the snapshot of
-    // the tree it stands for; members that left meanwhile are passed over.
-    const auto& list = lists_[pass];
+    // The pass runs over the list as it began, like the snapshot of the tree it stands for;
+    // members that left meanwhile are passed over.
+    auto& list = running_[pass];
+    list.assign(lists_[pass].begin(), lists_[pass].end());
     for (size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
         if (!b->isActiveAndEnabled()) continue;

@@ -3,8 +3,9 @@
 // in scene-tree order (depth first, children in order, behaviours in attach order).
 //
 // Each pass keeps its list of members (active, enabled behaviours whose type has that hook, or a
-// Start still to run) between steps. Objects count the members of their subtree, so a list made
-// stale by a change is rebuilt visiting only the branches that hold members.
+// Start still to run) in tree order as the tree changes: a change touches only the entries of the
+// subtree it concerns. Objects count the members of their subtree, so those entries are found by
+// a search of the list and gathered visiting only the branches that hold members.
 #include <memory>
 #include <vector>
 
@@ -31,14 +32,23 @@ public:
 
 private:
     friend class SceneObject;
-    void Rebuild(int pass);
     void RunPass(int pass, float dt);
     void StartIfNeeded(Behaviour& b);
+    // List upkeep, called as the tree changes (the lists always match the tree).
+    void InsertMember(int pass, Behaviour* b);
+    void RemoveMember(int pass, Behaviour* b);
+    // Takes out the `count` entries of `o`'s subtree, while `o` still sits where they were.
+    void RemoveSubtree(const SceneObject& o, int pass, int count);
+    // Puts in the entries of `o`'s subtree (none of which are listed) where `o` now sits.
+    void InsertSubtree(const SceneObject& o);
+    static void Gather(const SceneObject& o, int pass, uint8_t bit, std::vector<Behaviour*>& out);
 
     SequenceScheduler sequences_;  // declared before the root: behaviours stop their sequences on teardown
     std::unique_ptr<SceneObject> root_;
     std::vector<Behaviour*> lists_[2];
-    bool passStale_[2] = {true, true};
+    // The list as a pass began: changes made while it runs show from the next pass on.
+    std::vector<Behaviour*> running_[2];
+    std::vector<Behaviour*> gathered_;
     std::vector<SceneObject*> doomed_;
     std::vector<SceneObject*> doomedScratch_;
     std::vector<SceneObject*> outermost_;

@@ -35,35 +35,47 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
     return c;
 }
 
-void SceneObject::CountPassMembers(int pass, int delta) {
+Scene* SceneObject::CountPassMembers(int pass, int delta) {
     SceneObject* o = this;
     for (;; o = o->parent_) {
         o->passMembers_[pass] += delta;
         if (!o->parent_) break;
     }
-    if (o->scene_) o->scene_->passStale_[pass] = true;
+    return o->scene_;
 }
 
-void SceneObject::MarkPassesStale() const {
-    const SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
-    if (o->scene_) o->scene_->passStale_[0] = o->scene_->passStale_[1] = true;
-}
-
-void SceneObject::RefreshPasses(Behaviour& b) {
+void SceneObject::RefreshPasses(Behaviour& b, bool updateLists) {
     const uint8_t wanted = b.WantedPasses();
     const uint8_t changed = wanted ^ b.inPasses_;
     if (!changed) return;
     b.inPasses_ = wanted;
     for (int pass = 0; pass < 2; ++pass) {
         const uint8_t bit = pass == 0 ? passes::kFixed : passes::kUpdate;
-        if (changed & bit) CountPassMembers(pass, (wanted & bit) ? 1 : -1);
+        if (!(changed & bit)) continue;
+        const bool joins = (wanted & bit) != 0;
+        Scene* s = CountPassMembers(pass, joins ? 1 : -1);
+        if (s && updateLists) {
+            if (joins)
+                s->InsertMember(pass, &b);
+            else
+                s->RemoveMember(pass, &b);
+        }
     }
+}
+
+void SceneObject::TakeOutOfLists(Scene* s) const {
+    if (s)
+        for (int pass = 0; pass < 2; ++pass) s->RemoveSubtree(*this, pass, passMembers_[pass]);
+}
+
+void SceneObject::PutIntoLists(Scene* s) const {
+    if (s) s->InsertSubtree(*this);
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     if (!parent_) return nullptr;
-    // Our members leave the old ancestors' counts (and the scene's lists with them).
+    // Our members leave the scene's lists and the old ancestors' counts.
+    TakeOutOfLists(scene());
     for (int pass = 0; pass < 2; ++pass)
         if (passMembers_[pass]) parent_->CountPassMembers(pass, -passMembers_[pass]);
     auto& sib = parent_->children_;
@@ -86,10 +98,9 @@ void SceneObject::SetParent(SceneObject& newParent) {
     for (int pass = 0; pass < 2; ++pass)
         if (passMembers_[pass]) newParent.CountPassMembers(pass, passMembers_[pass]);
     bool nowActive = newParent.activeInHierarchy_ && active_;
-    if (wasActive != nowActive) {
-        SetHierarchyActive(nowActive);
-        PropagateActive(nowActive);
-    }
+    if (wasActive != nowActive) SetHierarchyActive(nowActive);
+    PutIntoLists(scene());  // before any OnEnable/OnDisable, which may change the tree again
+    if (wasActive != nowActive) PropagateActive(nowActive);
 }
 
 int SceneObject::GetSiblingIndex() const {
@@ -106,11 +117,13 @@ void SceneObject::SetSiblingIndex(int index) {
     int from = GetSiblingIndex();
     int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
     if (from == to) return;
+    Scene* s = passMembers_[0] || passMembers_[1] ? scene() : nullptr;  // the pass order follows the tree
+    TakeOutOfLists(s);
     auto self = std::move(sib[from]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
+    PutIntoLists(s);
     LayoutChanged();
-    if (passMembers_[0] || passMembers_[1]) MarkPassesStale();  // the pass order follows the tree
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -153,15 +166,19 @@ void SceneObject::SetActive(bool active) {
     LayoutChanged();
     bool nowActive = (!parent_ || parent_->activeInHierarchy_) && active_;
     if (wasActive != nowActive) {
-        // The whole subtree's state first, so every OnEnable/OnDisable below sees the final one.
+        // The whole subtree's state and list entries first, so every OnEnable/OnDisable below
+        // sees the final ones.
+        Scene* s = scene();
+        TakeOutOfLists(s);
         SetHierarchyActive(nowActive);
+        PutIntoLists(s);
         PropagateActive(nowActive);
     }
 }
 
 void SceneObject::SetHierarchyActive(bool nowActive) {
     activeInHierarchy_ = nowActive;
-    for (auto& b : behaviours_) RefreshPasses(*b);
+    for (auto& b : behaviours_) RefreshPasses(*b, false);
     for (auto& c : children_)
         if (c->active_ && c->activeInHierarchy_ != nowActive) c->SetHierarchyActive(nowActive);
 }

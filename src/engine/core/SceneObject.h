@@ -124,15 +124,20 @@ private:
         return derives;
     }
     void Attach(std::unique_ptr<Behaviour> b);
-    // Sets the cached shown-in-hierarchy state of this subtree and its pass membership; no calls.
+    // Sets the cached shown-in-hierarchy state of this subtree and its pass counts; no calls, and
+    // the scene's lists are left to the caller.
     void SetHierarchyActive(bool nowActive);
     void PropagateActive(bool nowActive);
     std::unique_ptr<SceneObject> DetachFromParent();
-    // Counts `delta` pass members of list `pass` into this object and its ancestors, and tells the
-    // scene its list is stale.
-    void CountPassMembers(int pass, int delta);
-    void MarkPassesStale() const;
-    void RefreshPasses(Behaviour& b);
+    // Counts `delta` pass members of list `pass` into this object and its ancestors; returns the
+    // scene the tree belongs to, if any.
+    Scene* CountPassMembers(int pass, int delta);
+    // Brings `b`'s pass counts (and, unless told not to, the scene's lists) up to date.
+    void RefreshPasses(Behaviour& b, bool updateLists = true);
+    // Takes this subtree's entries out of the scene's lists (where it still sits), or puts them in
+    // (where it now sits).
+    void TakeOutOfLists(Scene* s) const;
+    void PutIntoLists(Scene* s) const;
 
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on the root only
