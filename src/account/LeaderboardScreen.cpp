@@ -150,11 +150,8 @@ LeaderboardScreen::LeaderboardScreen(CloudManager& cloud) : cloud_(&cloud) {
         ApplyView();
         Refresh();
     });
-    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!cloud_->board.view.screenShown) return false;
-        cloud_->CloseLeaderboardScreen();
-        return true;
-    });
+    backSubscription_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return cloud_->board.view.screenShown; }, [this] { cloud_->CloseLeaderboardScreen(); });
 }
 
 LeaderboardScreen::~LeaderboardScreen() = default;

@@ -73,11 +73,8 @@ ProfileScreen::ProfileScreen(CloudManager& cloud) : cloud_(&cloud) {
         ApplyView();
         Refresh();
     });
-    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!cloud_->profiles.view.screenShown) return false;
-        cloud_->CloseProfileScreen();
-        return true;
-    });
+    backSubscription_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return cloud_->profiles.view.screenShown; }, [this] { cloud_->CloseProfileScreen(); });
 }
 
 ProfileScreen::~ProfileScreen() = default;

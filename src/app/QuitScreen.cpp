@@ -45,11 +45,8 @@ QuitScreen::QuitScreen(QuitPrompt& prompt) : prompt_(&prompt) {
         Update(0);  // its captions
         ApplyView();
     });
-    backSubscription_ = ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!prompt_->view.open) return false;
-        prompt_->Cancel();
-        return true;
-    });
+    backSubscription_ = ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return prompt_->view.open; }, [this] { prompt_->Cancel(); });
 }
 
 QuitScreen& QuitScreen::Build(SceneObject& canvasParent, QuitPrompt& prompt) {

@@ -26,11 +26,8 @@ const std::vector<std::string> kNothing{"Earn more by playing and spinning the w
 }  // namespace
 
 OfferScreen::OfferScreen(StoreManager& store) : store_(&store), look_(StoreElement::Look::Make()) {
-    backSub_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!store_->offerView().shown) return false;
-        store_->CloseOfferScreen();
-        return true;
-    });
+    backSub_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return store_->offerView().shown; }, [this] { store_->CloseOfferScreen(); });
 }
 
 OfferScreen& OfferScreen::Build(SceneObject& parent, StoreManager& store) {

@@ -36,11 +36,8 @@ constexpr Vec2 kPanel{1500, 800};
 
 SpinnerScreen::SpinnerScreen(SpinnerManager& manager) : manager_(&manager) {
     // While the wheel turns the screen stays, as its close button does, but the press is taken.
-    backSub_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!manager_->view().screenShown) return false;
-        manager_->CloseSpinnerScreen();
-        return true;
-    });
+    backSub_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return manager_->view().screenShown; }, [this] { manager_->CloseSpinnerScreen(); });
 }
 
 SpinnerScreen& SpinnerScreen::Build(SceneObject& parent, SpinnerManager& manager) {

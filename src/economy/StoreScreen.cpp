@@ -57,11 +57,8 @@ std::unique_ptr<Sprite> Backdrop() {
 
 StoreScreen::StoreScreen(StoreManager& store, SpinnerManager* spinners)
     : store_(&store), spinners_(spinners), look_(StoreElement::Look::Make()) {
-    backSub_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!store_->IsStoreOpen()) return false;
-        store_->CloseStore();
-        return true;
-    });
+    backSub_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return store_->IsStoreOpen(); }, [this] { store_->CloseStore(); });
 }
 
 StoreScreen& StoreScreen::Build(SceneObject& parent, StoreManager& store, SpinnerManager* spinners) {

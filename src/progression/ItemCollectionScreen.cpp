@@ -20,11 +20,8 @@ using S = ScreenStyle;
 
 ItemCollectionScreen::ItemCollectionScreen(CollectionManager& manager) : manager_(&manager) {
     subscription_ = manager.collectionChanged.Subscribe([this] { Redraw(); });
-    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!manager_->collectionView.open) return false;
-        manager_->CloseItemCollection();
-        return true;
-    });
+    backSubscription_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return manager_->collectionView.open; }, [this] { manager_->CloseItemCollection(); });
 }
 
 ItemCollectionScreen& ItemCollectionScreen::Build(SceneObject& parent, CollectionManager& manager) {

@@ -74,11 +74,8 @@ LevelUpScreen::LevelUpScreen(LevelManager& levels) : levels_(&levels) {
         ApplyView();
     });
     // Back is the continue button: the rewards are already paid when the screen shows.
-    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!levels_->newLevelView.shown) return false;
-        levels_->ContinueFromNewLevel();
-        return true;
-    });
+    backSubscription_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return levels_->newLevelView.shown; }, [this] { levels_->ContinueFromNewLevel(); });
 }
 
 void LevelUpScreen::ApplyView() {

@@ -159,11 +159,8 @@ TalentsScreen::TalentsScreen(TalentsManager& manager) : manager_(&manager) {
         ShowOnlyBubbleOf(nullptr);
     });
     // Taken even while the roulette holds the screen open, so back never falls through to the menu.
-    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!manager_->view.open) return false;
-        manager_->CloseTalentsScreen();
-        return true;
-    });
+    backSubscription_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return manager_->view.open; }, [this] { manager_->CloseTalentsScreen(); });
 }
 
 TalentsScreen& TalentsScreen::Build(SceneObject& canvasParent, TalentsManager& manager) {

@@ -42,11 +42,8 @@ UpgradeScreen::UpgradeScreen(CollectionManager& collection) : collection_(&colle
         ApplyView();
     });
     // Back closes the summary at once, counting or not: the upgrade is already made.
-    backSubscription_ = engine::ui::BackRoute::Instance().Register(kSortOrder, [this] {
-        if (!collection_->upgradeView.shown) return false;
-        collection_->CloseUpgradeScreen();
-        return true;
-    });
+    backSubscription_ = engine::ui::BackRoute::Instance().RegisterClose(
+        kSortOrder, [this] { return collection_->upgradeView.shown; }, [this] { collection_->CloseUpgradeScreen(); });
 }
 
 void UpgradeScreen::ApplyView() {

@@ -18,6 +18,14 @@ Subscription BackRoute::Register(int order, Handler handler) {
     return Subscription(state_, id);
 }
 
+Subscription BackRoute::RegisterClose(int order, std::function<bool()> isOpen, std::function<void()> close) {
+    return Register(order, [isOpen = std::move(isOpen), close = std::move(close)] {
+        if (!isOpen()) return false;
+        close();
+        return true;
+    });
+}
+
 bool BackRoute::Back() {
     // Kept alive for the whole press: a handler may close (and unregister) its own screen or others.
     std::shared_ptr<State> keep = state_;

@@ -21,6 +21,8 @@ public:
 
     // Among equal orders the newest registration is asked first.
     [[nodiscard]] Subscription Register(int order, Handler handler);
+    // The usual screen: back takes the press only while `isOpen()`, and then calls `close()`.
+    [[nodiscard]] Subscription RegisterClose(int order, std::function<bool()> isOpen, std::function<void()> close);
 
     // One back press; false when no handler took it.
     bool Back();
