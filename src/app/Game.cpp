@@ -110,11 +110,14 @@ bool Game::Start(std::string& error) {
             return false;
         }
     }
-    // The samples are made on worker threads while the game starts; only their lengths are
+    // The samples are read or made on worker threads while the game starts; only their lengths are
     // needed now, and the headless recorder needs nothing more.
     sounds_ = std::make_unique<engine::SoundLibrary>();
     const fs::path soundFile = fs::path(options_.contentDir) / "sounds.json";
-    if (!sounds_->LoadFileInBackground(soundFile, error)) {
+    const engine::SoundCache& soundCache = engine::SoundCache::Shared();
+    const engine::SoundLibrary::Background soundLoad{soundCache.folder().empty() ? nullptr : &soundCache,
+                                                     !options_.headless};
+    if (!sounds_->LoadFileInBackground(soundFile, error, soundLoad)) {
         error = "broken content: " + error;
         return false;
     }
