@@ -104,12 +104,13 @@ bool Game::Start(std::string& error) {
         error = std::string("broken content: ") + e.what();
         return false;
     }
-    for (const auto& file : content_.spriteFiles) {
-        if (!sprites_.LoadSpritesFromFile(file, error)) {
+    for (size_t i = 0; i < content_.spriteFiles.size(); ++i) {
+        if (!sprites_.LoadSpritesFromJson(*content_.spriteDocuments[i], error, content_.spriteFiles[i])) {
             error = "broken content: " + error;
             return false;
         }
     }
+    content_.spriteDocuments.clear();  // read once; the library holds the sprites now
     // The samples are read or made on worker threads while the game starts; only their lengths are
     // needed now, and the headless recorder needs nothing more.
     sounds_ = std::make_unique<engine::SoundLibrary>();

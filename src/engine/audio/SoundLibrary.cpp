@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -50,7 +51,8 @@ bool SoundLibrary::Load(const std::filesystem::path& file, const Background* bac
         error = file.string() + ": cannot be opened";
         return false;
     }
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         error = file.string() + ": is not valid JSON";
         return false;

@@ -34,14 +34,16 @@ public:
     }
 
     // The table `Api` of `soname`, opened and filled by `fill` at the first call of the process and
-    // kept to its end; null, logged once after `what`, when the library or a function is missing.
+    // kept open to its end; null, logged once after `what`, when the library or a function is missing.
     template <class Api, class Fill>
     static const Api* LoadOnce(const char* soname, const char* what, Fill fill) {
         static const Api* loaded = [&]() -> const Api* {
-            static SharedLibrary library(soname);
+            // Never closed: the library's own state (and threads it started) may outlive any of our
+            // objects, up to the process's exit.
+            static SharedLibrary* library = new SharedLibrary(soname);
             static Api api;
-            if (library.loaded() && fill(library, api)) return &api;
-            std::fprintf(stderr, "%scannot load %s: %s\n", what, soname, library.error().c_str());
+            if (library->loaded() && fill(*library, api)) return &api;
+            std::fprintf(stderr, "%scannot load %s: %s\n", what, soname, library->error().c_str());
             return nullptr;
         }();
         return loaded;
