@@ -12,6 +12,21 @@
 #define ARENA_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
 #define ARENA_LIBRARY_FIND(name) &&library.Find(#name, api.name)
 
+// Stand-ins: functions of the library's own names, defined here, that pass each call on to the
+// library opened at the first one, so that callers are written as if it were linked. A table
+// LIST(X) of X(result, name, (parameters), (arguments), result without the library), then
+//   struct Api { LIST(ARENA_STAND_IN_POINTER) };
+//   const Api* LoadedApi() { return SharedLibrary::LoadOnce<Api>(soname, "what: ",
+//       [](SharedLibrary& library, Api& api) { return true LIST(ARENA_STAND_IN_FIND); }); }
+//   LIST(ARENA_STAND_IN)
+#define ARENA_STAND_IN_POINTER(result, name, parameters, arguments, otherwise) result(*name) parameters = nullptr;
+#define ARENA_STAND_IN_FIND(result, name, parameters, arguments, otherwise) &&library.Find(#name, api.name)
+#define ARENA_STAND_IN(result, name, parameters, arguments, otherwise) \
+    extern "C" result name parameters {                                \
+        const auto* api = LoadedApi();                                 \
+        return api ? api->name arguments : otherwise;                  \
+    }
+
 namespace engine {
 
 class SharedLibrary {

@@ -76,26 +76,16 @@ namespace {
     X(int, PQgetisnull, (const PGresult* res, int row, int field), (res, row, field), 1)
 
 struct LibpqApi {
-#define ARENA_LIBPQ_POINTER(result, name, parameters, arguments, otherwise) result(*name) parameters = nullptr;
-    ARENA_LIBPQ_FUNCTIONS(ARENA_LIBPQ_POINTER)
-#undef ARENA_LIBPQ_POINTER
+    ARENA_LIBPQ_FUNCTIONS(ARENA_STAND_IN_POINTER)
 };
 
-const LibpqApi* Libpq() {
+const LibpqApi* LoadedApi() {
     return engine::SharedLibrary::LoadOnce<LibpqApi>("libpq.so.5",
                                                      "database: ", [](engine::SharedLibrary& library, LibpqApi& api) {
-#define ARENA_LIBPQ_FIND(result, name, parameters, arguments, otherwise) &&library.Find(#name, api.name)
-                                                         return true ARENA_LIBPQ_FUNCTIONS(ARENA_LIBPQ_FIND);
-#undef ARENA_LIBPQ_FIND
+                                                         return true ARENA_LIBPQ_FUNCTIONS(ARENA_STAND_IN_FIND);
                                                      });
 }
 
 }  // namespace
 
-#define ARENA_LIBPQ_FORWARD(result, name, parameters, arguments, otherwise) \
-    extern "C" result name parameters {                                     \
-        const LibpqApi* api = Libpq();                                      \
-        return api ? api->name arguments : otherwise;                       \
-    }
-ARENA_LIBPQ_FUNCTIONS(ARENA_LIBPQ_FORWARD)
-#undef ARENA_LIBPQ_FORWARD
+ARENA_LIBPQ_FUNCTIONS(ARENA_STAND_IN)
