@@ -13,12 +13,10 @@
 #define ARENA_LIBRARY_FIND(name) &&library.Find(#name, api.name)
 
 // Stand-ins: functions of the library's own names, defined here, that pass each call on to the
-// library opened at the first one, so that callers are written as if it were linked. A table
-// LIST(X) of X(result, name, (parameters), (arguments), result without the library), then
-//   struct Api { LIST(ARENA_STAND_IN_POINTER) };
-//   const Api* LoadedApi() { return SharedLibrary::LoadOnce<Api>(soname, "what: ",
-//       [](SharedLibrary& library, Api& api) { return true LIST(ARENA_STAND_IN_FIND); }); }
-//   LIST(ARENA_STAND_IN)
+// library opened at the first one, so that callers are written as if it were linked. Given a table
+// LIST(X) of X(result, name, (parameters), (arguments), result without the library),
+//   ARENA_STAND_INS(LIST, Api, soname, "what: ")
+// defines them all (once, in one .cpp file).
 #define ARENA_STAND_IN_POINTER(result, name, parameters, arguments, otherwise) result(*name) parameters = nullptr;
 #define ARENA_STAND_IN_FIND(result, name, parameters, arguments, otherwise) &&library.Find(#name, api.name)
 #define ARENA_STAND_IN(result, name, parameters, arguments, otherwise) \
@@ -26,6 +24,17 @@
         const auto* api = LoadedApi();                                 \
         return api ? api->name arguments : otherwise;                  \
     }
+#define ARENA_STAND_INS(LIST, Api, soname, what)                                                                    \
+    namespace {                                                                                                     \
+    struct Api {                                                                                                    \
+        LIST(ARENA_STAND_IN_POINTER)                                                                                \
+    };                                                                                                              \
+    const Api* LoadedApi() {                                                                                        \
+        return engine::SharedLibrary::LoadOnce<Api>(                                                                \
+            soname, what, [](engine::SharedLibrary& library, Api& api) { return true LIST(ARENA_STAND_IN_FIND); }); \
+    }                                                                                                               \
+    }                                                                                                               \
+    LIST(ARENA_STAND_IN)
 
 namespace engine {
 

@@ -6,8 +6,6 @@
 
 #include "engine/core/SharedLibrary.h"
 
-namespace {
-
 // X(result, name, (parameters), (arguments), result without the library)
 #define ARENA_IMAGE_FUNCTIONS(X)                                   \
     X(int, IMG_Init, (int flags), (flags), 0)                      \
@@ -15,17 +13,4 @@ namespace {
     X(SDL_Surface*, IMG_Load, (const char* file), (file), nullptr) \
     X(int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file), -1)
 
-struct ImageApi {
-    ARENA_IMAGE_FUNCTIONS(ARENA_STAND_IN_POINTER)
-};
-
-const ImageApi* LoadedApi() {
-    return engine::SharedLibrary::LoadOnce<ImageApi>("libSDL2_image-2.0.so.0",
-                                                     "images: ", [](engine::SharedLibrary& library, ImageApi& api) {
-                                                         return true ARENA_IMAGE_FUNCTIONS(ARENA_STAND_IN_FIND);
-                                                     });
-}
-
-}  // namespace
-
-ARENA_IMAGE_FUNCTIONS(ARENA_STAND_IN)
+ARENA_STAND_INS(ARENA_IMAGE_FUNCTIONS, ImageApi, "libSDL2_image-2.0.so.0", "images: ")

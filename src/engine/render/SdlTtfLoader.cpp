@@ -7,8 +7,6 @@
 
 #include "engine/core/SharedLibrary.h"
 
-namespace {
-
 // X(result, name, (parameters), (arguments), result without the library)
 #define ARENA_TTF_FUNCTIONS(X)                                                                                         \
     X(int, TTF_Init, (void), (), -1)                                                                                   \
@@ -37,17 +35,4 @@ namespace {
     X(int, TTF_GlyphMetrics32, (TTF_Font * font, Uint32 ch, int* minx, int* maxx, int* miny, int* maxy, int* advance), \
       (font, ch, minx, maxx, miny, maxy, advance), -1)
 
-struct TtfApi {
-    ARENA_TTF_FUNCTIONS(ARENA_STAND_IN_POINTER)
-};
-
-const TtfApi* LoadedApi() {
-    return engine::SharedLibrary::LoadOnce<TtfApi>("libSDL2_ttf-2.0.so.0",
-                                                   "text: ", [](engine::SharedLibrary& library, TtfApi& api) {
-                                                       return true ARENA_TTF_FUNCTIONS(ARENA_STAND_IN_FIND);
-                                                   });
-}
-
-}  // namespace
-
-ARENA_TTF_FUNCTIONS(ARENA_STAND_IN)
+ARENA_STAND_INS(ARENA_TTF_FUNCTIONS, TtfApi, "libSDL2_ttf-2.0.so.0", "text: ")

@@ -10,8 +10,6 @@
 
 #include "engine/core/SharedLibrary.h"
 
-namespace {
-
 // X(result, name, (parameters), (arguments), result without the library)
 #define ARENA_LIBPQ_FUNCTIONS(X)                                                                                      \
     X(PGconn*, PQconnectdb, (const char* conninfo), (conninfo), nullptr)                                              \
@@ -75,17 +73,4 @@ namespace {
     X(int, PQgetlength, (const PGresult* res, int row, int field), (res, row, field), 0)                              \
     X(int, PQgetisnull, (const PGresult* res, int row, int field), (res, row, field), 1)
 
-struct LibpqApi {
-    ARENA_LIBPQ_FUNCTIONS(ARENA_STAND_IN_POINTER)
-};
-
-const LibpqApi* LoadedApi() {
-    return engine::SharedLibrary::LoadOnce<LibpqApi>("libpq.so.5",
-                                                     "database: ", [](engine::SharedLibrary& library, LibpqApi& api) {
-                                                         return true ARENA_LIBPQ_FUNCTIONS(ARENA_STAND_IN_FIND);
-                                                     });
-}
-
-}  // namespace
-
-ARENA_LIBPQ_FUNCTIONS(ARENA_STAND_IN)
+ARENA_STAND_INS(ARENA_LIBPQ_FUNCTIONS, LibpqApi, "libpq.so.5", "database: ")
