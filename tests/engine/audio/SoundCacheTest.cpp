@@ -201,3 +201,21 @@ TEST(SoundCacheTest, WithoutAFolderNothingIsKept) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only sounds.json";
 }
+
+TEST(SoundCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheNextRunASynthesis) {
+    testsupport::TempDir dir("arena-soundcache");
+    const fs::path file = WriteRecipes(dir, Recipes());
+    std::ofstream(dir / "not-a-folder") << "a file where the cache folder should be";
+    SoundCache cache;
+    cache.SetFolder(dir / "not-a-folder" / "cache");
+    for (int run = 0; run < 2; ++run) {
+        Loaded loaded;
+        testing::internal::CaptureStderr();
+        LoadWith(loaded, file, cache, true);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_EQ(loaded.library.origin(), SoundLibrary::Origin::Made);
+        EXPECT_EQ(SamplesOf(loaded.library), Made(Recipes()));
+        EXPECT_NE(log.find("could not keep"), std::string::npos) << log;
+    }
+}
