@@ -1,0 +1,75 @@
+#include "platform/db/BoardBatcher.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+struct Board {
+    std::mutex mutex;
+    std::condition_variable turnDone;
+    bool sending = false;
+    std::vector<BoardBatcher::Turn*> waiting;
+};
+
+std::shared_ptr<Board> BoardFor(const std::string& key) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<Board>> boards;
+    std::lock_guard lock(mutex);
+    // Boards nobody submits to any more go (a month's board is left behind when the month ends).
+    for (auto it = boards.begin(); it != boards.end();) it = it->second.expired() ? boards.erase(it) : std::next(it);
+    std::weak_ptr<Board>& slot = boards[key];
+    std::shared_ptr<Board> board = slot.lock();
+    if (!board) {
+        board = std::make_shared<Board>();
+        slot = board;
+    }
+    return board;
+}
+
+}  // namespace
+
+TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmission& submission, const Send& send) {
+    std::shared_ptr<Board> board = BoardFor(key);
+    Turn mine;
+    mine.submission = &submission;
+    std::unique_lock lock(board->mutex);
+    board->waiting.push_back(&mine);
+    while (!mine.done) {
+        if (board->sending) {
+            board->turnDone.wait(lock);
+            continue;
+        }
+        // Nothing in flight: this caller sends what waits, its own turn among it.
+        board->sending = true;
+        const size_t n = std::min(board->waiting.size(), kMaxTurns);
+        std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        try {
+            send(batch);
+        } catch (const std::exception& e) {
+            for (Turn* turn : batch) turn->result.error = std::string("board submission failed: ") + e.what();
+        }
+        lock.lock();
+        for (Turn* turn : batch) turn->done = true;
+        board->sending = false;
+        board->turnDone.notify_all();
+    }
+    lock.unlock();
+    TransactionResult result = std::move(mine.result);
+    if (result.ok && mine.stored) result.document = DocumentFromText(*mine.stored);
+    return result;
+}
+
+size_t BoardBatcher::Waiting(const std::string& key) {
+    std::shared_ptr<Board> board = BoardFor(key);
+    std::lock_guard lock(board->mutex);
+    return board->waiting.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Group commit for board submissions within one process. A submission to a board whose commit is
+// already in flight waits; when that commit is done, one waiting caller sends everything that
+// queued meanwhile as one batch (one transaction, one flush), and each caller gets its own result.
+// A lone submitter is never held back: with nothing in flight it sends at once.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DocumentDatabase.h"
+
+namespace platform {
+
+class BoardBatcher {
+public:
+    struct Turn {
+        const BoardSubmission* submission = nullptr;
+        TransactionResult result;
+        // The board's text as the batch's commit stored it (or as read, when nothing was written);
+        // each caller parses its own copy.
+        std::shared_ptr<const std::string> stored;
+        bool done = false;
+    };
+    // Sends the turns (in order) and fills every turn's result and stored text.
+    using Send = std::function<void(const std::vector<Turn*>& turns)>;
+
+    // Most submissions one batch carries: more would only hold the board's lock longer.
+    static constexpr size_t kMaxTurns = 64;
+
+    // `key` names the board on its server; callers of one key share batches, whichever of them
+    // sends, so `send` must be able to send any caller's turns.
+    static TransactionResult Submit(const std::string& key, const BoardSubmission& submission, const Send& send);
+    // How many submissions wait behind the send in flight on `key`.
+    static size_t Waiting(const std::string& key);
+};
+
+}  // namespace platform
