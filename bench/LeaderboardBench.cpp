@@ -1,8 +1,8 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
 // connection: the game's submission (Submit: on PostgreSQL the server's rule, with submissions
-// that meet in flight sharing a commit) and the client's transaction running the rule as its
-// body (Transaction), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, with 1, 8 and 32
-// submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
+// that meet in flight sharing a commit), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and
+// for comparison the client's transaction running the rule as its body (SubmitClientSide), with
+// 1, 8 and 32 submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
 // afterwards checks that nothing was lost: the count of players, and every shown score is its
 // player's latest total.
 #include <benchmark/benchmark.h>
@@ -64,7 +64,14 @@ platform::TransactionResult SubmitOnce(platform::DocumentDatabase& db, Path path
     return db.RunTransactionNow("leaderboards", docId, submission.body);
 }
 
-std::string UserId(int thread, int player) { return "b" + std::to_string(thread) + "-" + std::to_string(player); }
+std::string UserId(int thread, int player) {
+    // Appended rather than "b" + ..., which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+    std::string id = "b";
+    id += std::to_string(thread);
+    id += '-';
+    id += std::to_string(player);
+    return id;
+}
 
 // Thread 0, after the loops: the stored board against what was sent.
 void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, const std::string& docId) {
@@ -133,7 +140,8 @@ void OnPostgres(benchmark::State& state, Path path) {
     Submit(state, db, path, path == Path::Submission ? "pg" : "pg-tx");
 }
 
-void OnSqlite(benchmark::State& state, Path path) {
+// SQLite runs the body on the client whichever way it is asked.
+void OnSqlite(benchmark::State& state) {
     engine::MainThreadQueue queue;
     std::string error;
     auto db = platform::SqliteDatabase::Open(SqlitePath(), queue, &error);
@@ -141,16 +149,14 @@ void OnSqlite(benchmark::State& state, Path path) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Submit(state, *db, path, path == Path::Submission ? "sqlite" : "sqlite-tx");
+    Submit(state, *db, Path::Submission, "sqlite");
 }
 
 void BM_LeaderboardSubmitPostgres(benchmark::State& state) { OnPostgres(state, Path::Submission); }
-void BM_LeaderboardTransactionPostgres(benchmark::State& state) { OnPostgres(state, Path::Transaction); }
-void BM_LeaderboardSubmitSqlite(benchmark::State& state) { OnSqlite(state, Path::Submission); }
-void BM_LeaderboardTransactionSqlite(benchmark::State& state) { OnSqlite(state, Path::Transaction); }
+void BM_LeaderboardSubmitClientSidePostgres(benchmark::State& state) { OnPostgres(state, Path::Transaction); }
+void BM_LeaderboardSubmitSqlite(benchmark::State& state) { OnSqlite(state); }
 BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
-BENCHMARK(BM_LeaderboardTransactionPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
+BENCHMARK(BM_LeaderboardSubmitClientSidePostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 BENCHMARK(BM_LeaderboardSubmitSqlite)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
-BENCHMARK(BM_LeaderboardTransactionSqlite)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/db/BoardBatcher.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -11,20 +11,20 @@ namespace {
 
 struct Board {
     std::mutex mutex;
-    std::condition_variable turnDone;
-    bool sending = false;
-    std::vector<BoardBatcher::Turn*> waiting;
+    bool sending = false;  // a batch is in flight
+    std::deque<BoardBatcher::Turn*> waiting;
 };
 
 std::shared_ptr<Board> BoardFor(const std::string& key) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<Board>> boards;
     std::lock_guard lock(mutex);
-    // Boards nobody submits to any more go (a month's board is left behind when the month ends).
-    for (auto it = boards.begin(); it != boards.end();) it = it->second.expired() ? boards.erase(it) : std::next(it);
     std::weak_ptr<Board>& slot = boards[key];
     std::shared_ptr<Board> board = slot.lock();
     if (!board) {
+        // Boards nobody submits to any more go (a month's board is left behind when the month ends).
+        for (auto it = boards.begin(); it != boards.end();)
+            it = it->second.expired() && it->first != key ? boards.erase(it) : std::next(it);
         board = std::make_shared<Board>();
         slot = board;
     }
@@ -33,18 +33,18 @@ std::shared_ptr<Board> BoardFor(const std::string& key) {
 
 }  // namespace
 
+// Only the callers that must act are woken: those whose batch is done, and the first in line
+// once nothing is in flight.
 TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmission& submission, const Send& send) {
     std::shared_ptr<Board> board = BoardFor(key);
     Turn mine;
     mine.submission = &submission;
     std::unique_lock lock(board->mutex);
     board->waiting.push_back(&mine);
-    while (!mine.done) {
-        if (board->sending) {
-            board->turnDone.wait(lock);
-            continue;
-        }
-        // Nothing in flight: this caller sends what waits, its own turn among it.
+    if (!board->sending && board->waiting.front() == &mine) mine.leads = true;  // alone: at once
+    mine.wake.wait(lock, [&] { return mine.done || mine.leads; });
+    if (!mine.done) {
+        // This caller's turn is first in line, so the batch carries it.
         board->sending = true;
         const size_t n = std::min(board->waiting.size(), kMaxTurns);
         std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
@@ -56,9 +56,15 @@ TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmis
             for (Turn* turn : batch) turn->result.error = std::string("board submission failed: ") + e.what();
         }
         lock.lock();
-        for (Turn* turn : batch) turn->done = true;
+        for (Turn* turn : batch) {
+            turn->done = true;
+            if (turn != &mine) turn->wake.notify_one();
+        }
         board->sending = false;
-        board->turnDone.notify_all();
+        if (!board->waiting.empty()) {
+            board->waiting.front()->leads = true;
+            board->waiting.front()->wake.notify_one();
+        }
     }
     lock.unlock();
     TransactionResult result = std::move(mine.result);

@@ -1,8 +1,11 @@
 #pragma once
-// Group commit for board submissions within one process. A submission to a board whose commit is
-// already in flight waits; when that commit is done, one waiting caller sends everything that
-// queued meanwhile as one batch (one transaction, one flush), and each caller gets its own result.
-// A lone submitter is never held back: with nothing in flight it sends at once.
+// Group commit for board submissions within one process. A submission to a board whose batch is
+// in flight waits; when that batch's commit is done, the first waiting caller sends everything
+// that queued meanwhile as one batch (one transaction, one flush), and each caller gets its own
+// result. A lone submitter is never held back: with nothing in flight it sends at once. (A second
+// batch sent ahead to wait for the board's row on the server was measured slower: the first
+// caller back from a commit took the free place alone.)
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +24,8 @@ public:
         // each caller parses its own copy.
         std::shared_ptr<const std::string> stored;
         bool done = false;
+        bool leads = false;            // this caller is to send the next batch
+        std::condition_variable wake;  // done, or leads
     };
     // Sends the turns (in order) and fills every turn's result and stored text.
     using Send = std::function<void(const std::vector<Turn*>& turns)>;

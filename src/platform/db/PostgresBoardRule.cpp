@@ -50,6 +50,7 @@ LANGUAGE plpgsql AS)sql",
                                          R"sql(
 DECLARE
     cur text;
+    doc json;
     top_keys text[] := '{}';
     top_vals text[] := '{}';
     s_keys text[] := '{}';
@@ -74,11 +75,12 @@ BEGIN
             ON CONFLICT (collection, id) DO NOTHING;
     END LOOP;
     IF cur IS NOT NULL THEN
-        IF json_typeof(cur::json) <> 'object' THEN
+        doc := cur::json;
+        IF json_typeof(doc) <> 'object' THEN
             RAISE EXCEPTION 'stored document is not a map' USING ERRCODE = '22023';
         END IF;
         SELECT coalesce(array_agg(e.key ORDER BY e.ord), '{}'), coalesce(array_agg(e.value::text ORDER BY e.ord), '{}')
-            INTO top_keys, top_vals FROM json_each(cur::json) WITH ORDINALITY AS e(key, value, ord);
+            INTO top_keys, top_vals FROM json_each(doc) WITH ORDINALITY AS e(key, value, ord);
         scores_at := array_position(top_keys, 'Scores');
         count_at := array_position(top_keys, 'playerCount');
         IF count_at IS NOT NULL THEN

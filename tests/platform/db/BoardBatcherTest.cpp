@@ -17,12 +17,13 @@ using namespace platform;
 
 namespace {
 
-// A send that records each batch's scores and holds the first batch until told to go on.
+// A send that records each batch's scores and, until released, holds the batches whose scores
+// are below 90 (this board's) in flight.
 struct Sender {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::vector<int64_t>> batches;
-    bool holdFirst = true;
+    bool hold = true;
     bool released = false;
     bool failSecond = false;
 
@@ -34,7 +35,7 @@ struct Sender {
         batches.push_back(scores);
         const size_t index = batches.size();
         changed.notify_all();
-        if (index == 1 && holdFirst) changed.wait(lock, [&] { return released; });
+        if (hold && scores.front() < 90) changed.wait(lock, [&] { return released; });
         if (index == 2 && failSecond) throw std::runtime_error("server gone");
         for (BoardBatcher::Turn* t : turns) {
             t->result.ok = true;
@@ -82,7 +83,7 @@ protected:
 };
 
 TEST_F(BoardBatcherTest, ALoneSubmissionIsSentAtOnceByItself) {
-    sender_.holdFirst = false;
+    sender_.hold = false;
     Caller a;
     Start(a, 7, key_);
     a.thread.join();
@@ -99,14 +100,13 @@ TEST_F(BoardBatcherTest, SubmissionsThatQueueBehindASendShareTheNextWithTheirOwn
     Start(first, 1, key_);
     WaitForBatches(1);  // in flight, held
     for (int i = 0; i < 3; ++i) Start(others[i], 10 + i, key_);
+    WaitForQueued(3);
     Start(elsewhere, 99, key_ + "x");  // another board is not held up by this one
     elsewhere.thread.join();
-    WaitForQueued(3);
     Release();
-    first.thread.join();
-    for (Caller& c : others) c.thread.join();
+    for (Caller* c : {&first, &others[0], &others[1], &others[2]}) c->thread.join();
 
-    ASSERT_EQ(sender_.batches.size(), 3u);  // 1, then 99 (its own board), then the three together
+    ASSERT_EQ(sender_.batches.size(), 3u);
     EXPECT_EQ(sender_.batches[0], std::vector<int64_t>{1});
     EXPECT_EQ(sender_.batches[1], std::vector<int64_t>{99});
     EXPECT_EQ(sender_.batches[2], (std::vector<int64_t>{10, 11, 12}));
@@ -126,8 +126,7 @@ TEST_F(BoardBatcherTest, AFailedSendFailsEveryTurnItCarriedAndTheNextStillGoes) 
     for (int i = 0; i < 2; ++i) Start(others[i], 20 + i, key_);
     WaitForQueued(2);
     Release();
-    first.thread.join();
-    for (Caller& c : others) c.thread.join();
+    for (Caller* c : {&first, &others[0], &others[1]}) c->thread.join();
     Start(later, 31, key_);
     later.thread.join();
 
