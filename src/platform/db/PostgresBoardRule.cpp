@@ -75,10 +75,8 @@ BEGIN
             ON CONFLICT (collection, id) DO NOTHING;
     END LOOP;
     IF cur IS NOT NULL THEN
+        -- json_each refuses anything but a map (22023), and the client then runs the body.
         doc := cur::json;
-        IF json_typeof(doc) <> 'object' THEN
-            RAISE EXCEPTION 'stored document is not a map' USING ERRCODE = '22023';
-        END IF;
         SELECT coalesce(array_agg(e.key ORDER BY e.ord), '{}'), coalesce(array_agg(e.value::text ORDER BY e.ord), '{}')
             INTO top_keys, top_vals FROM json_each(doc) WITH ORDINALITY AS e(key, value, ord);
         scores_at := array_position(top_keys, 'Scores');
@@ -86,7 +84,7 @@ BEGIN
         IF count_at IS NOT NULL THEN
             player_count := arena_whole64_v1(top_vals[count_at]::json #>> '{}');
         END IF;
-        IF scores_at IS NOT NULL AND json_typeof(top_vals[scores_at]::json) = 'object' THEN
+        IF scores_at IS NOT NULL AND left(top_vals[scores_at], 1) = '{' THEN
             SELECT coalesce(array_agg(e.key ORDER BY e.ord), '{}'), coalesce(array_agg(e.value::text ORDER BY e.ord), '{}'),
                    coalesce(array_agg(arena_whole64_v1(e.value ->> 'score') ORDER BY e.ord), '{}')
                 INTO s_keys, s_vals, s_scores FROM json_each(top_vals[scores_at]::json) WITH ORDINALITY AS e(key, value, ord);
