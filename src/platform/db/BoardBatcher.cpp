@@ -13,6 +13,8 @@ struct Board {
     std::mutex mutex;
     bool sending = false;  // a batch is in flight
     std::deque<BoardBatcher::Turn*> waiting;
+    size_t lastBatch = 0;  // turns the last batch carried
+    bool filling = false;  // the sender waits for its batch to fill
 };
 
 std::shared_ptr<Board> BoardFor(const std::string& key) {
@@ -41,14 +43,25 @@ TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmis
     mine.submission = &submission;
     std::unique_lock lock(board->mutex);
     board->waiting.push_back(&mine);
+    // A sender waiting for the batch to fill goes as soon as it is full.
+    if (board->filling && board->waiting.size() >= board->lastBatch) board->waiting.front()->wake.notify_one();
     if (!board->sending && board->waiting.front() == &mine) mine.leads = true;  // alone: at once
     mine.wake.wait(lock, [&] { return mine.done || mine.leads; });
     if (!mine.done) {
         // This caller's turn is first in line, so the batch carries it.
         board->sending = true;
+        // Under contention (the last batch carried several), wait a moment for as many callers
+        // as it carried to come back, as PostgreSQL's own commit_delay does: each commit costs a
+        // flush, so fuller batches are what raises the rate. One after lone ones never waits.
+        if (board->lastBatch > 1) {
+            board->filling = true;
+            mine.wake.wait_for(lock, kLinger, [&] { return board->waiting.size() >= board->lastBatch; });
+            board->filling = false;
+        }
         const size_t n = std::min(board->waiting.size(), kMaxTurns);
         std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
         board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        board->lastBatch = n;
         lock.unlock();
         try {
             send(batch);

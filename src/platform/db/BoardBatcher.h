@@ -2,9 +2,11 @@
 // Group commit for board submissions within one process. A submission to a board whose batch is
 // in flight waits; when that batch's commit is done, the first waiting caller sends everything
 // that queued meanwhile as one batch (one transaction, one flush), and each caller gets its own
-// result. A lone submitter is never held back: with nothing in flight it sends at once. (A second
-// batch sent ahead to wait for the board's row on the server was measured slower: the first
-// caller back from a commit took the free place alone.)
+// result; under contention the sender waits up to kLinger for the batch to fill. A submitter alone
+// (after lone ones) is never held back: it sends at once. (A second batch sent ahead to wait
+// for the board's row on the server was measured slower: the first caller back from a commit took
+// the free place alone.)
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -32,6 +34,9 @@ public:
 
     // Most submissions one batch carries: more would only hold the board's lock longer.
     static constexpr size_t kMaxTurns = 64;
+    // Longest a sender waits for its batch to fill while submissions keep coming (about half a
+    // flush of this machine's disk; see Submit).
+    static constexpr std::chrono::microseconds kLinger{2000};
 
     // `key` names the board on its server; callers of one key share batches, whichever of them
     // sends, so `send` must be able to send any caller's turns.
