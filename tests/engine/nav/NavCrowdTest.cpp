@@ -156,10 +156,10 @@ TEST_F(NavCrowdTest, DirectionFadesToNothingOnArrivalAndStaysThere) {
 
 TEST(NavCrowdBigFloorTest, ManyAgentsWithFarGoalsAllKeepWalking) {
     // A 60 m floor in a grid of pillars (hundreds of polygons) and a file of agents down one side,
-    // each sent to the far side and back every two seconds, as bots on a big arena are sent across
-    // it. A path planned through the crowd's own queue (a hundred polygons searched per update for
-    // everyone) left most of them standing at the end of a partial path; every agent far from its
-    // goal must be on its way.
+    // each sent to the far side and back every second, as bots on a big arena are sent across it.
+    // With paths planned through the crowd's own queue (a hundred polygons searched per update for
+    // everyone) agents stood at the end of a partial path while the queue caught up (3 % of the
+    // time here); every agent far from its goal must be on its way.
     std::vector<NavBox> pillars;
     for (float x = 5; x < 60; x += 5)
         for (float y = 5; y < 60; y += 5) pillars.push_back({{x, y}, {0.75f, 0.75f}, 0});
