@@ -63,6 +63,7 @@ void Rigidbody::OnEnable() {
         // Pools move hidden objects before showing them again.
         body_->SetTransform(engine::ToB2(object().worldPosition()), 0);
         body_->SetEnabled(true);
+        world_->BodiesMoved();
     }
     body_->SetLinearVelocity(engine::ToB2(velocity_));
     lastWritten_ = object().worldPosition();
@@ -129,6 +130,7 @@ void Rigidbody::SetPosition(Vec2 p) {
     }
     body_->SetTransform(engine::ToB2(p), 0);
     body_->SetAwake(true);
+    world_->BodiesMoved();
 }
 
 void Rigidbody::SetBullet(bool on) {
