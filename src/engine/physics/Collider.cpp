@@ -115,6 +115,7 @@ void Collider::CreateFixture() {
     if (rb) {
         rigidbody_ = rb;
         rb->colliders_.push_back(this);
+        rb->ResetMass();
     }
 }
 
@@ -129,6 +130,7 @@ void Collider::DestroyFixture() {
     if (rigidbody_) {
         if (rigidbody_->body_ && fixture_ && !ownBody_) rigidbody_->body_->DestroyFixture(fixture_);
         rigidbody_->Detach(this);
+        rigidbody_->ResetMass();
         rigidbody_ = nullptr;
     }
     if (ownBody_) w.DestroyBody(ownBody_);  // takes our fixture with it
@@ -188,6 +190,7 @@ void Collider::SetDensity(float density) {
     if (!fixture_) return;
     fixture_->SetDensity(density_);
     fixture_->GetBody()->ResetMassData();
+    if (rigidbody_) rigidbody_->ResetMass();
 }
 
 std::optional<RayHit> Collider::RayCast(Vec2 from, Vec2 to) const {
