@@ -71,16 +71,24 @@ void PhysicsWorld::Unregister(Collider* collider) {
 }
 
 namespace {
+constexpr float kRayOnlyRoom = 0.4f;  // world units around a ray-only leaf's box
+
 b2AABB ShapeBox(const b2Fixture& f, const b2Body& body) {
     b2AABB box;
     f.GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
+    return box;
+}
+
+b2AABB Roomy(b2AABB box) {
+    box.lowerBound -= b2Vec2(kRayOnlyRoom, kRayOnlyRoom);
+    box.upperBound += b2Vec2(kRayOnlyRoom, kRayOnlyRoom);
     return box;
 }
 }  // namespace
 
 void PhysicsWorld::AddRayOnly(Collider* c) {
     const b2AABB box = ShapeBox(*c->fixture_, *c->ShapeBody());
-    c->rayProxy_ = rayOnlyTree_->CreateProxy(box, c->fixture_);
+    c->rayProxy_ = rayOnlyTree_->CreateProxy(Roomy(box), c->fixture_);
     c->rayCentre_ = FromB2(box.GetCenter());
     rayOnly_.push_back(c);
 }
@@ -99,10 +107,13 @@ void PhysicsWorld::SyncRayOnly() const {
         if (!c->InWorld()) continue;  // found by no cast until its body is back
         const b2AABB box = ShapeBox(*c->fixture_, *c->ShapeBody());
         const Vec2 centre = FromB2(box.GetCenter());
-        if (centre == c->rayCentre_) continue;
-        // The move lets the tree stretch the leaf's box ahead, as Box2D does for moving bodies.
-        rayOnlyTree_->MoveProxy(c->rayProxy_, box, ToB2(centre - c->rayCentre_));
+        Vec2 moved = centre - c->rayCentre_;
         c->rayCentre_ = centre;
+        if (rayOnlyTree_->GetFatAABB(c->rayProxy_).Contains(box)) continue;
+        // Re-filed with room around it, stretched ahead along a walk (not a teleport), so a
+        // walking body is re-filed about every tenth step; a cast tests a few more circles.
+        if (moved.SqrLength() > kRayOnlyRoom * kRayOnlyRoom) moved = {};
+        rayOnlyTree_->MoveProxy(c->rayProxy_, Roomy(box), ToB2(moved));
     }
 }
 
