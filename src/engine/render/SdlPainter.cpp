@@ -1,5 +1,6 @@
 #include "engine/render/SdlPainter.h"
 
+#include "engine/render/BackdropPicture.h"
 #include "engine/render/SpanPicture.h"
 #include "engine/render/TriangleRaster.h"
 
@@ -27,6 +28,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
       textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat, directTarget)) {
     SDL_RendererInfo info;
     software_ = direct_ || (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    if (direct_) drawn_.Resize(direct_->w, direct_->h);
     if (direct_)
         SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
                                     directOrder_);
@@ -60,6 +62,7 @@ Vec2 SdlPainter::CanvasSizeFor(Vec2 screen) {
 }
 
 void SdlPainter::SetScreenSize(Vec2 screen) {
+    if (screen.x != screenSize_.x || screen.y != screenSize_.y) shown_ = {};
     screenSize_ = screen;
     scale_ = CanvasScaleFor(screen);
     canvasSize_ = CanvasSizeFor(screen);
@@ -77,6 +80,7 @@ void SdlPainter::BeginFrame(Vec2 screen, Color clear) {
     opacity_.assign(1, 1.0f);
     clips_.clear();
     clipEmpty_ = false;
+    clipOn_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     text_->NextFrame();
@@ -95,6 +99,18 @@ void SdlPainter::ClearIfPending() {
     const SDL_Color c = ToSdl(clear_);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);  // the whole target, whatever the clip
+    if (direct_) drawn_.MarkAll();
+}
+
+void SdlPainter::Touch(float x0, float y0, float x1, float y1) {
+    if (!direct_ || makingTexture_) return;
+    int ix0 = static_cast<int>(std::floor(x0)), iy0 = static_cast<int>(std::floor(y0));
+    int ix1 = static_cast<int>(std::ceil(x1)), iy1 = static_cast<int>(std::ceil(y1));
+    if (clipOn_) {
+        ix0 = std::max(ix0, clipPx_[0]), iy0 = std::max(iy0, clipPx_[1]);
+        ix1 = std::min(ix1, clipPx_[0] + clipPx_[2]), iy1 = std::min(iy1, clipPx_[1] + clipPx_[3]);
+    }
+    drawn_.Mark(ix0, iy0, ix1, iy1);
 }
 
 void SdlPainter::Flush() {
@@ -103,6 +119,14 @@ void SdlPainter::Flush() {
     // Opaque triangles go without blending: SDL's software rasteriser blends each triangle
     // through a scratch surface, writing directly is many times faster.
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (direct_ && !makingTexture_) {
+        float x0 = verts_[0].position.x, x1 = x0, y0 = verts_[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : verts_) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        Touch(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    }
     if (SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_RenderGeometry failed: %s\n", SDL_GetError());
@@ -125,6 +149,7 @@ void SdlPainter::FillRect(const Rect& r, Color c) {
         SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_RenderFillRect(renderer_, &rect);
+        Touch(float(rect.x), float(rect.y), float(rect.x + rect.w), float(rect.y + rect.h));
         return;
     }
     Reserve(col.a == 255);
@@ -233,6 +258,11 @@ bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float
         const int y = static_cast<int>(std::lround(originPx.y)) - t->oy;
         if (x <= 0 && y <= 0 && x + t->w >= screenSize_.x && y + t->h >= screenSize_.y) clearPending_ = false;
     }
+    if (t->backdrop) {
+        CopyBackdrop(*t->backdrop, static_cast<int>(std::lround(originPx.x)) - t->ox,
+                     static_cast<int>(std::lround(originPx.y)) - t->oy);
+        return true;
+    }
     CopyTexture(*t, originPx);
     return true;
 }
@@ -242,6 +272,7 @@ void SdlPainter::BlitDirect(SDL_Surface* picture, int x, int y) {
     const SDL_Rect clip{clipPx_[0], clipPx_[1], clipPx_[2], clipPx_[3]};
     SDL_SetClipRect(direct_, clips_.empty() ? nullptr : &clip);
     SDL_Rect dst{x, y, picture->w, picture->h};
+    Touch(float(x), float(y), float(x + picture->w), float(y + picture->h));
     if (SDL_BlitSurface(picture, nullptr, direct_, &dst) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_BlitSurface failed: %s\n", SDL_GetError());
 }
@@ -252,7 +283,30 @@ void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fa
     if (!clips_.empty())
         clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
                 std::min(direct_->h, clipPx_[1] + clipPx_[3])};
+    Touch(float(x), float(y), float(x + picture.width()), float(y + picture.height()));
     picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
+}
+
+void SdlPainter::CopyBackdrop(const BackdropPicture& picture, int x, int y) {
+    Flush();
+    ApplyClip();
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    const BackdropPicture::Target target{static_cast<uint32_t*>(direct_->pixels), direct_->pitch / 4, direct_->w,
+                                         direct_->h};
+    const bool covers = clips_.empty() && picture.Covers(target, x, y);
+    if (covers && shown_.serial == picture.serial()) {
+        picture.Update(target, x, y, shown_.x, shown_.y, drawn_);
+    } else if (clips_.empty()) {
+        picture.Copy(target, x, y, 0, 0, target.w, target.h);
+    } else {
+        picture.Copy(target, x, y, clipPx_[0], clipPx_[1], clipPx_[0] + clipPx_[2], clipPx_[1] + clipPx_[3]);
+    }
+    if (covers) {
+        shown_ = {picture.serial(), x, y};
+        drawn_.Clear();
+    } else {
+        shown_ = {};
+    }
 }
 
 void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
@@ -306,6 +360,7 @@ void SdlPainter::CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx
         return;
     }
     if (alpha != 255) SDL_SetTextureAlphaMod(t.texture, alpha);
+    Touch(float(dst.x), float(dst.y), float(dst.x + dst.w), float(dst.y + dst.h));
     if (SDL_RenderCopy(renderer_, t.texture, nullptr, &dst) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_RenderCopy failed: %s\n", SDL_GetError());
     if (alpha != 255) SDL_SetTextureAlphaMod(t.texture, 255);
@@ -433,6 +488,7 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
             SDL_SetTextureColorMod(g.texture, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(g.texture, col.a);
             SDL_Rect dst{static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx, g.w, g.h};
+            Touch(float(dst.x), float(dst.y), float(dst.x + dst.w), float(dst.y + dst.h));
             SDL_RenderCopy(renderer_, g.texture, nullptr, &dst);
         }
     }
@@ -448,6 +504,7 @@ void SdlPainter::ApplyClip() {
     Flush();
     if (clips_.empty()) {
         clipEmpty_ = false;
+        clipOn_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
@@ -457,6 +514,7 @@ void SdlPainter::ApplyClip() {
     clipEmpty_ = x1 <= x0 || y1 <= y0;
     SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     clipPx_[0] = rect.x, clipPx_[1] = rect.y, clipPx_[2] = rect.w, clipPx_[3] = rect.h;
+    clipOn_ = true;
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 

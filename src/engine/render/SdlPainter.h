@@ -8,12 +8,14 @@
 // frame are copied from textures instead (SpriteTextureCache); turned and scaled ones from
 // textures at a turn and size rounded finely enough that no edge moves by more than a pixel.
 // The frame's clear waits for the first drawing, and is left out when an opaque backdrop covers
-// the whole screen.
+// the whole screen. On a target the painter writes itself, such a backdrop is put back only where
+// it differs from what the screen still shows: the places drawn on since, and what its move changed.
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DirtyTiles.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteMesh.h"
 #include "engine/render/SpriteTextureCache.h"
@@ -25,6 +27,7 @@ struct SDL_Vertex;
 
 namespace engine {
 
+class BackdropPicture;
 class SpanPicture;
 
 class SdlPainter : public Painter {
@@ -68,6 +71,10 @@ public:
     // Icons for <sprite=N> (the game sets 0 coins, 1 gems, 2 energy). Pointers must outlive the painter.
     void SetInlineSprites(std::vector<const Sprite*> sprites) { inlineSprites_ = std::move(sprites); }
 
+    // The next backdrop is written whole, not just where it changed: for a target that something
+    // other than this painter wrote on.
+    void ForgetScreen() { shown_ = {}; }
+
     // Frame hooks, called by the Renderer; `clear` is what the frame was cleared to.
     void BeginFrame(Vec2 screenSize, Color clear = Color::Black());
     void Flush();
@@ -107,6 +114,10 @@ private:
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // Writes a backdrop onto the direct target with its top left at (x, y).
+    void CopyBackdrop(const BackdropPicture& picture, int x, int y);
+    // Notes that screen pixels [x0, x1) x [y0, y1), inside the clip, may have been drawn on.
+    void Touch(float x0, float y0, float x1, float y1);
     // A sprite's meshes at each detail level, started afresh when the sprite changed.
     struct MeshSet;
     MeshSet& MeshSetFor(const Sprite& s);
@@ -130,6 +141,7 @@ private:
     std::vector<Rect> clips_;  // canvas rects, each already inside the one below
     int clipPx_[4] = {};       // the top one in screen pixels: x, y, w, h
     bool clipEmpty_ = false;
+    bool clipOn_ = false;  // the renderer clips to clipPx_ (set after what was queued went out)
     std::vector<const Sprite*> inlineSprites_;
     struct MeshSet {
         SpriteMesh levels[SpriteMesh::kDetailLevels];
@@ -146,6 +158,14 @@ private:
     bool batchOpaque_ = true;
     bool clearPending_ = false;
     bool makingTexture_ = false;  // drawing goes into a texture being made, not the screen
+    // On the direct target: the backdrop it shows (by serial, 0 for none) and where, and what has
+    // been drawn over it since.
+    struct Shown {
+        uint64_t serial = 0;
+        int x = 0, y = 0;
+    };
+    Shown shown_;
+    DirtyTiles drawn_;
 };
 
 }  // namespace engine
