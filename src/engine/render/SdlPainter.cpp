@@ -146,6 +146,10 @@ void SdlPainter::FillRect(const Rect& r, Color c) {
         Flush();
         const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
         const SDL_Rect rect{ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0};
+        if (direct_ && col.a != 255) {
+            FillDirect(rect, col);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_RenderFillRect(renderer_, &rect);
@@ -285,6 +289,19 @@ void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fa
                 std::min(direct_->h, clipPx_[1] + clipPx_[3])};
     Touch(float(x), float(y), float(x + picture.width()), float(y + picture.height()));
     picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
+}
+
+void SdlPainter::FillDirect(const SDL_Rect& rect, SDL_Color colour) {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    SpanPicture::Clip r{std::max(rect.x, 0), std::max(rect.y, 0), std::min(rect.x + rect.w, direct_->w),
+                        std::min(rect.y + rect.h, direct_->h)};
+    if (clipOn_)
+        r = {std::max(r.x0, clipPx_[0]), std::max(r.y0, clipPx_[1]), std::min(r.x1, clipPx_[0] + clipPx_[2]),
+             std::min(r.y1, clipPx_[1] + clipPx_[3])};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    Touch(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
+    const uint8_t rgba[4] = {colour.r, colour.g, colour.b, colour.a};
+    SpanPicture::FillBlended(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, r, rgba, directOrder_);
 }
 
 void SdlPainter::CopyBackdrop(const BackdropPicture& picture, int x, int y) {
@@ -473,12 +490,13 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
             Color c = pass == 0 ? style.outline.WithAlpha(style.outline.a * item.color.a) : item.color;
             SDL_Color col = ToSdl(c.WithAlpha(c.a * alpha));
             if (col.a == 0) continue;
-            if (direct_ && col.a == 255) {
+            if (direct_) {
+                // Translucent text is its opaque picture faded as it is copied.
                 const uint32_t rgb = uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
                 if (const SpanPicture* picture =
                         text_->RenderPicture(item.text, item.pixelSize, item.bold, outlinePx, rgb, directOrder_)) {
                     Flush();
-                    BlitDirect(*picture, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx);
+                    BlitDirect(*picture, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx, col.a);
                 }
                 continue;
             }

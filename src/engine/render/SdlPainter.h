@@ -24,6 +24,8 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -114,6 +116,8 @@ private:
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // Blends a colour over a rect of the direct target, inside the clip.
+    void FillDirect(const SDL_Rect& rect, SDL_Color colour);
     // Writes a backdrop onto the direct target with its top left at (x, y).
     void CopyBackdrop(const BackdropPicture& picture, int x, int y);
     // Notes that screen pixels [x0, x1) x [y0, y1), inside the clip, may have been drawn on.
