@@ -205,7 +205,9 @@ void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color 
     ex = ex * scale_;
     ey = ey * scale_;
     float span = std::max(ex.Length() * s.size.x, ey.Length() * s.size.y);
-    const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
+    const int detail = SpriteMesh::DetailFor(span);
+    const SpriteMesh& mesh = MeshFor(s, detail);
+    if (!makingTexture_ && OutOfSight(origin, meshes_[&s].reach[detail] * std::max(ex.Length(), ey.Length()))) return;
     for (const SpriteMesh::Part& part : mesh.parts) {
         if (silhouette && part.outline) continue;
         Color c = PartColour(part, tint, silhouette);
@@ -410,6 +412,7 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     const MeshSet& set = meshes_[&s];
     const float reachPx = set.reach[detail] * std::max(std::fabs(sx0), std::fabs(sy0));
     if (reachPx <= 0) return false;
+    if (OutOfSight(pivot * scale_, reachPx)) return true;
     // A turn of 2 pi / steps moves the farthest point by reach * that; a size step of 1/n of a
     // doubling moves it by about reach * ln 2 / n. Half a step either way is the most it strays.
     const int turns = StepsFor(kPi * reachPx, kRoundingPixels, 8, 4096);
@@ -443,6 +446,14 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     if (!t) return false;
     CopyTexture(*t, pivot * scale_, fade ? static_cast<uint8_t>(std::lround(Clamp01(tint.a) * 255)) : 255);
     return true;
+}
+
+bool SdlPainter::OutOfSight(Vec2 at, float reach) const {
+    reach += 2;  // a pixel of edge either side
+    float x0 = 0, y0 = 0, x1 = screenSize_.x, y1 = screenSize_.y;
+    if (clipOn_)
+        x0 = float(clipPx_[0]), y0 = float(clipPx_[1]), x1 = x0 + float(clipPx_[2]), y1 = y0 + float(clipPx_[3]);
+    return at.x + reach < x0 || at.x - reach > x1 || at.y + reach < y0 || at.y - reach > y1;
 }
 
 void SdlPainter::DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette) {

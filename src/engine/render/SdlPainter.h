@@ -98,6 +98,10 @@ private:
                SDL_Surface* directTarget);
     void SetScreenSize(Vec2 screenSize);
     const SpriteMesh& MeshFor(const Sprite& s, int detail);
+    // Whether a circle `reach` screen pixels around `at` lies wholly outside the clip or the
+    // screen: pages of the interface beside the screen are still painted, and their triangles
+    // and textures cost as much as seen ones.
+    bool OutOfSight(Vec2 at, float reach) const;
     // Sprite-space point p lands on canvas at origin + ex * p.x + ey * p.y.
     void DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette);
     // Copies the sprite from its texture, origin at `originPx` (screen pixels), unturned, `sx` and
