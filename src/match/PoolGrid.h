@@ -46,14 +46,20 @@ private:
     };
     using AcceptFn = bool (*)(void*, engine::SceneObject*);
     static constexpr size_t kBuckets = 1024;
+    // Binned entries sit in one array grouped by bucket (bucket b holds binned_[start_[b], start_[b + 1])),
+    // so the grid keeps its room however things move between cells; children appended since the
+    // last binning wait in appended_.
     void Add(engine::SceneObject* pellet);
     static size_t Bucket(int cx, int cy);
+    template <class Visit>
+    void ForBucket(size_t b, Visit visit) const;
     engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
                                       float* distance) const;
 
-    std::vector<Entry> buckets_[kBuckets];
-    std::vector<size_t> used_;  // buckets holding entries, each once
+    std::vector<Entry> binned_;
+    std::vector<Entry> appended_;
     std::vector<Entry> found_;
+    uint32_t start_[kBuckets + 1] = {};
     int minCx_ = 0, maxCx_ = -1, minCy_ = 0, maxCy_ = -1;  // the cells holding entries lie within
     const engine::SceneObject* pool_ = nullptr;
     const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
