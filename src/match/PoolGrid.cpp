@@ -42,7 +42,7 @@ void PoolGrid::Add(SceneObject* pellet) {
 
 template <class Visit>
 void PoolGrid::ForBucket(size_t b, Visit visit) const {
-    for (uint32_t i = start_[b]; i < start_[b + 1]; ++i) visit(binned_[i]);
+    for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i) visit(binned_[i]);
     for (const Entry& e : appended_)
         if (Bucket(e.cx, e.cy) == b) visit(e);
 }
@@ -53,14 +53,19 @@ void PoolGrid::Rebuild(const SceneObject& pool) {
     minCx_ = minCy_ = 0;
     maxCx_ = maxCy_ = -1;
     for (size_t i = 0; i < pool.childCount(); ++i) Add(pool.child(i));
-    // A counting sort by bucket, keeping pool order within each bucket.
-    std::fill(std::begin(start_), std::end(start_), 0u);
-    for (const Entry& e : appended_) ++start_[Bucket(e.cx, e.cy) + 1];
-    for (size_t b = 0; b < kBuckets; ++b) start_[b + 1] += start_[b];
+    // A counting sort by bucket over the buckets in use, keeping pool order within each bucket.
+    for (size_t u = 0; u < usedCount_; ++u) count_[used_[u]] = 0;
+    usedCount_ = 0;
+    for (const Entry& e : appended_)
+        if (const size_t b = Bucket(e.cx, e.cy); count_[b]++ == 0) used_[usedCount_++] = static_cast<uint16_t>(b);
+    uint32_t next = 0;
+    for (size_t u = 0; u < usedCount_; ++u) {
+        begin_[used_[u]] = next;
+        next += count_[used_[u]];
+    }
     binned_.resize(appended_.size());
-    uint32_t next[kBuckets];
-    std::copy(start_, start_ + kBuckets, next);
-    for (const Entry& e : appended_) binned_[next[Bucket(e.cx, e.cy)]++] = e;
+    for (const Entry& e : appended_) binned_[begin_[Bucket(e.cx, e.cy)]++] = e;
+    for (size_t u = 0; u < usedCount_; ++u) begin_[used_[u]] -= count_[used_[u]];
     appended_.clear();
     frame_ = -1;  // the next Sync looks afresh
 }
@@ -68,16 +73,16 @@ void PoolGrid::Rebuild(const SceneObject& pool) {
 void PoolGrid::Sync(const SceneObject& pool) {
     const size_t n = pool.childCount();
     const bool sameStep = &pool == pool_ && engine::Time::frameCount == frame_ && engine::Time::fixedTime == fixedTime_;
-    if (sameStep && n == count_ && (n == 0 || pool.child(n - 1) == last_)) return;
-    if (sameStep && n > count_ && (count_ == 0 || pool.child(count_ - 1) == last_)) {
-        for (size_t i = count_; i < n; ++i) Add(pool.child(i));  // fired since: appended at the end
+    if (sameStep && n == children_ && (n == 0 || pool.child(n - 1) == last_)) return;
+    if (sameStep && n > children_ && (children_ == 0 || pool.child(children_ - 1) == last_)) {
+        for (size_t i = children_; i < n; ++i) Add(pool.child(i));  // fired since: appended at the end
     } else {
         Rebuild(pool);
     }
     pool_ = &pool;
     frame_ = engine::Time::frameCount;
     fixedTime_ = engine::Time::fixedTime;
-    count_ = n;
+    children_ = n;
     last_ = n ? pool.child(n - 1) : nullptr;
 }
 
@@ -126,7 +131,7 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     auto visit = [&](int x, int y) {
         if (x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
         const size_t b = Bucket(x, y);
-        for (uint32_t i = start_[b]; i < start_[b + 1]; ++i)
+        for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
             if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
     };
     // The few appended since the binning are weighed up front: the rings then stop at least as soon.
