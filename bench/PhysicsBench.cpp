@@ -33,7 +33,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
     auto addWall = [&](Vec2 c, Vec2 half) {
         auto& w = scene.root().CreateChild("Wall");
         w.tag = "Obstacle";
-        w.localPosition = {c.x, c.y};
+        w.SetLocalPosition({c.x, c.y});
         w.AddBehaviour<Collider>(ColliderShape::Box(half), ColliderCategory::Wall);
     };
     addWall({0, 20.5f}, {21, 0.5f});
@@ -46,7 +46,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) {
         auto& f = scene.root().CreateChild("Fighter");
         f.tag = "Player";
-        f.localPosition = {-17 + i * 4.5f, 17};
+        f.SetLocalPosition({-17 + i * 4.5f, 17});
         auto& rb = f.AddBehaviour<Rigidbody>(BodyType::Dynamic);
         f.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::Fighter);
         f.CreateChild("HitBox").AddBehaviour<Collider>(ColliderShape::Circle(0.6f), ColliderCategory::HitBox, true);
@@ -58,7 +58,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) {
         auto& p = scene.root().CreateChild("Pellet");
         p.tag = "Pellet";
-        p.localPosition = {Random::Range(-18.0f, 18.0f), Random::Range(-18.0f, 18.0f)};
+        p.SetLocalPosition({Random::Range(-18.0f, 18.0f), Random::Range(-18.0f, 18.0f)});
         auto& rb = p.AddBehaviour<Rigidbody>(BodyType::Dynamic);
         rb.SetBullet(true);
         p.AddBehaviour<Collider>(ColliderShape::Circle(0.15f), ColliderCategory::Pellet, true);
