@@ -297,11 +297,13 @@ Vec2 SceneObject::TransformPoint(Vec2 local) const {
 }
 
 Vec2 SceneObject::WalkTransformPoint(Vec2 local) const {
+    // Called on a refreshed object, whose parents are all refreshed.
     Vec2 p = local;
     for (const SceneObject* o = this; o; o = o->parent_) {
         if (o->trigDirty_) o->RefreshTrig();
         const Vec2 v = p * o->localScale_;
         p = Vec2{v.x * o->cos_ - v.y * o->sin_, v.x * o->sin_ + v.y * o->cos_} + o->localPosition_.xy();
+        if (o->parent_ && o->parent_->identityChain_ && Finite(p)) return {p.x + 0.0f, p.y + 0.0f};
     }
     return p;
 }
@@ -314,8 +316,8 @@ Vec2 SceneObject::InverseTransformPoint(Vec2 world) const {
 }
 
 Vec2 SceneObject::WalkInverseTransformPoint(Vec2 world) const {
-    // Undo the parents' transforms from the root down, then our own.
-    Vec2 p = parent_ ? parent_->WalkInverseTransformPoint(world) : world;
+    // Undo the parents' transforms from the root down (skipping those that move nothing), then our own.
+    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
     if (trigDirty_) RefreshTrig();
     const Vec2 v = p - localPosition_.xy();
     p = {v.x * backCos_ - v.y * backSin_, v.x * backSin_ + v.y * backCos_};
