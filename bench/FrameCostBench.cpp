@@ -1,10 +1,13 @@
 // What a frame costs on the software renderer at 1920x1080, next to the floor of an empty
 // clear and present: the match in play and the menu's front screen. The game advances one frame
 // between draws, outside the timing, so each draw shows a fresh picture (the timing is taken by
-// hand around the draw and its present).
+// hand around the draw and its present). Each also reports `drawCpuMs`, the drawing thread's own
+// CPU time a frame, steadier than the wall time on a machine that others share.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -48,6 +51,17 @@ struct GameAt {
     }
 };
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void ReportCpu(benchmark::State& state, double seconds) {
+    state.counters["drawCpuMs"] =
+        benchmark::Counter(seconds * 1e3 / double(std::max<int64_t>(1, int64_t(state.iterations()))));
+}
+
 void DrawFrames(benchmark::State& state, GameAt& at) {
     if (!at.game) {
         state.SkipWithError(at.error.c_str());
@@ -59,12 +73,16 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
         at.game->DrawFrame();
     }
     using clock = std::chrono::steady_clock;
+    double cpu = 0;
     for (auto _ : state) {
         at.game->Frame(kFrame);
         const auto start = clock::now();
+        const double cpuStart = ThreadSeconds();
         at.game->DrawFrame();
+        cpu += ThreadSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(clock::now() - start).count());
     }
+    ReportCpu(state, cpu);
 }
 
 }  // namespace
@@ -76,10 +94,12 @@ static void BM_EmptyClearPresent1080(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    const double cpuStart = ThreadSeconds();
     for (auto _ : state) {
         renderer->BeginFrame(engine::Color{0.09f, 0.1f, 0.16f, 1});
         renderer->EndFrame();
     }
+    ReportCpu(state, ThreadSeconds() - cpuStart);
 }
 BENCHMARK(BM_EmptyClearPresent1080)->Unit(benchmark::kMillisecond);
 

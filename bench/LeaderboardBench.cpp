@@ -1,6 +1,8 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
-// connection, through the game's own submission body: PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite with 1, 8 and 32
-// submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
+// connection: the game's submission (Submit: on PostgreSQL the server's rule, with submissions
+// that meet in flight sharing a commit), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and
+// for comparison the client's transaction running the rule as its body (SubmitClientSide), with
+// 1, 8 and 32 submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
 // afterwards checks that nothing was lost: the count of players, and every shown score is its
 // player's latest total.
 #include <benchmark/benchmark.h>
@@ -51,15 +53,25 @@ struct Sent {
 Sent gSent[kMaxThreads];
 std::atomic<int> gEntries[kMaxThreads + 1];  // per submitter count: threads of one run agree
 
-platform::TransactionResult SubmitOnce(platform::DocumentDatabase& db, const std::string& docId,
+// The game's path (the backend may apply the rule on its server and share commits), or the
+// client's transaction with the rule as its body, for comparison.
+enum class Path { Submission, Transaction };
+
+platform::TransactionResult SubmitOnce(platform::DocumentDatabase& db, Path path, const std::string& docId,
                                        const std::string& userId, int64_t total, bool first) {
-    const std::string name = "Bench " + userId;
-    return db.RunTransactionNow("leaderboards", docId, [&](const std::optional<platform::Document>& current) {
-        return CloudManager::SubmitWinningsBody(current, userId, name, total, first);
-    });
+    const platform::BoardSubmission submission = Winnings::Submission(userId, "Bench " + userId, total, first);
+    if (path == Path::Submission) return db.SubmitToBoardNow("leaderboards", docId, submission);
+    return db.RunTransactionNow("leaderboards", docId, submission.body);
 }
 
-std::string UserId(int thread, int player) { return "b" + std::to_string(thread) + "-" + std::to_string(player); }
+std::string UserId(int thread, int player) {
+    // Appended rather than "b" + ..., which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+    std::string id = "b";
+    id += std::to_string(thread);
+    id += '-';
+    id += std::to_string(player);
+    return id;
+}
 
 // Thread 0, after the loops: the stored board against what was sent.
 void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, const std::string& docId) {
@@ -87,7 +99,7 @@ void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, c
 
 // Each submitter plays 20 players in turn, each run adding a little to the player's total, so the
 // board fills and entries are evicted and updated as in a busy month.
-void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::string& kind) {
+void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, const std::string& kind) {
     const int t = state.thread_index();
     // Every thread of a run counts once, so all of them agree on the run's number.
     const int run = gEntries[state.threads()].fetch_add(1) / state.threads();
@@ -100,7 +112,7 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::
         const int player = n++ % kPlayersPerSubmitter;
         const bool first = sent.totals[player] == 0;
         const int64_t total = sent.totals[player] + 1 + (n * 7 + t) % 5;
-        platform::TransactionResult r = SubmitOnce(db, docId, UserId(t, player), total, first);
+        platform::TransactionResult r = SubmitOnce(db, path, docId, UserId(t, player), total, first);
         if (!r.ok) {
             sent.failed = true;
             state.SkipWithError(r.error.c_str());
@@ -113,7 +125,7 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, const std::
     if (t == 0) CheckNothingLost(state, db, docId);
 }
 
-void BM_LeaderboardSubmitPostgres(benchmark::State& state) {
+void OnPostgres(benchmark::State& state, Path path) {
     const char* url = std::getenv("ARENA_TEST_DATABASE_URL");
     if (!url || !*url) {
         state.SkipWithError("ARENA_TEST_DATABASE_URL is not set; no PostgreSQL server to measure");
@@ -125,11 +137,11 @@ void BM_LeaderboardSubmitPostgres(benchmark::State& state) {
         state.SkipWithError("cannot connect to ARENA_TEST_DATABASE_URL");
         return;
     }
-    Submit(state, db, "pg");
+    Submit(state, db, path, path == Path::Submission ? "pg" : "pg-tx");
 }
-BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 
-void BM_LeaderboardSubmitSqlite(benchmark::State& state) {
+// SQLite runs the body on the client whichever way it is asked.
+void OnSqlite(benchmark::State& state) {
     engine::MainThreadQueue queue;
     std::string error;
     auto db = platform::SqliteDatabase::Open(SqlitePath(), queue, &error);
@@ -137,8 +149,14 @@ void BM_LeaderboardSubmitSqlite(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Submit(state, *db, "sqlite");
+    Submit(state, *db, Path::Submission, "sqlite");
 }
+
+void BM_LeaderboardSubmitPostgres(benchmark::State& state) { OnPostgres(state, Path::Submission); }
+void BM_LeaderboardSubmitClientSidePostgres(benchmark::State& state) { OnPostgres(state, Path::Transaction); }
+void BM_LeaderboardSubmitSqlite(benchmark::State& state) { OnSqlite(state); }
+BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
+BENCHMARK(BM_LeaderboardSubmitClientSidePostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 BENCHMARK(BM_LeaderboardSubmitSqlite)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 
 }  // namespace

@@ -11,51 +11,15 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "HeadlessGame.h"
 #include "app/Game.h"
 #include "engine/core/Time.h"
 #include "match/GameManager.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr float kAppFrame = 1.0f / 60.0f;  // the headless app's frame
-constexpr float kPlayAt = 6.0f;            // game time at which the headless app presses Play
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "arena-bench-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
-struct HeadlessGame {
-    TempDir data;
-    std::unique_ptr<Game> game;
-    bool ok = false;
-
-    explicit HeadlessGame(int fighters, uint64_t seed = 1) {
-        Options o;
-        o.headless = true;
-        o.seed = seed;
-        o.contentDir = ARENA_CONTENT_DIR;
-        o.dataDir = data.path.string();
-        o.fighters = fighters;
-        game = std::make_unique<Game>(o);
-        std::string error;
-        ok = game->Start(error);
-        if (!ok) std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
-    }
-    // Plays app frames until `seconds` of game time.
-    void RunUntil(float seconds) {
-        while (game->gameTime() < seconds) game->Frame(kAppFrame);
-    }
-};
+using benchgame::HeadlessGame;
+using benchgame::kPlayAt;
 
 void BM_GameStep(benchmark::State& state) {
     const int fighters = static_cast<int>(state.range(0));

@@ -138,6 +138,16 @@ std::optional<Value> Winnings::SubmitWinningsBody(const std::optional<Value>& cu
     return document;
 }
 
+platform::BoardSubmission Winnings::Submission(const std::string& userId, const std::string& username,
+                                               int64_t yourNewScore, bool addToPlayerCount) {
+    platform::BoardSubmission submission{userId, username, yourNewScore, addToPlayerCount, leaderboardMaxScores, {}};
+    submission.body = [userId, username, yourNewScore,
+                       addToPlayerCount](const std::optional<platform::Document>& current) {
+        return SubmitWinningsBody(current, userId, username, yourNewScore, addToPlayerCount);
+    };
+    return submission;
+}
+
 void Winnings::SubmitWinnings(const std::string& userId, int64_t yourNewScore, bool addToPlayerCount) {
     const std::string key = clock_.GetServerDateKey(true);
     if (key.size() != 6) return;
@@ -160,16 +170,13 @@ void Winnings::SubmitMonth(const std::string& dateKey, const std::string& userId
     const std::string username = document_.GetUsername();
     std::weak_ptr<bool> alive = alive_;
     ++inFlight_;
-    services_.db->RunTransaction(
-        "leaderboards", dateKey,
-        [userId, username, score, addToPlayerCount](const std::optional<platform::Document>& current) {
-            return SubmitWinningsBody(current, userId, username, score, addToPlayerCount);
-        },
-        [this, alive, dateKey, score, addToPlayerCount](platform::TransactionResult result) {
-            if (!result.error.empty()) AccountLog(result.error);
-            AccountLog(result.ok && result.committed ? "Success" : "Failed?");
-            if (auto a = alive.lock(); a && *a) SubmissionDone(dateKey, score, addToPlayerCount, result.ok);
-        });
+    services_.db->SubmitToBoard("leaderboards", dateKey, Submission(userId, username, score, addToPlayerCount),
+                                [this, alive, dateKey, score, addToPlayerCount](platform::TransactionResult result) {
+                                    if (!result.error.empty()) AccountLog(result.error);
+                                    AccountLog(result.ok && result.committed ? "Success" : "Failed?");
+                                    if (auto a = alive.lock(); a && *a)
+                                        SubmissionDone(dateKey, score, addToPlayerCount, result.ok);
+                                });
 }
 
 void Winnings::SubmissionDone(const std::string& dateKey, int64_t score, bool counted, bool ok) {

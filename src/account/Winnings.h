@@ -10,6 +10,9 @@
 
 #include "account/DocumentValues.h"
 
+namespace platform {
+struct BoardSubmission;
+}
 class AccountServices;
 class PlayerDocument;
 class ServerClock;
@@ -41,6 +44,9 @@ public:
     static std::optional<Value> SubmitWinningsBody(const std::optional<Value>& current, const std::string& userId,
                                                    const std::string& username, int64_t yourNewScore,
                                                    bool addToPlayerCount);
+    // The same submission for the database, which may apply the rule on its server instead.
+    static platform::BoardSubmission Submission(const std::string& userId, const std::string& username,
+                                                int64_t yourNewScore, bool addToPlayerCount);
     bool HasPlayedAgainstUserThisWeek(const std::string& userId) const;
     void AddUserToWinningsHistory(const std::string& userId);
     void FlagUser();

@@ -19,12 +19,21 @@ constexpr float kAgentHeight = 2.0f;
 constexpr float kTeleportDistance = 2.0f;
 // Within half its radius from the destination an agent has arrived.
 constexpr float kArrivedFraction = 0.5f;
+// The crowd plans every other physics step, over the time of both: the bodies keep the last
+// velocity in between (at most 20 cm at a fighter's speed), and the plan is half the cost.
+constexpr int kStepsPerPlan = 2;
+// Each agent tries the shortcut to its corner after next (a ray cast along the mesh) on one plan
+// in this many instead of on every plan; the agents take turns. In the authored maps the shortcut
+// seldom changes a corridor, as the path search already runs straight.
+constexpr int kPlansPerShortcut = 2;
+constexpr int kMaxPath = 256;  // polygons a corridor holds (the crowd's own limit)
 
 // Obstacle avoidance settings by quality, coarse to fine (samples: divisions x rings x depth).
-// Agents use kAvoidanceType ("good", 42 samples against 70 for Detour's default 7 x 2 x 5):
+// Agents use kAvoidanceType ("good", 45 samples against 75 for Detour's default 7 x 2 x 5):
 // measured in BM_AvoidancePreset at 32 and 128 agents, it bumps and stalls as little as the
-// default and the finer presets for less; the coarser ones cost less still but stop short of
-// goals next to walls.
+// default and the finer presets for less. The coarser ones cost less still (BM_CrowdQuality: the
+// same kills, deaths and stuck time over whole matches, as the bots keep metres apart and avoid
+// mostly walls) but stop a fifth of a metre short of goals next to walls.
 struct AvoidancePreset {
     float velBias;
     unsigned char divs, rings, depth;
@@ -48,6 +57,39 @@ void SetAvoidancePresets(dtCrowd& crowd) {
     }
 }
 
+// Plans the agent's whole path to `ref`/`pos` at once and hands the crowd the corridor, instead of
+// its path queue: that searches a hundred polygons per update for all agents together, so on a big
+// arena (4,000 polygons, 500 agents) seven in ten agents waited for their path, walking the partial
+// one of a quick first search and stopping at its end. False leaves the agent as it was (not
+// walking, or no path).
+bool PlanPath(dtCrowd& crowd, dtNavMeshQuery& query, int id, dtPolyRef ref, const float* pos,
+              dtPolyRef (&path)[kMaxPath]) {
+    dtCrowdAgent* ag = crowd.getEditableAgent(id);
+    const dtPolyRef start = ag->corridor.getFirstPoly();
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING || start == 0) return false;
+    const dtQueryFilter* filter = crowd.getFilter(ag->params.queryFilterType);
+    int count = 0;
+    const dtStatus status = query.findPath(start, ref, ag->npos, pos, filter, path, &count, kMaxPath);
+    if (dtStatusFailed(status) || count == 0) return false;
+    // Short of the target (out of reach, or beyond the corridor's length): the nearest point of the
+    // last polygon found, as the crowd's own planning does; near there the crowd plans again.
+    float end[3];
+    dtVcopy(end, pos);
+    const bool partial = path[count - 1] != ref;
+    if (partial && dtStatusFailed(query.closestPointOnPoly(path[count - 1], pos, end, nullptr))) return false;
+    // The agent's state as the crowd leaves it when a planned path arrives.
+    ag->corridor.setCorridor(end, path, count);
+    ag->boundary.reset();
+    ag->partial = partial;
+    ag->targetRef = ref;
+    dtVcopy(ag->targetPos, pos);
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    return true;
+}
+
 dtCrowdAgentParams MakeParams(float radius, float maxSpeed) {
     dtCrowdAgentParams p{};
     p.radius = radius;
@@ -57,8 +99,9 @@ dtCrowdAgentParams MakeParams(float radius, float maxSpeed) {
     p.collisionQueryRange = radius * 12;
     p.pathOptimizationRange = radius * 30;
     p.separationWeight = 2;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // The visibility shortcut is left to Update, which spreads it over the agents (see there).
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = kAvoidanceType;
     return p;
 }
@@ -66,7 +109,11 @@ dtCrowdAgentParams MakeParams(float radius, float maxSpeed) {
 
 void NavCrowd::Free::operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 
-NavCrowd::NavCrowd() = default;
+struct NavCrowd::PathBuffer {
+    dtPolyRef polys[kMaxPath];
+};
+
+NavCrowd::NavCrowd() : path_(std::make_unique<PathBuffer>()) {}
 NavCrowd::~NavCrowd() = default;
 
 bool NavCrowd::Init(const NavMesh& mesh, int maxAgents, float maxAgentRadius) {
@@ -88,6 +135,9 @@ bool NavCrowd::Init(const NavMesh& mesh, int maxAgents, float maxAgentRadius) {
     mesh_ = &mesh;
     meshGeneration_ = mesh.generation();
     agents_.assign(maxAgents, {});
+    steps_ = 0;
+    plans_ = 0;
+    pendingDt_ = 0;
     return true;
 }
 
@@ -140,7 +190,8 @@ bool NavCrowd::RequestTarget(int id, Vec2 point) {
     float pos[3];
     dtPolyRef ref = 0;
     if (!FindNearestPoly(*mesh_->query(), point, pos, ref)) return false;
-    if (!crowd_->requestMoveTarget(id, ref, pos)) return false;
+    if (!PlanPath(*crowd_, *mesh_->query(), id, ref, pos, path_->polys) && !crowd_->requestMoveTarget(id, ref, pos))
+        return false;
     agents_[id].destination = Vec2{pos[0], pos[2]};
     return true;
 }
@@ -230,7 +281,26 @@ void NavCrowd::Update(float dt) {
         std::fprintf(stderr, "NavCrowd: the navmesh was rebuilt; Init the crowd again\n");
         return;
     }
-    crowd_->update(dt, nullptr);
+    pendingDt_ += dt;
+    if (steps_++ % kStepsPerPlan != 0) return;
+    OptimiseCorridors();
+    crowd_->update(pendingDt_, nullptr);
+    pendingDt_ = 0;
+    ++plans_;
+}
+
+void NavCrowd::OptimiseCorridors() {
+    // What DT_CROWD_OPTIMIZE_VIS does inside the crowd's update, for a share of the agents: the
+    // corners are those of the last plan, as they would be there.
+    dtNavMeshQuery* query = mesh_->query();
+    for (int id = 0; id < crowd_->getAgentCount(); ++id) {
+        if ((id + plans_) % kPlansPerShortcut != 0) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(id);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->ncorners == 0) continue;
+        const float* next = &ag->cornerVerts[dtMin(1, ag->ncorners - 1) * 3];
+        ag->corridor.optimizePathVisibility(next, ag->params.pathOptimizationRange, query,
+                                            crowd_->getFilter(ag->params.queryFilterType));
+    }
 }
 
 }  // namespace engine

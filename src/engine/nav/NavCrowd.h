@@ -50,6 +50,8 @@ public:
     void SetAgentPosition(int id, Vec2 position);
     Vec2 AgentPosition(int id) const;
 
+    // One physics step of `dt`. The crowd plans on every other call (the first included) over the
+    // time since its last plan; DesiredVelocity holds the last plan's answer in between.
     void Update(float dt);
 
 private:
@@ -62,11 +64,17 @@ private:
     };
     bool Usable(int id) const;
     bool RequestTarget(int id, Vec2 point);
+    struct PathBuffer;
+    void OptimiseCorridors();
 
     std::unique_ptr<dtCrowd, Free> crowd_;
     const NavMesh* mesh_ = nullptr;
     uint32_t meshGeneration_ = 0;
     std::vector<Agent> agents_;
+    int64_t steps_ = 0;  // Update calls since Init
+    int64_t plans_ = 0;  // crowd updates since Init
+    float pendingDt_ = 0;
+    std::unique_ptr<PathBuffer> path_;  // the search result of PlanPath
 };
 
 }  // namespace engine

@@ -67,19 +67,26 @@ void Collider::CreateFixture() {
 
     // Shapes live in the body's frame; bodies never rotate, so that is the world frame moved.
     Rigidbody* rb = FindRigidbody();
+    const bool outOfBroadPhase = rayOnly();
     b2Body* body = nullptr;
     Vec2 bodyOrigin;
     if (rb && rb->body_) {
-        body = rb->body_;
         bodyOrigin = rb->object().worldPosition();
+        if (!outOfBroadPhase) body = rb->body_;
     } else {
+        bodyOrigin = object().worldPosition();
+        rb = nullptr;
+    }
+    if (!body) {
+        // A collider that touches nothing keeps its fixture on a disabled body of its own: no
+        // broad-phase proxy for Box2D to move and pair every step; the world's ray casts find it
+        // in a tree of their own, where the body it rides stands.
         b2BodyDef def;
         def.type = b2_staticBody;
-        bodyOrigin = object().worldPosition();
         def.position = ToB2(bodyOrigin);
+        def.enabled = !outOfBroadPhase;
         ownBody_ = w.CreateBody(&def);
         body = ownBody_;
-        rb = nullptr;
     }
     Vec2 centre = object().TransformPoint(shape_.offset) - bodyOrigin;
 
@@ -103,9 +110,12 @@ void Collider::CreateFixture() {
     fd.filter.maskBits = CategoryMask(category_);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&fd);
+    if (rb) rigidbody_ = rb;  // before the ray tree asks where the shape stands
+    if (outOfBroadPhase) world_->AddRayOnly(this);
     if (rb) {
         rigidbody_ = rb;
         rb->colliders_.push_back(this);
+        rb->ResetMass();
     }
 }
 
@@ -116,9 +126,11 @@ void Collider::DestroyFixture() {
         std::fprintf(stderr, "Collider on %s: disabled during a physics step, kept\n", object().name.c_str());
         return;
     }
+    if (rayProxy_ >= 0) world_->RemoveRayOnly(this);
     if (rigidbody_) {
-        if (rigidbody_->body_ && fixture_) rigidbody_->body_->DestroyFixture(fixture_);
+        if (rigidbody_->body_ && fixture_ && !ownBody_) rigidbody_->body_->DestroyFixture(fixture_);
         rigidbody_->Detach(this);
+        rigidbody_->ResetMass();
         rigidbody_ = nullptr;
     }
     if (ownBody_) w.DestroyBody(ownBody_);  // takes our fixture with it
@@ -127,11 +139,25 @@ void Collider::DestroyFixture() {
 }
 
 void Collider::ForgetFixture() {
+    // A collider out of the broad-phase rode the body on a body of its own, which goes too.
+    if (rayProxy_ >= 0) world_->RemoveRayOnly(this);
+    if (ownBody_) world_->box2d().DestroyBody(ownBody_);
+    ownBody_ = nullptr;
     fixture_ = nullptr;
     rigidbody_ = nullptr;
 }
 
+const b2Body* Collider::ShapeBody() const {
+    return rigidbody_ && rigidbody_->body_ ? rigidbody_->body_ : fixture_->GetBody();
+}
+
+bool Collider::InWorld() const {
+    // As Box2D leaves the fixtures of a disabled body out of its broad-phase.
+    return fixture_ && (!rigidbody_ || !rigidbody_->body_ || rigidbody_->body_->IsEnabled());
+}
+
 void Collider::WorldGone() {
+    rayProxy_ = -1;
     fixture_ = nullptr;
     ownBody_ = nullptr;
     rigidbody_ = nullptr;
@@ -139,8 +165,15 @@ void Collider::WorldGone() {
 }
 
 void Collider::SetCategory(ColliderCategory category) {
+    const bool wasRayOnly = rayOnly();
     category_ = category;
     if (!fixture_) return;
+    if (rayOnly() != wasRayOnly) {
+        // Into the broad-phase or out of it: the fixture moves house.
+        DestroyFixture();
+        CreateFixture();
+        return;
+    }
     b2Filter f = fixture_->GetFilterData();
     f.categoryBits = CategoryBits(category_);
     f.maskBits = CategoryMask(category_);
@@ -157,6 +190,7 @@ void Collider::SetDensity(float density) {
     if (!fixture_) return;
     fixture_->SetDensity(density_);
     fixture_->GetBody()->ResetMassData();
+    if (rigidbody_) rigidbody_->ResetMass();
 }
 
 std::optional<RayHit> Collider::RayCast(Vec2 from, Vec2 to) const {
@@ -167,7 +201,7 @@ std::optional<RayHit> Collider::RayCast(Vec2 from, Vec2 to) const {
     input.p2 = ToB2(to);
     input.maxFraction = 1;
     b2RayCastOutput output;
-    if (!fixture_->RayCast(&output, input, 0)) return std::nullopt;
+    if (!fixture_->GetShape()->RayCast(&output, input, ShapeBody()->GetTransform(), 0)) return std::nullopt;
     // The point as b2World::RayCast computes it for its callback.
     const float fraction = output.fraction;
     const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;

@@ -44,6 +44,8 @@ public:
     // Takes effect at once, also on an enabled collider.
     void SetCategory(ColliderCategory category);
     const std::string& tag() const { return object().tag; }
+    // Touches nothing (a danger sensor): found by ray casts alone, kept out of Box2D's broad-phase.
+    bool rayOnly() const { return CategoryMask(category_) == 0; }
 
     // Mass per area; a dynamic body with no mass passes through walls, so it is never zero.
     float density() const { return density_; }
@@ -72,6 +74,10 @@ private:
     void ForgetFixture();
     void WorldGone();
     Rigidbody* FindRigidbody() const;
+    // The body whose transform places the shape: the one it rides, or its own.
+    const b2Body* ShapeBody() const;
+    // Whether the world's ray casts see it now (a fixture on an enabled body).
+    bool InWorld() const;
 
     ColliderShape shape_;
     ColliderCategory category_;
@@ -80,7 +86,9 @@ private:
     PhysicsWorld* world_;
     uint32_t serial_ = 0;
     b2Fixture* fixture_ = nullptr;
-    b2Body* ownBody_ = nullptr;       // the static body of a collider with no Rigidbody
+    b2Body* ownBody_ = nullptr;       // the static body of a collider with no Rigidbody, or of a ray-only one
+    int rayProxy_ = -1;               // a ray-only collider's leaf in the world's ray tree
+    Vec2 rayCentre_;                  // where that leaf's box was centred when last moved
     Rigidbody* rigidbody_ = nullptr;  // the Rigidbody whose body holds our fixture
 };
 

@@ -26,12 +26,14 @@ constexpr uint16_t CategoryMask(ColliderCategory c) {
             return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter) |
                    CategoryBits(C::HitBox);
         case C::Wall:
-            return CategoryBits(C::Default) | CategoryBits(C::Fighter) | CategoryBits(C::HitBox) |
-                   CategoryBits(C::Pellet) | CategoryBits(C::WallsOnly);
+            return CategoryBits(C::Default) | CategoryBits(C::Fighter) | CategoryBits(C::Pellet) |
+                   CategoryBits(C::WallsOnly);
         case C::Fighter:
             return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Fighter);
         case C::HitBox:
-            return CategoryBits(C::Default) | CategoryBits(C::Wall) | CategoryBits(C::Pellet);
+            // Not walls: the solid body beside it meets those, and a hit box along a wall would
+            // only keep a contact Box2D updates every step for nobody.
+            return CategoryBits(C::Default) | CategoryBits(C::Pellet);
         case C::DangerSensor:
             return 0;
         case C::Pellet:

@@ -13,6 +13,8 @@
 #include "engine/core/Math.h"
 #include "engine/physics/RayHit.h"
 
+class b2DynamicTree;
+class b2RayCastCallback;
 class b2World;
 
 namespace engine {
@@ -73,11 +75,24 @@ private:
     void Register(Collider* collider);
     void Unregister(Collider* collider);
     uint32_t NextColliderSerial() { return ++colliderSerial_; }
+    // Colliders that touch nothing live in a tree of their own, which only ray casts read; it is
+    // brought up to date, lazily, when a cast comes after bodies moved.
+    void AddRayOnly(Collider* collider);
+    void RemoveRayOnly(Collider* collider);
+    void BodiesMoved() { ++moveStamp_; }
+    void SyncRayOnly() const;
+    struct RayOnlyCast;
+    // Casts against the ray-only tree, reporting to `callback` as b2World::RayCast would.
+    void RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to) const;
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactQueue> contacts_;
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<Collider*> colliders_;
+    std::unique_ptr<b2DynamicTree> rayOnlyTree_;
+    std::vector<Collider*> rayOnly_;
+    uint64_t moveStamp_ = 0;
+    mutable uint64_t rayOnlySynced_ = 0;
     uint32_t colliderSerial_ = 0;
     bool stepping_ = false;
 };

@@ -63,6 +63,7 @@ void Rigidbody::OnEnable() {
         // Pools move hidden objects before showing them again.
         body_->SetTransform(engine::ToB2(object().worldPosition()), 0);
         body_->SetEnabled(true);
+        world_->BodiesMoved();
     }
     body_->SetLinearVelocity(engine::ToB2(velocity_));
     lastWritten_ = object().worldPosition();
@@ -93,6 +94,35 @@ void Rigidbody::OnDisable() {
     velocity_ = {};
     body_->SetLinearVelocity(b2Vec2(0, 0));
     body_->SetEnabled(false);  // Box2D ends its contacts here, outside any step
+}
+
+void Rigidbody::ResetMass() {
+    if (!body_ || type_ != BodyType::Dynamic || world_->box2d().IsLocked()) return;
+    bool outside = false;
+    for (const Collider* c : colliders_) outside = outside || c->ownBody_;
+    if (!outside) {
+        if (massSet_) body_->ResetMassData();
+        massSet_ = false;
+        return;
+    }
+    // b2Body::ResetMassData's sum, over the fixtures in its list order (newest first).
+    b2MassData total;
+    total.mass = 0;
+    total.I = 0;
+    b2Vec2 centre = b2Vec2_zero;
+    for (auto it = colliders_.rbegin(); it != colliders_.rend(); ++it) {
+        const b2Fixture* f = (*it)->fixture_;
+        if (!f || f->GetDensity() == 0.0f) continue;
+        b2MassData m;
+        f->GetMassData(&m);
+        total.mass += m.mass;
+        centre += m.mass * m.center;
+        total.I += m.I;
+    }
+    if (total.mass > 0.0f) centre *= 1.0f / total.mass;
+    total.center = centre;
+    body_->SetMassData(&total);
+    massSet_ = true;
 }
 
 void Rigidbody::Detach(Collider* c) {
@@ -129,6 +159,7 @@ void Rigidbody::SetPosition(Vec2 p) {
     }
     body_->SetTransform(engine::ToB2(p), 0);
     body_->SetAwake(true);
+    world_->BodiesMoved();
 }
 
 void Rigidbody::SetBullet(bool on) {

@@ -51,6 +51,9 @@ private:
     void TeleportIfMoved();
     void WriteBackPosition();
     void WorldGone();
+    // The body's mass as Box2D would sum it over all our colliders' fixtures, those kept on bodies
+    // of their own (ray-only ones) included, so leaving the broad-phase changes no motion.
+    void ResetMass();
 
     BodyType type_;
     PhysicsWorld* world_;
@@ -59,6 +62,7 @@ private:
     Vec2 velocity_;
     Vec2 lastWritten_;  // the object's position as we last left it
     bool bullet_ = false;
+    bool massSet_ = false;  // the body's mass was set by ResetMass, not left to Box2D
     float linearDamping_ = 0;
 };
 

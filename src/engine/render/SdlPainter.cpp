@@ -1,5 +1,6 @@
 #include "engine/render/SdlPainter.h"
 
+#include "engine/render/BackdropPicture.h"
 #include "engine/render/SpanPicture.h"
 #include "engine/render/TriangleRaster.h"
 
@@ -27,6 +28,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
       textures_(std::make_unique<SpriteTextureCache>(renderer, pixelFormat, directTarget)) {
     SDL_RendererInfo info;
     software_ = direct_ || (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    if (direct_) drawn_.Resize(direct_->w, direct_->h);
     if (direct_)
         SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
                                     directOrder_);
@@ -60,6 +62,7 @@ Vec2 SdlPainter::CanvasSizeFor(Vec2 screen) {
 }
 
 void SdlPainter::SetScreenSize(Vec2 screen) {
+    if (screen.x != screenSize_.x || screen.y != screenSize_.y) shown_ = {};
     screenSize_ = screen;
     scale_ = CanvasScaleFor(screen);
     canvasSize_ = CanvasSizeFor(screen);
@@ -77,6 +80,7 @@ void SdlPainter::BeginFrame(Vec2 screen, Color clear) {
     opacity_.assign(1, 1.0f);
     clips_.clear();
     clipEmpty_ = false;
+    clipOn_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     text_->NextFrame();
@@ -95,6 +99,18 @@ void SdlPainter::ClearIfPending() {
     const SDL_Color c = ToSdl(clear_);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);  // the whole target, whatever the clip
+    if (direct_) drawn_.MarkAll();
+}
+
+void SdlPainter::Touch(float x0, float y0, float x1, float y1) {
+    if (!direct_ || makingTexture_) return;
+    int ix0 = static_cast<int>(std::floor(x0)), iy0 = static_cast<int>(std::floor(y0));
+    int ix1 = static_cast<int>(std::ceil(x1)), iy1 = static_cast<int>(std::ceil(y1));
+    if (clipOn_) {
+        ix0 = std::max(ix0, clipPx_[0]), iy0 = std::max(iy0, clipPx_[1]);
+        ix1 = std::min(ix1, clipPx_[0] + clipPx_[2]), iy1 = std::min(iy1, clipPx_[1] + clipPx_[3]);
+    }
+    drawn_.Mark(ix0, iy0, ix1, iy1);
 }
 
 void SdlPainter::Flush() {
@@ -103,6 +119,14 @@ void SdlPainter::Flush() {
     // Opaque triangles go without blending: SDL's software rasteriser blends each triangle
     // through a scratch surface, writing directly is many times faster.
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (direct_ && !makingTexture_) {
+        float x0 = verts_[0].position.x, x1 = x0, y0 = verts_[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : verts_) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        Touch(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+    }
     if (SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_RenderGeometry failed: %s\n", SDL_GetError());
@@ -122,9 +146,14 @@ void SdlPainter::FillRect(const Rect& r, Color c) {
         Flush();
         const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
         const SDL_Rect rect{ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0};
+        if (direct_ && col.a != 255) {
+            FillDirect(rect, col);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_RenderFillRect(renderer_, &rect);
+        Touch(float(rect.x), float(rect.y), float(rect.x + rect.w), float(rect.y + rect.h));
         return;
     }
     Reserve(col.a == 255);
@@ -176,7 +205,9 @@ void SdlPainter::DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color 
     ex = ex * scale_;
     ey = ey * scale_;
     float span = std::max(ex.Length() * s.size.x, ey.Length() * s.size.y);
-    const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
+    const int detail = SpriteMesh::DetailFor(span);
+    const SpriteMesh& mesh = MeshFor(s, detail);
+    if (!makingTexture_ && OutOfSight(origin, meshes_[&s].reach[detail] * std::max(ex.Length(), ey.Length()))) return;
     for (const SpriteMesh::Part& part : mesh.parts) {
         if (silhouette && part.outline) continue;
         Color c = PartColour(part, tint, silhouette);
@@ -233,6 +264,11 @@ bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float
         const int y = static_cast<int>(std::lround(originPx.y)) - t->oy;
         if (x <= 0 && y <= 0 && x + t->w >= screenSize_.x && y + t->h >= screenSize_.y) clearPending_ = false;
     }
+    if (t->backdrop) {
+        CopyBackdrop(*t->backdrop, static_cast<int>(std::lround(originPx.x)) - t->ox,
+                     static_cast<int>(std::lround(originPx.y)) - t->oy);
+        return true;
+    }
     CopyTexture(*t, originPx);
     return true;
 }
@@ -242,6 +278,7 @@ void SdlPainter::BlitDirect(SDL_Surface* picture, int x, int y) {
     const SDL_Rect clip{clipPx_[0], clipPx_[1], clipPx_[2], clipPx_[3]};
     SDL_SetClipRect(direct_, clips_.empty() ? nullptr : &clip);
     SDL_Rect dst{x, y, picture->w, picture->h};
+    Touch(float(x), float(y), float(x + picture->w), float(y + picture->h));
     if (SDL_BlitSurface(picture, nullptr, direct_, &dst) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_BlitSurface failed: %s\n", SDL_GetError());
 }
@@ -252,7 +289,43 @@ void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fa
     if (!clips_.empty())
         clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
                 std::min(direct_->h, clipPx_[1] + clipPx_[3])};
+    Touch(float(x), float(y), float(x + picture.width()), float(y + picture.height()));
     picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
+}
+
+void SdlPainter::FillDirect(const SDL_Rect& rect, SDL_Color colour) {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    SpanPicture::Clip r{std::max(rect.x, 0), std::max(rect.y, 0), std::min(rect.x + rect.w, direct_->w),
+                        std::min(rect.y + rect.h, direct_->h)};
+    if (clipOn_)
+        r = {std::max(r.x0, clipPx_[0]), std::max(r.y0, clipPx_[1]), std::min(r.x1, clipPx_[0] + clipPx_[2]),
+             std::min(r.y1, clipPx_[1] + clipPx_[3])};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    Touch(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
+    const uint8_t rgba[4] = {colour.r, colour.g, colour.b, colour.a};
+    SpanPicture::FillBlended(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, r, rgba, directOrder_);
+}
+
+void SdlPainter::CopyBackdrop(const BackdropPicture& picture, int x, int y) {
+    Flush();
+    ApplyClip();
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    const BackdropPicture::Target target{static_cast<uint32_t*>(direct_->pixels), direct_->pitch / 4, direct_->w,
+                                         direct_->h};
+    const bool covers = clips_.empty() && picture.Covers(target, x, y);
+    if (covers && shown_.serial == picture.serial()) {
+        picture.Update(target, x, y, shown_.x, shown_.y, drawn_);
+    } else if (clips_.empty()) {
+        picture.Copy(target, x, y, 0, 0, target.w, target.h);
+    } else {
+        picture.Copy(target, x, y, clipPx_[0], clipPx_[1], clipPx_[0] + clipPx_[2], clipPx_[1] + clipPx_[3]);
+    }
+    if (covers) {
+        shown_ = {picture.serial(), x, y};
+        drawn_.Clear();
+    } else {
+        shown_ = {};
+    }
 }
 
 void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
@@ -306,6 +379,7 @@ void SdlPainter::CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx
         return;
     }
     if (alpha != 255) SDL_SetTextureAlphaMod(t.texture, alpha);
+    Touch(float(dst.x), float(dst.y), float(dst.x + dst.w), float(dst.y + dst.h));
     if (SDL_RenderCopy(renderer_, t.texture, nullptr, &dst) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_RenderCopy failed: %s\n", SDL_GetError());
     if (alpha != 255) SDL_SetTextureAlphaMod(t.texture, 255);
@@ -338,6 +412,7 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     const MeshSet& set = meshes_[&s];
     const float reachPx = set.reach[detail] * std::max(std::fabs(sx0), std::fabs(sy0));
     if (reachPx <= 0) return false;
+    if (OutOfSight(pivot * scale_, reachPx)) return true;
     // A turn of 2 pi / steps moves the farthest point by reach * that; a size step of 1/n of a
     // doubling moves it by about reach * ln 2 / n. Half a step either way is the most it strays.
     const int turns = StepsFor(kPi * reachPx, kRoundingPixels, 8, 4096);
@@ -371,6 +446,14 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     if (!t) return false;
     CopyTexture(*t, pivot * scale_, fade ? static_cast<uint8_t>(std::lround(Clamp01(tint.a) * 255)) : 255);
     return true;
+}
+
+bool SdlPainter::OutOfSight(Vec2 at, float reach) const {
+    reach += 2;  // a pixel of edge either side
+    float x0 = 0, y0 = 0, x1 = screenSize_.x, y1 = screenSize_.y;
+    if (clipOn_)
+        x0 = float(clipPx_[0]), y0 = float(clipPx_[1]), x1 = x0 + float(clipPx_[2]), y1 = y0 + float(clipPx_[3]);
+    return at.x + reach < x0 || at.x - reach > x1 || at.y + reach < y0 || at.y - reach > y1;
 }
 
 void SdlPainter::DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette) {
@@ -418,12 +501,13 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
             Color c = pass == 0 ? style.outline.WithAlpha(style.outline.a * item.color.a) : item.color;
             SDL_Color col = ToSdl(c.WithAlpha(c.a * alpha));
             if (col.a == 0) continue;
-            if (direct_ && col.a == 255) {
+            if (direct_) {
+                // Translucent text is its opaque picture faded as it is copied.
                 const uint32_t rgb = uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
                 if (const SpanPicture* picture =
                         text_->RenderPicture(item.text, item.pixelSize, item.bold, outlinePx, rgb, directOrder_)) {
                     Flush();
-                    BlitDirect(*picture, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx);
+                    BlitDirect(*picture, static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx, col.a);
                 }
                 continue;
             }
@@ -433,6 +517,7 @@ void SdlPainter::DrawText(std::string_view richText, const Rect& box, const Text
             SDL_SetTextureColorMod(g.texture, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(g.texture, col.a);
             SDL_Rect dst{static_cast<int>(x) - outlinePx, static_cast<int>(y) - outlinePx, g.w, g.h};
+            Touch(float(dst.x), float(dst.y), float(dst.x + dst.w), float(dst.y + dst.h));
             SDL_RenderCopy(renderer_, g.texture, nullptr, &dst);
         }
     }
@@ -448,6 +533,7 @@ void SdlPainter::ApplyClip() {
     Flush();
     if (clips_.empty()) {
         clipEmpty_ = false;
+        clipOn_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
@@ -457,6 +543,7 @@ void SdlPainter::ApplyClip() {
     clipEmpty_ = x1 <= x0 || y1 <= y0;
     SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     clipPx_[0] = rect.x, clipPx_[1] = rect.y, clipPx_[2] = rect.w, clipPx_[3] = rect.h;
+    clipOn_ = true;
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 

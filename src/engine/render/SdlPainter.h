@@ -8,12 +8,14 @@
 // frame are copied from textures instead (SpriteTextureCache); turned and scaled ones from
 // textures at a turn and size rounded finely enough that no edge moves by more than a pixel.
 // The frame's clear waits for the first drawing, and is left out when an opaque backdrop covers
-// the whole screen.
+// the whole screen. On a target the painter writes itself, such a backdrop is put back only where
+// it differs from what the screen still shows: the places drawn on since, and what its move changed.
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DirtyTiles.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteMesh.h"
 #include "engine/render/SpriteTextureCache.h"
@@ -22,9 +24,12 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 
+class BackdropPicture;
 class SpanPicture;
 
 class SdlPainter : public Painter {
@@ -68,6 +73,10 @@ public:
     // Icons for <sprite=N> (the game sets 0 coins, 1 gems, 2 energy). Pointers must outlive the painter.
     void SetInlineSprites(std::vector<const Sprite*> sprites) { inlineSprites_ = std::move(sprites); }
 
+    // The next backdrop is written whole, not just where it changed: for a target that something
+    // other than this painter wrote on.
+    void ForgetScreen() { shown_ = {}; }
+
     // Frame hooks, called by the Renderer; `clear` is what the frame was cleared to.
     void BeginFrame(Vec2 screenSize, Color clear = Color::Black());
     void Flush();
@@ -89,6 +98,10 @@ private:
                SDL_Surface* directTarget);
     void SetScreenSize(Vec2 screenSize);
     const SpriteMesh& MeshFor(const Sprite& s, int detail);
+    // Whether a circle `reach` screen pixels around `at` lies wholly outside the clip or the
+    // screen: pages of the interface beside the screen are still painted, and their triangles
+    // and textures cost as much as seen ones.
+    bool OutOfSight(Vec2 at, float reach) const;
     // Sprite-space point p lands on canvas at origin + ex * p.x + ey * p.y.
     void DrawMesh(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette);
     // Copies the sprite from its texture, origin at `originPx` (screen pixels), unturned, `sx` and
@@ -107,6 +120,12 @@ private:
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // Blends a colour over a rect of the direct target, inside the clip.
+    void FillDirect(const SDL_Rect& rect, SDL_Color colour);
+    // Writes a backdrop onto the direct target with its top left at (x, y).
+    void CopyBackdrop(const BackdropPicture& picture, int x, int y);
+    // Notes that screen pixels [x0, x1) x [y0, y1), inside the clip, may have been drawn on.
+    void Touch(float x0, float y0, float x1, float y1);
     // A sprite's meshes at each detail level, started afresh when the sprite changed.
     struct MeshSet;
     MeshSet& MeshSetFor(const Sprite& s);
@@ -130,6 +149,7 @@ private:
     std::vector<Rect> clips_;  // canvas rects, each already inside the one below
     int clipPx_[4] = {};       // the top one in screen pixels: x, y, w, h
     bool clipEmpty_ = false;
+    bool clipOn_ = false;  // the renderer clips to clipPx_ (set after what was queued went out)
     std::vector<const Sprite*> inlineSprites_;
     struct MeshSet {
         SpriteMesh levels[SpriteMesh::kDetailLevels];
@@ -146,6 +166,14 @@ private:
     bool batchOpaque_ = true;
     bool clearPending_ = false;
     bool makingTexture_ = false;  // drawing goes into a texture being made, not the screen
+    // On the direct target: the backdrop it shows (by serial, 0 for none) and where, and what has
+    // been drawn over it since.
+    struct Shown {
+        uint64_t serial = 0;
+        int x = 0, y = 0;
+    };
+    Shown shown_;
+    DirtyTiles drawn_;
 };
 
 }  // namespace engine

@@ -88,6 +88,34 @@ void FadeTranslucent(uint8_t* __restrict d, const uint8_t* __restrict s, const u
 }
 }  // namespace
 
+void SpanPicture::FillBlended(uint8_t* target, int pitch, const Clip& rect, const uint8_t rgba[4], const int order[4]) {
+    // As SDL does it: the colour times its alpha, then each byte d = d * (255 - a) / 255 + s,
+    // both rounded down; (v + 1 + (v >> 8)) >> 8 is v / 255 for every product of two bytes.
+    constexpr int kChunk = 64;  // bytes: 16 pixels with the same pattern
+    const unsigned a = rgba[3];
+    const uint16_t inv = static_cast<uint16_t>(255 - a);
+    uint8_t pattern[kChunk];
+    for (int i = 0; i < kChunk; ++i) {
+        const int channel = order[i % 4];
+        pattern[i] = static_cast<uint8_t>(channel == 3 ? a : rgba[channel] * a / 255);
+    }
+    const int n = (rect.x1 - rect.x0) * 4;
+    if (n <= 0) return;
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        uint8_t* __restrict d = target + static_cast<ptrdiff_t>(y) * pitch + rect.x0 * 4;
+        int i = 0;
+        for (; i + kChunk <= n; i += kChunk)
+            for (int j = 0; j < kChunk; ++j) {
+                const uint16_t v = static_cast<uint16_t>(d[i + j] * inv);
+                d[i + j] = static_cast<uint8_t>(pattern[j] + ((v + 1 + (v >> 8)) >> 8));
+            }
+        for (; i < n; ++i) {
+            const uint16_t v = static_cast<uint16_t>(d[i] * inv);
+            d[i] = static_cast<uint8_t>(pattern[i % kChunk] + ((v + 1 + (v >> 8)) >> 8));
+        }
+    }
+}
+
 void SpanPicture::Blit(uint8_t* target, int pitch, int x, int y, const Clip& clip, uint8_t fade) const {
     if (fade == 0) return;
     const int y0 = std::max(clip.y0 - y, 0), y1 = std::min(clip.y1 - y, h_);

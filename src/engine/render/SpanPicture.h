@@ -28,6 +28,11 @@ public:
     // `fade` below 255 multiplies every pixel's alpha (the whole picture fades as one).
     void Blit(uint8_t* target, int pitch, int x, int y, const Clip& clip, uint8_t fade = 255) const;
 
+    // Blends one colour (straight R, G, B, A) over [clip.x0, clip.x1) x [clip.y0, clip.y1) of a
+    // 32-bit target whose bytes are in `order`, exactly as SDL's software renderer fills a rect
+    // in its blend mode (its own general path, for such targets, is many times slower).
+    static void FillBlended(uint8_t* target, int pitch, const Clip& rect, const uint8_t rgba[4], const int order[4]);
+
 private:
     struct Run {
         int32_t x = 0;

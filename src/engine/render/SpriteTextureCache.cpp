@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/BackdropPicture.h"
 #include "engine/render/SpanPicture.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ void SpriteTextureCache::Release(Entry& e) {
     if (e.made.texture) SDL_DestroyTexture(e.made.texture);
     if (e.made.surface) SDL_FreeSurface(e.made.surface);
     delete e.made.picture;
+    delete e.made.backdrop;
     if (e.made.made()) pixels_ -= int64_t(e.made.w) * e.made.h;
     e.made = Texture{};
 }
@@ -133,7 +135,7 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
         return false;
     madeThisFrame_ += area;
     ++madeCountThisFrame_;
-    Texture made{nullptr, nullptr, nullptr, w, h, ox, oy};
+    Texture made{nullptr, nullptr, nullptr, nullptr, w, h, ox, oy};
     if (direct_ && !key.isBackdrop && inMemory) {
         // Filled in memory: no target to switch to and nothing to read back.
         std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4, 0);
@@ -177,6 +179,8 @@ SpriteTextureCache::Texture SpriteTextureCache::MakeOnTarget(const Key& key, Tex
             if (!key.isBackdrop) Unpremultiply(rgba);
             if (direct_ && !key.isBackdrop && !key.faded)
                 made.picture = MakePicture(rgba, w, h);
+            else if (direct_ && key.isBackdrop)
+                made.backdrop = MakeBackdrop(rgba, w, h, key);
             else if (direct_)
                 made.surface = MakeSurface(rgba, w, h, key);
             else
@@ -215,6 +219,14 @@ SpanPicture* SpriteTextureCache::MakePicture(const std::vector<uint8_t>& rgba, i
     const SDL_PixelFormat* f = direct_->format;
     SpanPicture::OrderFromMasks(f->Rmask, f->Gmask, f->Bmask, order);
     return new SpanPicture(rgba.data(), w, h, order);
+}
+
+BackdropPicture* SpriteTextureCache::MakeBackdrop(const std::vector<uint8_t>& rgba, int w, int h, const Key& key) {
+    SDL_Surface* surface = MakeSurface(rgba, w, h, key);  // in the target's format
+    if (!surface) return nullptr;
+    auto* made = new BackdropPicture(static_cast<const uint32_t*>(surface->pixels), w, h, surface->pitch / 4);
+    SDL_FreeSurface(surface);
+    return made;
 }
 
 SDL_Surface* SpriteTextureCache::MakeSurface(const std::vector<uint8_t>& rgba, int w, int h, const Key& key) {

@@ -10,8 +10,9 @@
 // the frame's clear colour and copied without blending (the first thing drawn where they lie).
 //
 // Over a software target whose surface the painter holds (headless), pictures are kept as
-// SpanPictures (backdrops and faded ones as surfaces) and copied straight onto it: SDL's texture
-// copies blend every pixel of the box, a SpanPicture skips the clear runs and moves the opaque ones.
+// SpanPictures (faded ones as surfaces, backdrops as BackdropPictures) and copied straight onto it:
+// SDL's texture copies blend every pixel of the box, a SpanPicture skips the clear runs and moves
+// the opaque ones.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -26,6 +27,7 @@ struct SDL_Texture;
 
 namespace engine {
 
+class BackdropPicture;
 class SpanPicture;
 
 class SpriteTextureCache {
@@ -51,11 +53,12 @@ public:
     };
     struct Texture {
         SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;  // instead of the texture, over a direct target
-        SpanPicture* picture = nullptr;  // the same, for most pictures there
+        SDL_Surface* surface = nullptr;       // instead of the texture, over a direct target
+        SpanPicture* picture = nullptr;       // the same, for most pictures there
+        BackdropPicture* backdrop = nullptr;  // and for backdrops there
         int w = 0, h = 0;
         int ox = 0, oy = 0;  // where the sprite's origin lies in it, pixels
-        bool made() const { return texture || surface || picture; }
+        bool made() const { return texture || surface || picture || backdrop; }
     };
     // Draws the sprite's mesh with its origin at `origin` (target pixels), along the axes given to
     // Get and with the key's tint: into `rgba` (w x h straight RGBA bytes, cleared) when given,
@@ -102,6 +105,7 @@ private:
     SDL_Texture* MakeTexture(const std::vector<uint8_t>& rgba, int w, int h, uint32_t format);
     SpanPicture* MakePicture(const std::vector<uint8_t>& rgba, int w, int h) const;
     SDL_Surface* MakeSurface(const std::vector<uint8_t>& rgba, int w, int h, const Key& key);
+    BackdropPicture* MakeBackdrop(const std::vector<uint8_t>& rgba, int w, int h, const Key& key);
 
     SDL_Renderer* renderer_;
     SDL_Surface* direct_;

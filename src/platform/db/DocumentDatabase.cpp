@@ -41,43 +41,50 @@ void DocumentDatabase::SetIdleWork(std::chrono::milliseconds interval, std::func
     worker_->SetIdleWork(interval, std::move(fn));
 }
 
-void DocumentDatabase::Get(const std::string& collection, const std::string& id, Source source,
-                           std::function<void(ReadResult)> callback) {
-    PostToWorker([this, collection, id, source, callback = std::move(callback)]() mutable {
-        ReadResult result = GetNow(collection, id, source);
+template <class Result, class Work>
+void DocumentDatabase::Answer(Work work, std::function<void(Result)> callback) {
+    PostToWorker([this, work = std::move(work), callback = std::move(callback)]() mutable {
+        Result result = work();
         queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
             if (callback) callback(std::move(result));
         });
     });
+}
+
+void DocumentDatabase::Get(const std::string& collection, const std::string& id, Source source,
+                           std::function<void(ReadResult)> callback) {
+    Answer<ReadResult>([this, collection, id, source] { return GetNow(collection, id, source); }, std::move(callback));
 }
 
 void DocumentDatabase::Set(const std::string& collection, const std::string& id, Document document,
                            std::function<void(bool)> callback) {
-    PostToWorker([this, collection, id, document = std::move(document), callback = std::move(callback)]() mutable {
-        bool ok = SetNow(collection, id, document);
-        queue_.Post([callback = std::move(callback), ok] {
-            if (callback) callback(ok);
-        });
-    });
+    Answer<bool>([this, collection, id, document = std::move(document)] { return SetNow(collection, id, document); },
+                 std::move(callback));
 }
 
 void DocumentDatabase::RunTransaction(const std::string& collection, const std::string& id, TransactionBody body,
                                       std::function<void(TransactionResult)> callback) {
-    PostToWorker([this, collection, id, body = std::move(body), callback = std::move(callback)]() mutable {
-        TransactionResult result = RunTransactionNow(collection, id, body);
-        queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
-            if (callback) callback(std::move(result));
-        });
-    });
+    Answer<TransactionResult>(
+        [this, collection, id, body = std::move(body)] { return RunTransactionNow(collection, id, body); },
+        std::move(callback));
+}
+
+void DocumentDatabase::SubmitToBoard(const std::string& collection, const std::string& id, BoardSubmission submission,
+                                     std::function<void(TransactionResult)> callback) {
+    Answer<TransactionResult>(
+        [this, collection, id, submission = std::move(submission)] {
+            return SubmitToBoardNow(collection, id, submission);
+        },
+        std::move(callback));
+}
+
+TransactionResult DocumentDatabase::SubmitToBoardNow(const std::string& collection, const std::string& id,
+                                                     const BoardSubmission& submission) {
+    return RunTransactionNow(collection, id, submission.body);
 }
 
 void DocumentDatabase::ServerTime(std::function<void(TimeResult)> callback) {
-    PostToWorker([this, callback = std::move(callback)]() mutable {
-        TimeResult result = ServerTimeNow();
-        queue_.Post([callback = std::move(callback), result = std::move(result)]() mutable {
-            if (callback) callback(std::move(result));
-        });
-    });
+    Answer<TimeResult>([this] { return ServerTimeNow(); }, std::move(callback));
 }
 
 std::string DocumentToText(const Document& document) {

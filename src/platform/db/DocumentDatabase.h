@@ -53,6 +53,22 @@ struct TimeResult {
 // must use only captured values and its argument.
 using TransactionBody = std::function<std::optional<Document>(const std::optional<Document>& current)>;
 
+// One submission to a capped board of best scores kept as one document: {"Scores": {user id:
+// {"avatar": 0, "username": name, "score": total}}, "playerCount": n}, other fields carried over.
+// The submitter's entry is replaced in place, or enters a board with room, or one whose first
+// (in stored order) strictly lowest entry it beats, which then leaves; a counted submission
+// raises "playerCount" by one even when it cannot enter; one that changes nothing writes nothing.
+// `body` is that same rule as a transaction body: a backend that applies the rule on its server
+// stores exactly the bytes the body would, any other runs the body.
+struct BoardSubmission {
+    std::string userId;
+    std::string username;
+    int64_t score = 0;
+    bool addToPlayerCount = false;  // the player's first accepted run on this board
+    int maxEntries = 50;
+    TransactionBody body;
+};
+
 class DocumentDatabase {
 public:
     explicit DocumentDatabase(engine::MainThreadQueue& queue);
@@ -67,6 +83,8 @@ public:
              std::function<void(bool ok)> callback);
     void RunTransaction(const std::string& collection, const std::string& id, TransactionBody body,
                         std::function<void(TransactionResult)> callback);
+    void SubmitToBoard(const std::string& collection, const std::string& id, BoardSubmission submission,
+                       std::function<void(TransactionResult)> callback);
     void ServerTime(std::function<void(TimeResult)> callback);
 
     // Synchronous requests on the calling thread; safe to call from any thread.
@@ -74,6 +92,10 @@ public:
     virtual bool SetNow(const std::string& collection, const std::string& id, const Document& document) = 0;
     virtual TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                                 const TransactionBody& body) = 0;
+    // The result RunTransactionNow with the submission's body would give; where submissions of
+    // several callers shared one commit, `document` is the board as that commit stored it.
+    virtual TransactionResult SubmitToBoardNow(const std::string& collection, const std::string& id,
+                                               const BoardSubmission& submission);
     virtual TimeResult ServerTimeNow() = 0;
 
     // Names the store in diagnostics (never with a password).
@@ -94,6 +116,10 @@ protected:
     void PostToWorker(std::function<void()> fn);
 
 private:
+    // Runs work on the worker and posts its result to the callback on the main thread.
+    template <class Result, class Work>
+    void Answer(Work work, std::function<void(Result)> callback);
+
     engine::MainThreadQueue& queue_;
     std::mutex workerMutex_;
     std::unique_ptr<DatabaseWorker> worker_;

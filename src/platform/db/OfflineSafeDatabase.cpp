@@ -91,6 +91,12 @@ TransactionResult OfflineSafeDatabase::RunTransactionNow(const std::string& coll
     return server_->RunTransactionNow(collection, id, body);
 }
 
+TransactionResult OfflineSafeDatabase::SubmitToBoardNow(const std::string& collection, const std::string& id,
+                                                        const BoardSubmission& submission) {
+    FlushOutbox();
+    return server_->SubmitToBoardNow(collection, id, submission);
+}
+
 TimeResult OfflineSafeDatabase::ServerTimeNow() { return server_->ServerTimeNow(); }
 
 }  // namespace platform

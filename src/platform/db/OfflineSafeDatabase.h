@@ -30,6 +30,8 @@ public:
     bool SetNow(const std::string& collection, const std::string& id, const Document& document) override;
     TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                         const TransactionBody& body) override;
+    TransactionResult SubmitToBoardNow(const std::string& collection, const std::string& id,
+                                       const BoardSubmission& submission) override;
     TimeResult ServerTimeNow() override;
     std::string Describe() const override;
 

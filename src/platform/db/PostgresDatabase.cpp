@@ -1,15 +1,15 @@
 #include "platform/db/PostgresDatabase.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <random>
-#include <thread>
 #include <vector>
 
 #include <libpq-fe.h>
+
+#include "platform/db/PgResult.h"
+#include "platform/db/PostgresBoardRule.h"
 
 namespace platform {
 
@@ -96,87 +96,6 @@ std::string RedactKeyValues(const std::string& s) {
     return out;
 }
 
-// Owns one PGresult.
-class PgResult {
-public:
-    explicit PgResult(PGresult* r) : r_(r) {}
-    ~PgResult() { PQclear(r_); }
-    PgResult(const PgResult&) = delete;
-    PgResult& operator=(const PgResult&) = delete;
-    PgResult(PgResult&& other) noexcept : r_(other.r_) { other.r_ = nullptr; }
-    bool Ok() const {
-        auto st = PQresultStatus(r_);
-        return r_ && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
-    }
-    std::string State() const {
-        const char* code = r_ ? PQresultErrorField(r_, PG_DIAG_SQLSTATE) : nullptr;
-        return code ? code : "";
-    }
-    std::string Message() const {
-        const char* m = r_ ? PQresultErrorMessage(r_) : "no result";
-        std::string s = m ? m : "";
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-        return s;
-    }
-    int Rows() const { return r_ ? PQntuples(r_) : 0; }
-    bool IsNull(int row, int col) const { return PQgetisnull(r_, row, col); }
-    std::string Value(int row, int col) const {
-        return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
-    }
-
-private:
-    PGresult* r_;
-};
-
-PgResult Exec(PGconn* conn, const char* sql, const std::vector<const char*>& params = {}) {
-    return PgResult(PQexecParams(conn, sql, static_cast<int>(params.size()), nullptr,
-                                 params.empty() ? nullptr : params.data(), nullptr, nullptr, 0));
-}
-
-struct Statement {
-    const char* sql;
-    std::vector<const char*> params;
-};
-
-// Sends the statements together and reads their results: one round trip for all of them. After
-// a failed one the server skips the rest (their results say so). A connection that cannot take
-// the batch gives results that are not Ok.
-std::vector<PgResult> ExecTogether(PGconn* conn, const std::vector<Statement>& statements) {
-    std::vector<PgResult> results;
-    bool sent = PQenterPipelineMode(conn) == 1;
-    for (const Statement& st : statements)
-        sent = sent && PQsendQueryParams(conn, st.sql, static_cast<int>(st.params.size()), nullptr,
-                                         st.params.empty() ? nullptr : st.params.data(), nullptr, nullptr, 0) == 1;
-    sent = sent && PQpipelineSync(conn) == 1;
-    if (sent) {
-        for (size_t i = 0; i < statements.size(); ++i) {
-            PGresult* r = PQgetResult(conn);
-            if (!r) break;
-            results.emplace_back(r);
-            while (PGresult* more = PQgetResult(conn)) PQclear(more);  // up to the statement's end
-        }
-        // The sync point's own result.
-        while (PGresult* r = PQgetResult(conn)) {
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync) break;
-        }
-    }
-    // Left in the batch mode (a connection that broke half-way), it could run nothing else.
-    if (PQexitPipelineMode(conn) != 1) PQreset(conn);
-    // Missing results carry the connection's own error.
-    while (results.size() < statements.size()) results.emplace_back(PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR));
-    return results;
-}
-
-bool Retryable(const std::string& state) { return state == "40001" || state == "40P01"; }
-
-void Backoff(int attempt) {
-    thread_local std::minstd_rand jitter{std::random_device{}()};
-    int ms = 1 + static_cast<int>(jitter() % static_cast<unsigned>(2 + attempt * 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 void QuietNotices(void*, const char*) {}
 
 const char* kUpsert =
@@ -238,7 +157,7 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
     if (connectFailed_) std::fprintf(stderr, "%s: connected again\n", Describe().c_str());
     connectFailed_ = false;
     PQsetNoticeProcessor(conn_, QuietNotices, nullptr);
-    Exec(conn_, "SELECT set_config('application_name', $1, false)", {applicationName_.c_str()});
+    PgResult::Exec(conn_, "SELECT set_config('application_name', $1, false)", {applicationName_.c_str()});
     // Many first connections at once (a fresh server) would race on CREATE TABLE IF NOT EXISTS,
     // which is not safe against itself: one transaction-scoped advisory lock lets one create it.
     const char* steps[] = {
@@ -249,14 +168,20 @@ bool PostgresDatabase::EnsureConnectedLocked(std::string* error) {
         "COMMIT",
     };
     for (const char* step : steps) {
-        PgResult r = Exec(conn_, step);
+        PgResult r = PgResult::Exec(conn_, step);
         if (r.Ok()) continue;
         *error = Describe() + ": cannot create table arena_documents: " + r.Message();
         std::fprintf(stderr, "%s\n", error->c_str());
-        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PgResult::Exec(conn_, "ROLLBACK");
         return false;
     }
     tableReady_ = true;
+    // Without the server's rule the submissions still go through, by the client's body.
+    std::string why;
+    boardRuleReady_ = PostgresBoardRule::Install(conn_, &why);
+    if (!boardRuleReady_ && !boardRuleFailed_)
+        std::fprintf(stderr, "%s: board submissions run on the client: %s\n", Describe().c_str(), why.c_str());
+    boardRuleFailed_ = !boardRuleReady_;
     return true;
 }
 
@@ -265,8 +190,9 @@ ReadResult PostgresDatabase::GetNow(const std::string& collection, const std::st
     ReadResult result;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureConnectedLocked(&result.error)) return result;
-        PgResult r = Exec(conn_, "SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2",
-                          {collection.c_str(), id.c_str()});
+        PgResult r =
+            PgResult::Exec(conn_, "SELECT document::text FROM arena_documents WHERE collection = $1 AND id = $2",
+                           {collection.c_str(), id.c_str()});
         if (!r.Ok()) {
             result.error = Describe() + ": read of " + collection + "/" + id + " failed: " + r.Message();
             if (ConnectionLostLocked()) continue;  // dropped connection: reconnect once and ask again
@@ -291,7 +217,7 @@ bool PostgresDatabase::SetNow(const std::string& collection, const std::string& 
     std::string error;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureConnectedLocked(&error)) return false;
-        PgResult r = Exec(conn_, kUpsert, {collection.c_str(), id.c_str(), text.c_str()});
+        PgResult r = PgResult::Exec(conn_, kUpsert, {collection.c_str(), id.c_str(), text.c_str()});
         if (r.Ok()) return true;
         error = r.Message();
         if (!ConnectionLostLocked()) break;
@@ -304,9 +230,14 @@ bool PostgresDatabase::SetNow(const std::string& collection, const std::string& 
 TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collection, const std::string& id,
                                                       const TransactionBody& body) {
     std::lock_guard lock(mutex_);
+    return RunTransactionLocked(collection, id, body);
+}
+
+TransactionResult PostgresDatabase::RunTransactionLocked(const std::string& collection, const std::string& id,
+                                                         const TransactionBody& body) {
     TransactionResult result;
     auto rollback = [this] {
-        if (!ConnectionLostLocked() && PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(conn_, "ROLLBACK");
+        if (!ConnectionLostLocked() && PQtransactionStatus(conn_) != PQTRANS_IDLE) PgResult::Exec(conn_, "ROLLBACK");
     };
     int reconnects = 0;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
@@ -317,13 +248,13 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             result.error = std::string(step) + " failed: " + r.Message();
             const bool lost = ConnectionLostLocked();
             rollback();
-            if (Retryable(r.State())) return true;
+            if (PgResult::Retryable(r.State())) return true;
             return lost && ++reconnects <= 2;
         };
         // The read takes one round trip (begin, the placeholder row that makes the missing case
         // lockable too without a race on insert, the locked read) and the write one more (update
         // and commit), so the row is locked for the body's run and a single round trip.
-        std::vector<PgResult> read = ExecTogether(
+        std::vector<PgResult> read = PgResult::ExecTogether(
             conn_, {{"BEGIN", {}},
                     {"INSERT INTO arena_documents (collection, id, document) VALUES ($1, $2, NULL) "
                      "ON CONFLICT (collection, id) DO NOTHING",
@@ -335,7 +266,7 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
         while (bad < read.size() && read[bad].Ok()) ++bad;
         if (bad < read.size()) {
             if (failed(read[bad], steps[bad])) {
-                if (bad > 0) Backoff(attempt);
+                if (bad > 0) PgResult::Backoff(attempt);
                 continue;
             }
             break;
@@ -353,7 +284,7 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             return result;
         }
         const std::string text = DocumentToText(*next);
-        std::vector<PgResult> write = ExecTogether(
+        std::vector<PgResult> write = PgResult::ExecTogether(
             conn_,
             {{"UPDATE arena_documents SET document = $3::json, updated = now() WHERE collection = $1 AND id = $2",
               {collection.c_str(), id.c_str(), text.c_str()}},
@@ -363,10 +294,10 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
             // committed, so only a conflict the server reported is run again.
             const PgResult& why = write[0].Ok() ? write[1] : write[0];
             result.error = std::string(write[0].Ok() ? "COMMIT" : "update") + " failed: " + why.Message();
-            const bool retry = Retryable(why.State());
+            const bool retry = PgResult::Retryable(why.State());
             rollback();
             if (retry) {
-                Backoff(attempt);
+                PgResult::Backoff(attempt);
                 continue;
             }
             break;
@@ -376,12 +307,63 @@ TransactionResult PostgresDatabase::RunTransactionNow(const std::string& collect
     return FailedTransaction(std::move(result), Describe(), collection, id, "too many conflicts");
 }
 
+TransactionResult PostgresDatabase::SubmitToBoardNow(const std::string& collection, const std::string& id,
+                                                     const BoardSubmission& submission) {
+    if (!PostgresBoardRule::CanSend(submission) || submission.maxEntries < 1)
+        return RunTransactionNow(collection, id, submission.body);
+    // Separated by characters no connection string, collection or id of ours holds.
+    const std::string board =
+        connectionString_ + '\n' + collection + '\n' + id + '\n' + std::to_string(submission.maxEntries);
+    return BoardBatcher::Submit(board, submission,
+                                [this, &collection, &id](const std::vector<BoardBatcher::Turn*>& turns) {
+                                    SendBoardTurns(collection, id, turns);
+                                });
+}
+
+void PostgresDatabase::SendBoardTurns(const std::string& collection, const std::string& id,
+                                      const std::vector<BoardBatcher::Turn*>& turns) {
+    std::lock_guard lock(mutex_);
+    std::vector<const BoardSubmission*> submissions;
+    for (const BoardBatcher::Turn* turn : turns) submissions.push_back(turn->submission);
+    TransactionResult failure;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        if (!EnsureConnectedLocked(&failure.error)) {
+            for (BoardBatcher::Turn* turn : turns) turn->result = failure;
+            return;
+        }
+        if (!boardRuleReady_) break;
+        PostgresBoardRule::Outcome out = PostgresBoardRule::Apply(conn_, collection, id, submissions);
+        if (out.ok) {
+            auto stored = out.stored ? std::make_shared<const std::string>(std::move(*out.stored)) : nullptr;
+            for (size_t i = 0; i < turns.size(); ++i) {
+                turns[i]->result.ok = true;
+                turns[i]->result.committed = out.wrote[i];
+                turns[i]->stored = stored;
+            }
+            return;
+        }
+        if (PostgresBoardRule::Missing(out.state)) boardRuleReady_ = false;  // dropped: back at the next connect
+        if (PostgresBoardRule::LeftToClient(out.state) || PostgresBoardRule::Missing(out.state)) break;
+        failure.error = std::move(out.error);
+        if (!PgResult::Retryable(out.state)) {
+            // Also a connection lost with the statement sent: it may have been applied, so it
+            // is not sent again.
+            failure = FailedTransaction(std::move(failure), Describe(), collection, id, "");
+            for (BoardBatcher::Turn* turn : turns) turn->result = failure;
+            return;
+        }
+        PgResult::Backoff(attempt);
+    }
+    // Each by the client's body, in its own transaction: the rule's very own result.
+    for (BoardBatcher::Turn* turn : turns) turn->result = RunTransactionLocked(collection, id, turn->submission->body);
+}
+
 TimeResult PostgresDatabase::ServerTimeNow() {
     std::lock_guard lock(mutex_);
     TimeResult result;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureConnectedLocked(&result.error)) return result;
-        PgResult r = Exec(conn_, "SELECT (extract(epoch FROM now()) * 1000)::bigint");
+        PgResult r = PgResult::Exec(conn_, "SELECT (extract(epoch FROM now()) * 1000)::bigint");
         if (r.Ok() && r.Rows() == 1) {
             result.ok = true;
             result.unixMs = std::stoll(r.Value(0, 0));

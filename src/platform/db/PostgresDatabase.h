@@ -1,13 +1,15 @@
 #pragma once
 // The document database on a PostgreSQL server (libpq), shared by every player that points at the
 // same server. One table "arena_documents" (collection, id, document as json so key order and
-// 64-bit numbers come back exactly as written, updated). Every value goes in as a query
-// parameter. A dropped connection is re-opened on the next request, so the object can be made
-// while the server is down.
+// 64-bit numbers come back exactly as written, updated), and the board submission's functions
+// (PostgresBoardRule). Every value goes in as a query parameter. A dropped connection is
+// re-opened on the next request, so the object can be made while the server is down.
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "platform/db/BoardBatcher.h"
 #include "platform/db/DocumentDatabase.h"
 
 struct pg_conn;
@@ -32,6 +34,10 @@ public:
     bool SetNow(const std::string& collection, const std::string& id, const Document& document) override;
     TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                         const TransactionBody& body) override;
+    // One statement on the server (PostgresBoardRule); submissions of this process to the same
+    // board that arrive while one is in flight share the next commit (BoardBatcher).
+    TransactionResult SubmitToBoardNow(const std::string& collection, const std::string& id,
+                                       const BoardSubmission& submission) override;
     // now() of the server.
     TimeResult ServerTimeNow() override;
     std::string Describe() const override;
@@ -39,12 +45,18 @@ public:
 private:
     bool EnsureConnectedLocked(std::string* error);
     bool ConnectionLostLocked() const;
+    TransactionResult RunTransactionLocked(const std::string& collection, const std::string& id,
+                                           const TransactionBody& body);
+    void SendBoardTurns(const std::string& collection, const std::string& id,
+                        const std::vector<BoardBatcher::Turn*>& turns);
 
     std::string connectionString_;
     std::string applicationName_;
     pg_conn* conn_ = nullptr;
     bool tableReady_ = false;
     bool connectFailed_ = false;
+    bool boardRuleReady_ = false;   // the server holds the board's functions
+    bool boardRuleFailed_ = false;  // and if not, that was said once
     std::mutex mutex_;
 };
 

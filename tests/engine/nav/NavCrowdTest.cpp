@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
@@ -151,4 +152,44 @@ TEST_F(NavCrowdTest, DirectionFadesToNothingOnArrivalAndStaysThere) {
     EXPECT_LT(longest, 0.5f) << "arrived means slow, then standing";
     EXPECT_LT(turned, float(M_PI) / 4);
     EXPECT_EQ(crowd.DesiredDirection(id), Vec2(0, 0)) << "standing at the goal";
+}
+
+TEST(NavCrowdBigFloorTest, ManyAgentsWithFarGoalsAllKeepWalking) {
+    // A 60 m floor in a grid of pillars (hundreds of polygons) and a file of agents down one side,
+    // each sent to the far side and back every second, as bots on a big arena are sent across it.
+    // With paths planned through the crowd's own queue (a hundred polygons searched per update for
+    // everyone) agents stood at the end of a partial path while the queue caught up (3 % of the
+    // time here); every agent far from its goal must be on its way.
+    std::vector<NavBox> pillars;
+    for (float x = 5; x < 60; x += 5)
+        for (float y = 5; y < 60; y += 5) pillars.push_back({{x, y}, {0.75f, 0.75f}, 0});
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build({0, 0}, {60, 60}, pillars, kRadius));
+    ASSERT_GT(mesh.polygonCount(), 300);
+    NavCrowd crowd;
+    ASSERT_TRUE(crowd.Init(mesh, 80, 1.0f));
+    std::vector<Vec2> pos;
+    std::vector<int> ids;
+    for (float y = 1; y < 59; y += 0.9f) {
+        ids.push_back(crowd.AddAgent({1, y}, kRadius, kSpeed));
+        ASSERT_GE(ids.back(), 0);
+        pos.push_back(crowd.AgentPosition(ids.back()));
+    }
+    int far = 0, standing = 0;
+    for (int step = 0; step < 600; ++step) {
+        if (step % 50 == 0) {
+            for (size_t i = 0; i < ids.size(); ++i)
+                ASSERT_TRUE(crowd.SetDestination(ids[i], {step % 100 == 0 ? 59.0f : 1.0f, pos[i].y}));
+        }
+        crowd.Update(kDt);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            crowd.SetAgentPosition(ids[i], pos[i]);
+            const Vec2 d = crowd.DesiredDirection(ids[i]);
+            pos[i] += d * kSpeed * kDt;
+            if (step % 50 < 10) continue;  // setting off
+            ++far;
+            standing += d.Length() < 0.2f;
+        }
+    }
+    EXPECT_LT(standing, far / 50) << standing << " of " << far << " agent steps stood still far from the goal";
 }

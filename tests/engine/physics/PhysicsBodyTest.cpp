@@ -103,3 +103,29 @@ TEST_F(PhysicsBodyTest, ColliderMadeBeforeItsRigidbodyJoinsIt) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->point.x, 2.5f, 1e-3f) << "the shape moved with the body";
 }
+
+TEST_F(PhysicsBodyTest, ASensorOutOfTheBroadPhaseStillWeighsOnItsBody) {
+    // Two lanes: a body bumps an equal resting one. Its big sensor touches nothing in one lane (a
+    // danger sensor, kept out of Box2D's broad-phase) and is an ordinary sensor in the other; the
+    // bump must come out the same to the bit, so the body weighs the same in both.
+    struct Lane {
+        Rigidbody* mover;
+        Rigidbody* target;
+    };
+    auto lane = [&](float y, ColliderCategory sensor) {
+        auto& m = Mover("Mover", {0, y}, {4, 0}, 0.5f, ColliderCategory::Fighter, false);
+        m.CreateChild("Sensor").AddBehaviour<Collider>(ColliderShape::Circle(1.5f), sensor, true);
+        auto& t = Mover("Target", {3, y}, {0, 0}, 0.5f, ColliderCategory::Fighter, false);
+        return Lane{m.GetBehaviour<Rigidbody>(), t.GetBehaviour<Rigidbody>()};
+    };
+    const Lane outside = lane(0, ColliderCategory::DangerSensor);
+    const Lane inside = lane(10, ColliderCategory::HitBox);
+    Run(40);
+    // No bounce: the pair moves on together at the heavy mover's share of its speed, about 3.6
+    // rather than the 2 of two equal bodies.
+    ASSERT_GT(inside.target->velocity().x, 3.0f);
+    EXPECT_EQ(outside.mover->velocity(), inside.mover->velocity());
+    EXPECT_EQ(outside.target->velocity(), inside.target->velocity());
+    EXPECT_EQ(outside.mover->position().x, inside.mover->position().x);
+    EXPECT_EQ(outside.target->position().x, inside.target->position().x);
+}

@@ -25,6 +25,7 @@ const FilterCase kCases[] = {
     {"FighterPicksUpDefaultSensor", ColliderCategory::Fighter, false, ColliderCategory::Default, true, true},
     {"FighterIgnoresDangerSensor", ColliderCategory::Fighter, false, ColliderCategory::DangerSensor, true, false},
     {"HitBoxSeesDefaultSensor", ColliderCategory::HitBox, true, ColliderCategory::Default, true, true},
+    {"HitBoxIgnoresWall", ColliderCategory::HitBox, true, ColliderCategory::Wall, false, false},
     {"PelletIgnoresWallsOnlyBody", ColliderCategory::Pellet, true, ColliderCategory::WallsOnly, false, false},
     {"WallsOnlyBodyIgnoresDefaultSensor", ColliderCategory::WallsOnly, false, ColliderCategory::Default, true, false},
     {"SolidAgainstSolidIsNoTrigger", ColliderCategory::Fighter, false, ColliderCategory::Wall, false, false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 using namespace physics_test;
@@ -145,4 +147,47 @@ TEST_F(PhysicsRayCastTest, FirstTakenHitIsTheFirstOfTheFullListTaken) {
         EXPECT_EQ(first->distance, expected->distance) << names[0];
     }
     EXPECT_FALSE(world.RayCastFirst({5, 5}, {5, 5}, [](const Collider&) { return true; }).has_value());
+}
+
+TEST_F(PhysicsRayCastTest, SensorThatTouchesNothingIsFoundWhereItsBodyNowStands) {
+    // A danger sensor rides a fighter outside Box2D's broad-phase; the world's casts must still
+    // find it wherever the body went: flown there, teleported there, hidden and shown again.
+    SceneObject& fighter = Mover("Fighter", {0, 0}, {10, 0}, 0.3f, ColliderCategory::Fighter, false);
+    SceneObject& danger = fighter.CreateChild("Danger");
+    danger.AddBehaviour<Collider>(ColliderShape::Circle(1.0f), ColliderCategory::DangerSensor, true);
+    auto* rb = fighter.GetBehaviour<Rigidbody>();
+    auto sees = [&](Vec2 at) {
+        std::vector<RayHit> hits;
+        world.RayCastAll(at + Vec2{-3, 0.6f}, at + Vec2{3, 0.6f}, hits);  // above the body, through the sensor
+        for (const RayHit& h : hits)
+            if (&h.collider->object() == &danger) return true;
+        return false;
+    };
+    EXPECT_TRUE(sees({0, 0}));
+    Run(25);  // to x = 5
+    ASSERT_NEAR(fighter.worldPosition().x, 5, 1e-3f);
+    EXPECT_TRUE(sees({5, 0}));
+    EXPECT_FALSE(sees({0, 0}));
+
+    rb->SetPosition({-20, 7});
+    EXPECT_TRUE(sees({-20, 7})) << "a teleport counts before the next step";
+    EXPECT_FALSE(sees({5, 0}));
+    const std::optional<RayHit> own = danger.GetBehaviour<Collider>()->RayCast({-23, 7.6f}, {-17, 7.6f});
+    ASSERT_TRUE(own.has_value());
+    EXPECT_NEAR(own->point.x, -20.8f, 1e-3f);
+
+    rb->SetEnabled(false);  // a disabled body's shapes are in no cast
+    EXPECT_FALSE(sees({-20, 7}));
+    rb->SetEnabled(true);
+    EXPECT_TRUE(sees({-20, 7}));
+
+    // Given something to touch, it joins the broad-phase and meets pellets like any hit box.
+    danger.AddBehaviour<TriggerLog>(&log);
+    danger.GetBehaviour<Collider>()->SetCategory(ColliderCategory::HitBox);
+    rb->SetVelocity({0, 0});
+    Mover("Pellet", {-20, 10}, {0, -20}, 0.1f, ColliderCategory::Pellet, true);
+    Run(10);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"Danger<Pellet", "Fighter<Pellet", "Pellet<Danger"}));
+    EXPECT_TRUE(sees({-20, 7}));
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -296,6 +298,86 @@ TEST(RenderCanvasTest, ScreenPointsMapBackToCanvas) {
     EXPECT_NEAR(canvas.x, 960, 1e-3f);
     EXPECT_NEAR(canvas.y, 480, 1e-3f);
     r->EndFrame();
+}
+
+// A 480x270 frame drawn by a painter that writes its software surface itself (`direct`) or
+// leaves all drawing to SDL's renderer, over two bands of colour.
+std::vector<uint8_t> DrawnOnSurface(bool direct, const std::function<void(SdlPainter&)>& draw) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::string error;
+    auto painter = SdlPainter::Create(sdl, {480, 270}, error, surface->format->format, direct ? surface : nullptr);
+    EXPECT_TRUE(painter) << error;
+    std::vector<uint8_t> rgba(static_cast<size_t>(480) * 270 * 4);
+    if (painter) {
+        painter->BeginFrame({480, 270}, Color{0.2f, 0.5f, 0.8f, 1});
+        painter->FillRect({0, 0, 960, 1080}, Color{0.9f, 0.8f, 0.1f, 1});
+        draw(*painter);
+        painter->Flush();
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), 480 * 4);
+    }
+    painter.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return rgba;
+}
+
+// Large translucent rects filled straight onto the surface give exactly SDL's blend, clipped alike.
+TEST(RenderFillTest, TranslucentRectsOnTheSurfaceAreSdlsBlend) {
+    auto draw = [](SdlPainter& p) {
+        p.FillRect({100, 100, 1500, 300}, Color{0.1f, 0.1f, 0.15f, 0.55f});
+        p.FillRect({700, 50, 900, 900}, Color{1, 0.4f, 0.9f, 0.2f});  // over the last one too
+        p.PushClip({0, 600, 1000, 200});
+        p.FillRect({-50, 500, 1300, 500}, Color{0.3f, 0.9f, 0.6f, 0.8f});
+        p.PopClip();
+        p.FillRect({1800, 1000, 400, 400}, Color{0, 0, 0, 0.01f});  // off the edge, barely there
+    };
+    const std::vector<uint8_t> copied = DrawnOnSurface(true, draw), sdl = DrawnOnSurface(false, draw);
+    size_t differing = 0;
+    for (size_t i = 0; i < copied.size(); ++i) differing += copied[i] != sdl[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(copied, DrawnOnSurface(true, [](SdlPainter&) {})) << "the rects show";
+}
+
+// Text copied straight onto the software surface (faded pictures) must look as SDL's colour- and
+// alpha-modulated copies do, translucent colours and group opacity included.
+TEST(RenderTextTest, TranslucentTextOnTheSurfaceLooksAsSdlDrawsIt) {
+    TextStyle translucent;
+    translucent.fontSize = 120;
+    translucent.color = Color{1, 1, 1, 0.6f};
+    TextStyle outlined = translucent;
+    outlined.color = Color{1, 0.3f, 0.2f, 1};
+    outlined.outline = Color{0, 0, 0, 0.8f};
+    struct Case {
+        const char* what;
+        int levels;  // each blend may round a level or so away from SDL's
+        std::function<void(SdlPainter&)> draw;
+    };
+    const Case cases[] = {
+        {"a translucent colour", 2,
+         [&](SdlPainter& p) {
+             p.DrawText("MOVE 42", {400, 300, 1100, 400}, translucent);
+         }},
+        {"letters over their outline, under a group opacity", 3,
+         [&](SdlPainter& p) {
+             p.PushOpacity(0.45f);
+             p.DrawText("AIM & FIRE", {300, 500, 1300, 400}, outlined);
+             p.PopOpacity();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> copied = DrawnOnSurface(true, c.draw), sdl = DrawnOnSurface(false, c.draw);
+        const std::vector<uint8_t> none = DrawnOnSurface(true, [](SdlPainter&) {});
+        int worst = 0;
+        size_t drawn = 0;
+        for (size_t i = 0; i < copied.size(); ++i) {
+            worst = std::max(worst, std::abs(int(copied[i]) - int(sdl[i])));
+            drawn += i % 4 == 0 && sdl[i] != none[i];
+        }
+        EXPECT_GT(drawn, 1000u) << "the text shows";
+        EXPECT_LE(worst, c.levels) << "levels a channel";
+    }
 }
 
 }  // namespace

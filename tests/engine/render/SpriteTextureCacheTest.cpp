@@ -281,6 +281,24 @@ TEST_P(TurnedSpriteTest, TheClearIsLeftOutOnlyUnderABackdropThatCoversTheScreen)
     EXPECT_EQ(frame({1700, 900}), (std::array<int, 3>{26, 26, 64}));
 }
 
+TEST_P(TurnedSpriteTest, SpritesOutOfSightAreSkippedButOnesReachingInAreDrawn) {
+    const Sprite badge = Badge();
+    const std::vector<uint8_t> empty = Frame([](SdlPainter&) {});
+    for (int i = 0; i < 3; ++i)
+        Frame([&](SdlPainter& p) {
+            p.DrawSpriteAt(badge, {2400, 540}, {150, 150}, Color::White(), 10.0f * float(i));  // right of the screen
+            p.PushClip({0, 0, 600, 600});
+            p.DrawSpriteAt(badge, {900, 300}, {100, 100}, Color::White(), 5.0f * float(i));  // right of the clip
+            p.PopClip();
+        });
+    EXPECT_EQ(painter->textureCache().cachedPixels(), 0) << "nothing made for sprites nobody sees";
+    // Its centre off the left edge, its right part on the screen.
+    const std::vector<uint8_t> edge = Frame([&](SdlPainter& p) {
+        p.DrawSpriteAt(badge, {-60, 540}, {150, 150}, Color::White(), 20);
+    });
+    EXPECT_GT(DifferingPixels(edge, empty), 100u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, TurnedSpriteTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Blitted" : "Copied"; });
 

@@ -1,0 +1,94 @@
+#include "platform/db/BoardBatcher.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+struct Board {
+    std::mutex mutex;
+    bool sending = false;  // a batch is in flight
+    std::deque<BoardBatcher::Turn*> waiting;
+    size_t lastBatch = 0;  // turns the last batch carried
+    bool filling = false;  // the sender waits for its batch to fill
+};
+
+std::shared_ptr<Board> BoardFor(const std::string& key) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<Board>> boards;
+    std::lock_guard lock(mutex);
+    std::weak_ptr<Board>& slot = boards[key];
+    std::shared_ptr<Board> board = slot.lock();
+    if (!board) {
+        // Boards nobody submits to any more go (a month's board is left behind when the month ends).
+        for (auto it = boards.begin(); it != boards.end();)
+            it = it->second.expired() && it->first != key ? boards.erase(it) : std::next(it);
+        board = std::make_shared<Board>();
+        slot = board;
+    }
+    return board;
+}
+
+}  // namespace
+
+// Only the callers that must act are woken: those whose batch is done, and the first in line
+// once nothing is in flight.
+TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmission& submission, const Send& send) {
+    std::shared_ptr<Board> board = BoardFor(key);
+    Turn mine;
+    mine.submission = &submission;
+    std::unique_lock lock(board->mutex);
+    board->waiting.push_back(&mine);
+    // A sender waiting for the batch to fill goes as soon as it is full.
+    if (board->filling && board->waiting.size() >= board->lastBatch) board->waiting.front()->wake.notify_one();
+    if (!board->sending && board->waiting.front() == &mine) mine.leads = true;  // alone: at once
+    mine.wake.wait(lock, [&] { return mine.done || mine.leads; });
+    if (!mine.done) {
+        // This caller's turn is first in line, so the batch carries it.
+        board->sending = true;
+        // Under contention (the last batch carried several), wait a moment for as many callers
+        // as it carried to come back, as PostgreSQL's own commit_delay does: each commit costs a
+        // flush, so fuller batches are what raises the rate. One after lone ones never waits.
+        if (board->lastBatch > 1) {
+            board->filling = true;
+            mine.wake.wait_for(lock, kLinger, [&] { return board->waiting.size() >= board->lastBatch; });
+            board->filling = false;
+        }
+        const size_t n = std::min(board->waiting.size(), kMaxTurns);
+        std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        board->lastBatch = n;
+        lock.unlock();
+        try {
+            send(batch);
+        } catch (const std::exception& e) {
+            for (Turn* turn : batch) turn->result.error = std::string("board submission failed: ") + e.what();
+        }
+        lock.lock();
+        for (Turn* turn : batch) {
+            turn->done = true;
+            if (turn != &mine) turn->wake.notify_one();
+        }
+        board->sending = false;
+        if (!board->waiting.empty()) {
+            board->waiting.front()->leads = true;
+            board->waiting.front()->wake.notify_one();
+        }
+    }
+    lock.unlock();
+    TransactionResult result = std::move(mine.result);
+    if (result.ok && mine.stored) result.document = DocumentFromText(*mine.stored);
+    return result;
+}
+
+size_t BoardBatcher::Waiting(const std::string& key) {
+    std::shared_ptr<Board> board = BoardFor(key);
+    std::lock_guard lock(board->mutex);
+    return board->waiting.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// The board submission's rule (BoardSubmission) as functions on the PostgreSQL server, so that a
+// submission is one statement: the board's row is locked only while the rule runs and the commit
+// is made, with no round trip in between. The server works on the stored text and writes the
+// same bytes the client's body would (same key order, same escapes); a document it cannot treat
+// so (one holding a "\u0000" escape, or that is not a map) makes it refuse, and the caller then
+// runs the body instead.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/DocumentDatabase.h"
+
+struct pg_conn;
+
+namespace platform {
+
+class PostgresBoardRule {
+public:
+    // Creates the functions, or replaces them when the server holds other text under the same
+    // name, in one transaction behind an advisory lock. Names carry a version: a changed rule
+    // takes a new name, so a client still running the old one keeps its own.
+    static bool Install(pg_conn* conn, std::string* error);
+
+    // False when the submission cannot travel as parameters text (a user id holding a NUL byte).
+    static bool CanSend(const BoardSubmission& submission);
+
+    struct Outcome {
+        bool ok = false;
+        std::string state;  // SQLSTATE of the failure
+        std::string error;
+        std::vector<bool> wrote;            // per submission, in order
+        std::optional<std::string> stored;  // the board's text afterwards (none: still no board)
+    };
+    // Applies the submissions in order, in one statement and so in one transaction and commit.
+    static Outcome Apply(pg_conn* conn, const std::string& collection, const std::string& id,
+                         const std::vector<const BoardSubmission*>& submissions);
+    // The client must run the body instead (the server refused this document or these values).
+    static bool LeftToClient(const std::string& state) { return state.rfind("22", 0) == 0; }
+    // The server has lost the functions: install again before the next use.
+    static bool Missing(const std::string& state) { return state == "42883"; }
+};
+
+}  // namespace platform
