@@ -13,6 +13,7 @@
 #include "AllocationCounter.h"
 #include "HeadlessGame.h"
 #include "app/Game.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "match/GameManager.h"
 
@@ -39,7 +40,12 @@ void BM_GameStep(benchmark::State& state) {
         ++steps;
     }
     state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0;
-    if (GameManager::instance) state.counters["fighters"] = GameManager::instance->GetAlivePlayerCount();
+    if (GameManager* gm = GameManager::instance) {
+        state.counters["fighters"] = gm->GetAlivePlayerCount();
+        if (gm->activeAmmoPool && gm->inactiveAmmoPool)
+            state.counters["pellets"] =
+                static_cast<double>(gm->activeAmmoPool->childCount() + gm->inactiveAmmoPool->childCount());
+    }
 }
 BENCHMARK(BM_GameStep)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 

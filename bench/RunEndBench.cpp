@@ -1,7 +1,9 @@
 // The end of a run: OnDeath pays the run, records the stats and the month's winnings, and the
-// coalesced save stores the player document two frames later (local SQLite file).
+// coalesced save stores the player document two frames later (local SQLite file), with the heap
+// allocations a run's end makes.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "BenchGame.h"
 #include "match/GameManager.h"
 
@@ -15,6 +17,7 @@ static void BM_RunEndThroughTheSave(benchmark::State& state) {
     }
     auto& gm = game.scene.root().CreateChild("GameManager").AddBehaviour<GameManager>();
     const int before = game.cloud->document.savesMade;
+    const int64_t allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         gm.yourKillstreak = 5;
         gm.coinsCollectedThisGame = 100;
@@ -23,6 +26,9 @@ static void BM_RunEndThroughTheSave(benchmark::State& state) {
         for (int f = 0; f < 3; ++f) game.Frame();
         game.db->WaitForRequests();
     }
+    // Every thread's, the database's included: the save and the month's submission run there.
+    state.counters["allocsPerRunEnd"] =
+        static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["savesPerRunEnd"] =
         static_cast<double>(game.cloud->document.savesMade - before) / static_cast<double>(state.iterations());
 }

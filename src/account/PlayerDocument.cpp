@@ -25,9 +25,18 @@ Value PlayerDocument::Read(const std::string& key) const {
 }
 
 void PlayerDocument::Write(const std::string& key, Value data) {
-    if (!services_.IsAuthenticated()) return;
-    if (!yourData->is_object()) *yourData = Value::object();
+    if (!WritableMap()) return;
     (*yourData)[key] = std::move(data);
+    Changed();
+}
+
+bool PlayerDocument::WritableMap() {
+    if (!services_.IsAuthenticated()) return false;
+    if (!yourData->is_object()) *yourData = Value::object();
+    return true;
+}
+
+void PlayerDocument::Changed() {
     if (loadedData) ++lastChange_;
     SaveGameToCloud();
 }
@@ -57,7 +66,9 @@ engine::Sequence PlayerDocument::SaveGame() {
         co_return;
     }
     const std::string userId = services_.GetUserId();
-    (*yourData)[DocumentKeys::kUserId] = userId;
+    // Stored only when it differs: a string value is a heap object of its own.
+    if (Value& id = (*yourData)[DocumentKeys::kUserId]; !id.is_string() || id.get_ref<const std::string&>() != userId)
+        id = userId;
     ++savesMade;
     if (!services_.db) co_return;
     const int64_t change = lastChange_;
@@ -106,14 +117,10 @@ bool PlayerDocument::HasUsername() const {
 }
 
 void PlayerDocument::AddStat(const std::string& key, int32_t amount, bool increment) {
-    Value stats = ValueAsMap(Read(DocumentKeys::kStats));
-    if (increment) {
-        const Value* old = FindField(stats, key);
-        stats[key] = engine::SaturatingAdd(old ? ValueToInt32(*old) : 0, amount);
-    } else {
-        stats[key] = amount;
-    }
-    Write(DocumentKeys::kStats, std::move(stats));
+    EditMap(DocumentKeys::kStats, [&](Value& stats) {
+        const Value* old = increment ? FindField(stats, key) : nullptr;
+        stats[key] = increment ? engine::SaturatingAdd(old ? ValueToInt32(*old) : 0, amount) : amount;
+    });
 }
 
 int32_t PlayerDocument::GetStat(const std::string& key) const {

@@ -32,6 +32,19 @@ public:
     const Value* Find(const std::string& key) const { return FindField(*yourData, key); }
     // Only while a user is signed in: stores the value and starts a save. Otherwise nothing.
     void Write(const std::string& key, Value data);
+    // Write in place: only while a user is signed in, `edit` changes the map stored under `key`
+    // (made an empty map first when it holds anything else) and a save starts; returns whether
+    // it ran. Copies nothing, so a change made at every run's end costs no allocation once the
+    // fields exist. `edit` must not touch the document otherwise.
+    template <class Edit>
+    bool EditMap(const std::string& key, Edit edit) {
+        if (!WritableMap()) return false;
+        Value& v = (*yourData)[key];
+        if (!v.is_object()) v = Value::object();
+        edit(v);
+        Changed();
+        return true;
+    }
     // 0 when absent or when the value's text is not a 32-bit whole number.
     int32_t ReadAmount(const std::string& key) const;
     // The game setting under `key`, or null.
@@ -87,6 +100,11 @@ public:
     int loadsCompleted = 0;
 
 private:
+    // EditMap's parts: whether writes count now (a map made of a damaged document), and the
+    // change's bookkeeping and save.
+    bool WritableMap();
+    void Changed();
+
     engine::Sequence SaveGame();
     engine::Sequence RetrySave();
     void SaveDone(int64_t change, bool ok);

@@ -13,6 +13,13 @@ namespace keys = DocumentKeys;
 
 bool SettingIsOff(const Value& v) { return !v.is_null() && ValueText(v) == "off"; }
 
+namespace {
+// Stores `text` unless it is there already: a string value is a heap object of its own.
+void SetText(Value& v, std::string_view text) {
+    if (!v.is_string() || v.get_ref<const std::string&>() != text) v = std::string(text);
+}
+}  // namespace
+
 const Value* Winnings::StoredEntry(const std::string& dateKey) const {
     const Value* winnings = FindField(*document_.yourData, keys::kWinnings);
     return winnings ? FindField(*winnings, dateKey) : nullptr;
@@ -24,36 +31,35 @@ void Winnings::AddWinnings(int64_t toAdd) {
     const std::string state = GetWinningsState(key);
     if (state != winningsStateEmpty && state != winningsStateSubmitted) return;
 
-    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
     const std::string previousKey = clock_.GetServerDateKey(false);
-    for (auto it = winnings.begin(); it != winnings.end();) {
-        if (it.key() != key && it.key() != previousKey)
-            it = winnings.erase(it);
-        else
-            ++it;
-    }
-    const Value* stored = FindField(winnings, key);
-    Value entry = stored ? ValueAsMap(*stored) : Value::object();
-    const Value* oldScore = FindField(entry, keys::kScore);
-    const int64_t score = oldScore ? ValueToInt64(*oldScore) : 0;
-    const int64_t total = engine::SaturatingAdd(score, toAdd);
-    entry[keys::kScore] = total;
-    const bool hadStatus = FindField(entry, keys::kStatus) != nullptr;
-    entry[keys::kStatus] = winningsStateSubmitted;
-
     const Value ceiling = document_.ReadSettings("leaderboardsMaxSubmit");
-    if (!ceiling.is_null() && ValueToInt32(ceiling) < toAdd) {
+    int64_t total = 0;
+    bool denied = false, count = false;
+    auto add = [&](Value& winnings) {
+        for (auto it = winnings.begin(); it != winnings.end();) {
+            if (it.key() != key && it.key() != previousKey)
+                it = winnings.erase(it);
+            else
+                ++it;
+        }
+        Value& entry = winnings[key];
+        if (!entry.is_object()) entry = Value::object();
+        const Value* oldScore = FindField(entry, keys::kScore);
+        total = engine::SaturatingAdd(oldScore ? ValueToInt64(*oldScore) : 0, toAdd);
+        entry[keys::kScore] = total;
+        const bool hadStatus = FindField(entry, keys::kStatus) != nullptr;
         // One run above the ceiling bars the player from this month's board.
-        entry[keys::kStatus] = winningsStateDenied;
-        winnings[key] = std::move(entry);
-        document_.Write(keys::kWinnings, std::move(winnings));
-        return;
+        denied = !ceiling.is_null() && ValueToInt32(ceiling) < toAdd;
+        SetText(entry[keys::kStatus], denied ? winningsStateDenied : winningsStateSubmitted);
+        // A month whose first submission never got through still has to count the player.
+        count = !hadStatus || FindField(entry, keys::kUncounted) != nullptr;
+    };
+    if (!document_.EditMap(keys::kWinnings, add)) {
+        // Nobody signed in: nothing is stored, but the submission goes as the stored figures say.
+        Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
+        add(winnings);
     }
-    // A month whose first submission never got through still has to count the player.
-    const bool count = !hadStatus || FindField(entry, keys::kUncounted) != nullptr;
-    winnings[key] = std::move(entry);
-    document_.Write(keys::kWinnings, std::move(winnings));
-    SubmitWinnings(services_.GetUserId(), total, count);
+    if (!denied) SubmitWinnings(services_.GetUserId(), total, count);
 }
 
 std::string Winnings::GetWinningsState(const std::string& dateKey) const {
@@ -161,12 +167,12 @@ void Winnings::SubmitMonth(const std::string& dateKey, const std::string& userId
         return;
     }
     // Marked before it goes: a submission lost to an outage or a closed game is sent again later.
-    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
-    if (Value* entry = winnings.contains(dateKey) ? &winnings[dateKey] : nullptr; entry && entry->is_object()) {
-        (*entry)[keys::kUnsent] = 1;
-        if (addToPlayerCount) (*entry)[keys::kUncounted] = 1;
-        document_.Write(keys::kWinnings, std::move(winnings));
-    }
+    if (const Value* entry = StoredEntry(dateKey); entry && entry->is_object())
+        document_.EditMap(keys::kWinnings, [&](Value& winnings) {
+            Value& month = winnings[dateKey];
+            month[keys::kUnsent] = 1;
+            if (addToPlayerCount) month[keys::kUncounted] = 1;
+        });
     const std::string username = document_.GetUsername();
     std::weak_ptr<bool> alive = alive_;
     ++inFlight_;
@@ -185,18 +191,18 @@ void Winnings::SubmissionDone(const std::string& dateKey, int64_t score, bool co
         retryIn_ = retrySeconds;
         return;
     }
-    Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
-    const Value* stored = FindField(winnings, dateKey);
+    const Value* stored = StoredEntry(dateKey);
     if (!stored || !stored->is_object()) return;
-    Value entry = *stored;
-    const size_t before = entry.size();
-    if (counted) entry.erase(keys::kUncounted);
     // A later run may have raised the score meanwhile; its own submission clears the mark.
-    const Value* now = FindField(entry, keys::kScore);
-    if (now && ValueToInt64(*now) == score) entry.erase(keys::kUnsent);
-    if (entry.size() == before) return;
-    winnings[dateKey] = std::move(entry);
-    document_.Write(keys::kWinnings, std::move(winnings));
+    const Value* now = FindField(*stored, keys::kScore);
+    const bool uncount = counted && stored->contains(keys::kUncounted);
+    const bool sent = now && ValueToInt64(*now) == score && stored->contains(keys::kUnsent);
+    if (!uncount && !sent) return;
+    document_.EditMap(keys::kWinnings, [&](Value& winnings) {
+        Value& entry = winnings[dateKey];
+        if (uncount) entry.erase(keys::kUncounted);
+        if (sent) entry.erase(keys::kUnsent);
+    });
 }
 
 void Winnings::Update(float dt) {

@@ -51,8 +51,8 @@ int64_t TimersManager::GetCurrentTime() const {
 
 int64_t TimersManager::GetMiscTimerInfo(const std::string& timerType, const std::string& infoType) const {
     if (!CloudManager::instance) return 0;
-    const Value timers = CloudManager::instance->Read(DocumentKeys::kTimers);
-    const Value* entry = FindField(timers, timerType);
+    const Value* timers = CloudManager::instance->Find(DocumentKeys::kTimers);
+    const Value* entry = timers ? FindField(*timers, timerType) : nullptr;
     if (!entry) return 0;
     const Value* field = FindField(*entry, infoType);
     return field ? ValueToInt64(*field) : 0;

@@ -22,6 +22,7 @@ constexpr float kRangeSlack = 1e-4f;
 void AmmoScript::OnSpawn(bool my, PlayerScript* senderPlayerScript, Vec2 dir, Vec2 spawn, float speed, float range) {
     dangerous = !my;
     sender = senderPlayerScript;
+    shooterIndex = -1;  // until the recorder stamps this shot
     object().SetWorldPosition(spawn);
     object().SetLocalZ(0);
     direction = dir;
@@ -69,16 +70,21 @@ void AmmoScript::OnTriggerEnter(engine::Collider& other) {
 AmmoScript* AmmoScript::HandleAmmo(SceneObject& inactiveAmmoPool, SceneObject& activeAmmoPool,
                                    const engine::Template& ammoTemplate, bool my, PlayerScript* sender, Vec2 dir,
                                    Vec2 spawnPos, float speed, float range) {
+    // The pellet spent last comes back first (spent ones join the end of the pool).
     SceneObject* pellet = nullptr;
-    for (size_t i = 0; i < inactiveAmmoPool.childCount() && !pellet; ++i)
-        if (!inactiveAmmoPool.child(i)->activeSelf() && !inactiveAmmoPool.child(i)->destroyed())
-            pellet = inactiveAmmoPool.child(i);
+    for (size_t i = inactiveAmmoPool.childCount(); i > 0 && !pellet; --i)
+        if (!inactiveAmmoPool.child(i - 1)->activeSelf() && !inactiveAmmoPool.child(i - 1)->destroyed())
+            pellet = inactiveAmmoPool.child(i - 1);
     if (!pellet) {
         if (!ammoTemplate) {
             std::fprintf(stderr, "AmmoScript: no pellet template to fire with\n");
             return nullptr;
         }
-        pellet = &ammoTemplate(inactiveAmmoPool);
+        // A new peak: grow by half the pellets there are, so that a match soon stops growing.
+        const size_t there = inactiveAmmoPool.childCount() + activeAmmoPool.childCount();
+        MakePellets(inactiveAmmoPool, ammoTemplate, std::max(kGrowthAtLeast, there / 2));
+        if (inactiveAmmoPool.childCount() == 0) return nullptr;
+        pellet = inactiveAmmoPool.child(inactiveAmmoPool.childCount() - 1);
     }
     AmmoScript* ammo = pellet->GetBehaviour<AmmoScript>();
     if (!ammo) {
@@ -91,6 +97,11 @@ AmmoScript* AmmoScript::HandleAmmo(SceneObject& inactiveAmmoPool, SceneObject& a
     ammo->inactivePool = &inactiveAmmoPool;
     ammo->OnSpawn(my, sender, dir, spawnPos + dir, speed, range);
     return ammo;
+}
+
+void AmmoScript::MakePellets(SceneObject& inactiveAmmoPool, const engine::Template& ammoTemplate, size_t count) {
+    if (!ammoTemplate) return;
+    for (size_t i = 0; i < count; ++i) ammoTemplate(inactiveAmmoPool).SetActive(false);
 }
 
 engine::Template AmmoScript::MakeTemplate(const engine::SpriteLibrary* sprites) {

@@ -3,6 +3,8 @@
 // goes, and is put back in the inactive pool when its range is spent or it touches a wall. Its body
 // carries it (a velocity Box2D integrates), so the broad-phase follows it without re-inserting it
 // every step; each physics step counts the distance flown in the one before.
+#include <cstddef>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -22,6 +24,7 @@ public:
     static constexpr engine::Color kMyColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
     static constexpr engine::Color kEnemyColor{1.0f, 0.0f, 0.0f, 1.0f};
     static constexpr float kRadius = 0.12f;
+    static constexpr size_t kGrowthAtLeast = 16;
 
     bool dangerous = false;
     engine::Vec2 direction;
@@ -30,6 +33,10 @@ public:
     float distanceTravelled = 0;
     float originalDistance = 0;
     PlayerScript* sender = nullptr;
+    // Who fired it, for the match recorder: the match's number, the roster index and weapon slot.
+    uint32_t shotMatch = 0;
+    int shooterIndex = -1;
+    int shooterSlot = 0;
     engine::SpriteRenderer* bbSr = nullptr;
     engine::SpriteRenderer* shadowSr = nullptr;
     engine::SceneObject* distanceScaler = nullptr;
@@ -48,11 +55,15 @@ public:
     void FixedUpdate(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    // The body of GameManager::HandleAmmo: the first hidden pellet of `inactiveAmmoPool` (or a new
-    // one from `ammoTemplate`), moved under `activeAmmoPool` and armed one aim length ahead.
+    // The body of GameManager::HandleAmmo: the last hidden pellet of `inactiveAmmoPool` (when there
+    // is none, the pool first grows by half the pellets there are, at least kGrowthAtLeast, from
+    // `ammoTemplate`), moved under `activeAmmoPool` and armed one aim length ahead.
     static AmmoScript* HandleAmmo(engine::SceneObject& inactiveAmmoPool, engine::SceneObject& activeAmmoPool,
                                   const engine::Template& ammoTemplate, bool my, PlayerScript* sender, engine::Vec2 dir,
                                   engine::Vec2 spawnPos, float speed, float range);
+
+    // Adds `count` hidden pellets from `ammoTemplate` to the end of `inactiveAmmoPool`.
+    static void MakePellets(engine::SceneObject& inactiveAmmoPool, const engine::Template& ammoTemplate, size_t count);
 
     // The pellet template: a hidden pellet (dynamic body, sensor of category Pellet tagged "Ammo",
     // sprite and shadow) built under `parent`. `sprites` may be null (plain shapes are used then).

@@ -37,9 +37,8 @@ void MatchRecorder::Emit(json line) const {
 }
 
 int MatchRecorder::IndexOf(const PlayerScript& body) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i] == body.attachedPlayer) return static_cast<int>(i);
-    return -1;
+    const auto it = entries_.find(body.attachedPlayer);
+    return it == entries_.end() ? -1 : it->second;
 }
 
 void MatchRecorder::Begin(const GameManager& gm) {
@@ -48,7 +47,8 @@ void MatchRecorder::Begin(const GameManager& gm) {
     map_ = gm.currentMap ? gm.currentMap->data.name : std::string();
     fighters_.clear();
     entries_.clear();
-    shooters_.clear();
+    entries_.reserve(gm.players.size());
+    ++match_;  // pellets fired before now have no shooter in this match
     king_ = -1;
     kingTotal_ = 0;
     kills_ = deaths_ = 0;
@@ -74,7 +74,7 @@ void MatchRecorder::Begin(const GameManager& gm) {
         }
         f.killedBy.assign(gm.players.size(), 0);
         fighters_.push_back(f);
-        entries_.push_back(p);
+        entries_.emplace(p, f.index);
         roster.push_back({{"fighter", f.index},
                           {"name", f.name},
                           {"bot", f.bot},
@@ -116,14 +116,16 @@ void MatchRecorder::Spawn(const PlayerScript& body) {
             {{"t", Ms(now - began_)}, {"type", "spawn"}, {"fighter", i}, {"at", Point(body.object().worldPosition())}});
 }
 
-void MatchRecorder::Shot(const PlayerScript& shooter, const AmmoScript& pellet) {
+void MatchRecorder::Shot(const PlayerScript& shooter, AmmoScript& pellet) {
     const int i = recording_ ? IndexOf(shooter) : -1;
     if (i < 0) return;
     Fighter& f = fighters_[static_cast<size_t>(i)];
     const int slot = SlotAfterKills(shooter.thisPlayersStreak);
     ++f.shots;
     ++f.weapons[static_cast<size_t>(slot)].shots;
-    shooters_[&pellet] = Shooter{i, slot};
+    pellet.shotMatch = match_;
+    pellet.shooterIndex = i;
+    pellet.shooterSlot = slot;
     if (events)
         Emit({{"t", Ms(Now() - began_)},
               {"type", "shot"},
@@ -142,11 +144,11 @@ void MatchRecorder::Death(const PlayerScript& target, const AmmoScript& pellet) 
     ++deaths_;
     CloseLife(f, now);
     int shooter = -1;
-    if (auto it = shooters_.find(&pellet); it != shooters_.end()) {
-        shooter = it->second.index;
+    if (pellet.shotMatch == match_ && pellet.shooterIndex >= 0) {
+        shooter = pellet.shooterIndex;
         Fighter& s = fighters_[static_cast<size_t>(shooter)];
         ++s.hits;
-        ++s.weapons[static_cast<size_t>(it->second.slot)].hits;
+        ++s.weapons[static_cast<size_t>(pellet.shooterSlot)].hits;
         ++f.killedBy[static_cast<size_t>(shooter)];
     } else {
         ++f.deathsWithoutShooter;

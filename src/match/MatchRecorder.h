@@ -75,7 +75,8 @@ public:
     bool recording() const { return recording_; }
 
     void Spawn(const PlayerScript& body);
-    void Shot(const PlayerScript& shooter, const AmmoScript& pellet);
+    // Stamps the pellet with its shooter, so a hit finds who fired it without a look-up.
+    void Shot(const PlayerScript& shooter, AmmoScript& pellet);
     // A pellet that counted hit `target` (before the kill is credited).
     void Death(const PlayerScript& target, const AmmoScript& pellet);
     // A credited kill; `killer` still has the streak it had before it.
@@ -112,12 +113,8 @@ private:
     double began_ = 0;
     double ended_ = 0;
     std::vector<Fighter> fighters_;
-    std::vector<const void*> entries_;  // roster entries, by roster index
-    struct Shooter {
-        int index = -1;
-        int slot = 0;
-    };
-    std::unordered_map<const AmmoScript*, Shooter> shooters_;  // pellet -> who fired it, with what
+    std::unordered_map<const void*, int> entries_;  // roster entry -> roster index
+    uint32_t match_ = 0;                            // this match's number, stamped on the pellets it fires
     int king_ = -1;
     double kingSince_ = 0;
     double kingTotal_ = 0;

@@ -90,6 +90,7 @@ MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, c
         const int n = std::max(options.fighters, kAuthoredFighters);
         s.effects->Reserve(static_cast<size_t>(kHitEffectsPerFighter * n),
                            static_cast<size_t>(kDeathEffectsPerEightFighters * ((n + 7) / 8)));
+        AmmoScript::MakePellets(*gm.inactiveAmmoPool, gm.ammoTemplate, static_cast<size_t>(kPelletsPerFighter * n));
     }
 
     if (options.withUi) {

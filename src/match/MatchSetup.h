@@ -36,6 +36,8 @@ struct MatchSetup {
     // Effects made up front per fighter with poolsForRoster: a second of hit puffs and deaths.
     static constexpr int kHitEffectsPerFighter = 6;
     static constexpr int kDeathEffectsPerEightFighters = 2;
+    // Pellets made up front per fighter with poolsForRoster (the pool grows by blocks past them).
+    static constexpr int kPelletsPerFighter = 6;
 
     engine::SceneObject* root = nullptr;
     GameManager* gameManager = nullptr;

@@ -53,7 +53,8 @@ PlayerScript* NearestOtherBody(const GameManager& gm, const PlayerScript& self, 
     const engine::SceneObject* pool = gm.playerPool;
     Bodies().Sync(*pool);
     engine::SceneObject* nearest = Bodies().Nearest(pos, kNoTarget, [&](engine::SceneObject* o) {
-        return o->parent() == pool && o != &self.object() && o->activeSelf() && o->GetBehaviour<PlayerScript>();
+        // The cheap tests first: the behaviour look-up is a cast.
+        return o != &self.object() && o->activeSelf() && o->parent() == pool && o->GetBehaviour<PlayerScript>();
     });
     return nearest ? nearest->GetBehaviour<PlayerScript>() : nullptr;
 }
@@ -103,12 +104,12 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
         Pellets().Near(pos, near);
         for (engine::SceneObject* candidate : near) {
             engine::SceneObject& pellet = *candidate;
-            if (pellet.parent() != &pool) continue;
-            AmmoScript* ammo = pellet.GetBehaviour<AmmoScript>();
-            if (!ammo || !pellet.activeSelf()) continue;
+            if (pellet.parent() != &pool || !pellet.activeSelf()) continue;
             const Vec2 pp = pellet.worldPosition();
             const float distance = engine::Distance(pp, pos);
             if (!(distance < kDangerDistance)) continue;
+            AmmoScript* ammo = pellet.GetBehaviour<AmmoScript>();  // a cast: asked only of pellets in reach
+            if (!ammo) continue;
 
             // Of all the ray meets only this bot's own sensor counts, so that one collider is asked.
             const std::optional<engine::RayHit> seen =

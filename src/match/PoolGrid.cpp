@@ -26,9 +26,7 @@ void PoolGrid::Add(SceneObject* pellet) {
     // A pellet at no real place is never near anything (its distance compares false).
     if (Placeable(p)) {
         const int cx = CellOf(p.x), cy = CellOf(p.y);
-        const size_t b = Bucket(cx, cy);
-        if (buckets_[b].empty()) used_.push_back(b);
-        buckets_[b].push_back({pellet, nextOrder_, p, cx, cy});
+        appended_.push_back({pellet, nextOrder_, p, cx, cy});
         if (minCx_ > maxCx_) {
             minCx_ = maxCx_ = cx;
             minCy_ = maxCy_ = cy;
@@ -42,29 +40,49 @@ void PoolGrid::Add(SceneObject* pellet) {
     ++nextOrder_;
 }
 
+template <class Visit>
+void PoolGrid::ForBucket(size_t b, Visit visit) const {
+    for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i) visit(binned_[i]);
+    for (const Entry& e : appended_)
+        if (Bucket(e.cx, e.cy) == b) visit(e);
+}
+
 void PoolGrid::Rebuild(const SceneObject& pool) {
-    for (size_t b : used_) buckets_[b].clear();
-    used_.clear();
+    appended_.clear();
     nextOrder_ = 0;
     minCx_ = minCy_ = 0;
     maxCx_ = maxCy_ = -1;
     for (size_t i = 0; i < pool.childCount(); ++i) Add(pool.child(i));
+    // A counting sort by bucket over the buckets in use, keeping pool order within each bucket.
+    for (size_t u = 0; u < usedCount_; ++u) count_[used_[u]] = 0;
+    usedCount_ = 0;
+    for (const Entry& e : appended_)
+        if (const size_t b = Bucket(e.cx, e.cy); count_[b]++ == 0) used_[usedCount_++] = static_cast<uint16_t>(b);
+    uint32_t next = 0;
+    for (size_t u = 0; u < usedCount_; ++u) {
+        begin_[used_[u]] = next;
+        next += count_[used_[u]];
+    }
+    binned_.resize(appended_.size());
+    for (const Entry& e : appended_) binned_[begin_[Bucket(e.cx, e.cy)]++] = e;
+    for (size_t u = 0; u < usedCount_; ++u) begin_[used_[u]] -= count_[used_[u]];
+    appended_.clear();
     frame_ = -1;  // the next Sync looks afresh
 }
 
 void PoolGrid::Sync(const SceneObject& pool) {
     const size_t n = pool.childCount();
     const bool sameStep = &pool == pool_ && engine::Time::frameCount == frame_ && engine::Time::fixedTime == fixedTime_;
-    if (sameStep && n == count_ && (n == 0 || pool.child(n - 1) == last_)) return;
-    if (sameStep && n > count_ && (count_ == 0 || pool.child(count_ - 1) == last_)) {
-        for (size_t i = count_; i < n; ++i) Add(pool.child(i));  // fired since: appended at the end
+    if (sameStep && n == children_ && (n == 0 || pool.child(n - 1) == last_)) return;
+    if (sameStep && n > children_ && (children_ == 0 || pool.child(children_ - 1) == last_)) {
+        for (size_t i = children_; i < n; ++i) Add(pool.child(i));  // fired since: appended at the end
     } else {
         Rebuild(pool);
     }
     pool_ = &pool;
     frame_ = engine::Time::frameCount;
     fixedTime_ = engine::Time::fixedTime;
-    count_ = n;
+    children_ = n;
     last_ = n ? pool.child(n - 1) : nullptr;
 }
 
@@ -80,7 +98,7 @@ void PoolGrid::Near(Vec2 centre, std::vector<SceneObject*>& out) {
             const size_t b = Bucket(cx + dx, cy + dy);
             if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;  // two cells, one bucket
             seen[seenCount++] = b;
-            found_.insert(found_.end(), buckets_[b].begin(), buckets_[b].end());
+            ForBucket(b, [this](const Entry& e) { found_.push_back(e); });
         }
     std::sort(found_.begin(), found_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     // A pellet fired twice within a step stands where it was fired last.
@@ -103,17 +121,21 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
 
     const Entry* best = nullptr;
     float bestDistance = limit;
+    auto consider = [&](const Entry& e) {
+        const float d = engine::Distance(e.position, centre);
+        if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) return;
+        if (!accept(context, e.pellet)) return;
+        best = &e;
+        bestDistance = d;
+    };
     auto visit = [&](int x, int y) {
         if (x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
-        for (const Entry& e : buckets_[Bucket(x, y)]) {
-            if (e.cx != x || e.cy != y) continue;  // another cell sharing the bucket
-            const float d = engine::Distance(e.position, centre);
-            if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) continue;
-            if (!accept(context, e.pellet)) continue;
-            best = &e;
-            bestDistance = d;
-        }
+        const size_t b = Bucket(x, y);
+        for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
+            if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
     };
+    // The few appended since the binning are weighed up front: the rings then stop at least as soon.
+    for (const Entry& e : appended_) consider(e);
     for (int r = 0; r <= rings; ++r) {
         if (r == 0) {
             visit(cx, cy);

@@ -46,18 +46,27 @@ private:
     };
     using AcceptFn = bool (*)(void*, engine::SceneObject*);
     static constexpr size_t kBuckets = 1024;
+    // Binned entries sit in one array grouped by bucket (bucket b holds count_[b] of them from
+    // begin_[b]), so the grid keeps its room however things move between cells; children appended
+    // since the last binning wait in appended_. Only the buckets in use are touched at a binning.
     void Add(engine::SceneObject* pellet);
     static size_t Bucket(int cx, int cy);
+    template <class Visit>
+    void ForBucket(size_t b, Visit visit) const;
     engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
                                       float* distance) const;
 
-    std::vector<Entry> buckets_[kBuckets];
-    std::vector<size_t> used_;  // buckets holding entries, each once
+    std::vector<Entry> binned_;
+    std::vector<Entry> appended_;
     std::vector<Entry> found_;
+    uint32_t begin_[kBuckets] = {};
+    uint32_t count_[kBuckets] = {};
+    uint16_t used_[kBuckets] = {};  // the buckets holding binned entries, usedCount_ of them
+    size_t usedCount_ = 0;
     int minCx_ = 0, maxCx_ = -1, minCy_ = 0, maxCy_ = -1;  // the cells holding entries lie within
     const engine::SceneObject* pool_ = nullptr;
     const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
-    size_t count_ = 0;                           // the pool's child count when last synced
+    size_t children_ = 0;                        // the pool's child count when last synced
     int64_t frame_ = -1;
     float fixedTime_ = -1;
     uint32_t nextOrder_ = 0;

@@ -115,19 +115,24 @@ std::string UtilitiesManager::GenerateRandomName() {
 
 std::string UtilitiesManager::HandleBigNumbers(int64_t number, bool onlySpaces) {
     std::string t = std::to_string(number);
-    std::vector<size_t> spaces;
+    // Where spaces go, at most two (no list on the heap: wallets and wheels redraw often).
+    size_t spaces[2];
+    size_t count = 0;
     switch (t.size()) {
         case 4:
-            spaces = {1};
+            spaces[count++] = 1;
             break;
         case 5:
-            spaces = {2};
+            spaces[count++] = 2;
             break;
         case 6:
-            if (onlySpaces) spaces = {3};
+            if (onlySpaces) spaces[count++] = 3;
             break;
         case 7:
-            if (onlySpaces) spaces = {1, 4};
+            if (onlySpaces) {
+                spaces[count++] = 1;
+                spaces[count++] = 4;
+            }
             break;
         default:
             break;
@@ -139,8 +144,8 @@ std::string UtilitiesManager::HandleBigNumbers(int64_t number, bool onlySpaces) 
         if (number >= 10000000)
             t = std::to_string(static_cast<int64_t>(std::floor(static_cast<float>(number) / 1000000.0f))) + "M";
     }
-    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
-        if (*it <= t.size()) t.insert(*it, " ");
+    for (size_t i = count; i > 0; --i)
+        if (spaces[i - 1] <= t.size()) t.insert(spaces[i - 1], 1, ' ');
     return t;
 }
 

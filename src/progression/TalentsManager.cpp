@@ -90,18 +90,25 @@ int32_t TalentsManager::GetTotalUpgradesCount() const {
     return sum;
 }
 
-std::vector<const DefinitionsManager::Talent*> TalentsManager::GetAvailableTalents() const {
-    std::vector<const DefinitionsManager::Talent*> out;
+template <class Visit>
+void TalentsManager::ForAvailableTalents(Visit visit) const {
     const auto* talents = Talents();
-    if (!talents) return out;
+    if (!talents) return;
     const int32_t made = GetPreviousUpgradesCount();
     for (const auto& t : *talents)
-        if (GetTalentLevel(t) < t.maxTalentLevel && t.talentCountRequirement <= made) out.push_back(&t);
+        if (GetTalentLevel(t) < t.maxTalentLevel && t.talentCountRequirement <= made) visit(t);
+}
+
+std::vector<const DefinitionsManager::Talent*> TalentsManager::GetAvailableTalents() const {
+    std::vector<const DefinitionsManager::Talent*> out;
+    ForAvailableTalents([&](const DefinitionsManager::Talent& t) { out.push_back(&t); });
     return out;
 }
 
 int32_t TalentsManager::GetAvailableUpgradeAmount(bool onlyAffordable) const {
-    const auto n = static_cast<int32_t>(GetAvailableTalents().size());
+    // Counted without a list: the notification balls ask at every run's end.
+    int32_t n = 0;
+    ForAvailableTalents([&n](const DefinitionsManager::Talent&) { ++n; });
     if (n == 0 || !onlyAffordable) return n;
     int64_t coins = CollectionManager::instance ? CollectionManager::instance->RequestAmount(kCurrency) : 0;
     int32_t k = GetPreviousUpgradesCount();

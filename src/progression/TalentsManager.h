@@ -120,6 +120,9 @@ public:
     engine::Preferences* preferences = nullptr;
 
 private:
+    // Calls `visit(talent)` for each talent GetAvailableTalents lists, in its order.
+    template <class Visit>
+    void ForAvailableTalents(Visit visit) const;
     // A slot's name, description and level texts in the selected language, from slot.level.
     static void SetSlotTexts(const DefinitionsManager::Talent& talent, SlotView& slot);
     void Retranslate();  // a language change sets the slots' texts again

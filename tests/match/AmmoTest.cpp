@@ -45,14 +45,32 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
     EXPECT_EQ(again.distanceTravelled, 0);
 }
 
-TEST(AmmoPool, GrowsOnlyToThePeakInFlight) {
+TEST(AmmoPool, ReusesSpentPelletsAndGrowsByBlocksAtNewPeaks) {
     Arena arena;
+    auto pellets = [&] { return arena.gm->activeAmmoPool->childCount() + arena.gm->inactiveAmmoPool->childCount(); };
     std::vector<AmmoScript*> first;
     for (int i = 0; i < 3; ++i) first.push_back(&arena.Fire(true, nullptr, {0, 0}, {1, 0}));
+    const size_t block = pellets();
+    EXPECT_EQ(block, AmmoScript::kGrowthAtLeast);    // the first shot makes a block, not one
     for (AmmoScript* a : first) a->FixedUpdate(10);  // all spent
     for (int i = 0; i < 3; ++i) arena.Fire(true, nullptr, {0, 0}, {1, 0});
-    EXPECT_EQ(arena.gm->activeAmmoPool->childCount() + arena.gm->inactiveAmmoPool->childCount(), 3u);
+    EXPECT_EQ(pellets(), block);
     EXPECT_EQ(arena.gm->activeAmmoPool->childCount(), 3u);
+
+    // Past the block, the pool grows by half what it holds (a block at least), however the
+    // pellets are fired: one by one here, none spent.
+    const struct {
+        size_t inFlight, pool;
+    } peaks[] = {
+        {block, block}, {block + 1, 2 * block}, {2 * block + 1, 3 * block}, {3 * block + 1, 3 * block * 3 / 2}};
+    size_t fired = 3;
+    for (const auto& peak : peaks) {
+        for (; fired < peak.inFlight; ++fired) arena.Fire(true, nullptr, {0, 0}, {1, 0});
+        EXPECT_EQ(arena.gm->activeAmmoPool->childCount(), peak.inFlight);
+        EXPECT_EQ(pellets(), peak.pool) << peak.inFlight << " in flight";
+    }
+    for (size_t i = 0; i < arena.gm->inactiveAmmoPool->childCount(); ++i)
+        EXPECT_FALSE(arena.gm->inactiveAmmoPool->child(i)->activeSelf());
 }
 
 TEST(AmmoWall, TouchingAWallEndsTheFlightWithAHitEffect) {

@@ -112,3 +112,30 @@ TEST(PoolGridTest, NearestIsWhatAScanOfThePoolPicks) {
     EXPECT_EQ(grid.Nearest({0, 0}, 1000.0f, [](SceneObject*) { return false; }), nullptr);
     EXPECT_EQ(grid.Nearest({std::nanf(""), 0}, 1000.0f, [](SceneObject*) { return true; }), nullptr);
 }
+
+TEST(PoolGridTest, NearestCountsChildrenJoinedWithinTheStep) {
+    // Bodies that join the pool's end within a step (respawns) compete with the binned ones,
+    // ties going to the earlier child as in a scan.
+    engine::Time::Reset();
+    engine::Scene scene;
+    SceneObject& pool = scene.root().CreateChild("Pool");
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coord(-40, 40);
+    auto add = [&] { pool.CreateChild("b").localPosition = {float(coord(rng)), float(coord(rng)), 0}; };
+    for (int i = 0; i < 30; ++i) add();
+    PoolGrid grid;
+    for (int step = 0; step < 20; ++step) {
+        engine::Time::fixedTime += 0.02f;
+        grid.Sync(pool);
+        for (int query = 0; query < 30; ++query) {
+            if (query % 3 == 0) add();
+            std::vector<bool> taken(pool.childCount());
+            for (size_t i = 0; i < taken.size(); ++i) taken[i] = rng() % 3 != 0;
+            auto accept = [&](SceneObject* o) { return taken[static_cast<size_t>(o->GetSiblingIndex())]; };
+            const Vec2 at{float(coord(rng)), float(coord(rng))};
+            grid.Sync(pool);
+            ASSERT_EQ(grid.Nearest(at, 1000.0f, accept), ScanNearest(pool, at, 1000.0f, taken))
+                << "step " << step << " query " << query;
+        }
+    }
+}
