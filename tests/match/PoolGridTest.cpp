@@ -121,7 +121,7 @@ TEST(PoolGridTest, NearestCountsChildrenJoinedWithinTheStep) {
     SceneObject& pool = scene.root().CreateChild("Pool");
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> coord(-40, 40);
-    auto add = [&] { pool.CreateChild("b").SetLocalPosition({float(coord(rng)), float(coord(rng)), 0}; });
+    auto add = [&] { pool.CreateChild("b").SetLocalPosition({float(coord(rng)), float(coord(rng)), 0}); };
     for (int i = 0; i < 30; ++i) add();
     PoolGrid grid;
     for (int step = 0; step < 20; ++step) {
