@@ -1,6 +1,8 @@
 // Start-up until the first frame: headless (content, sounds, services, every manager and screen,
 // one frame) and in a window on SDL's dummy video driver (the same, until a frame is presented).
-// The data folder is kept between iterations, as for a returning player.
+// The data folder is kept between iterations, as for a returning player. Argument 0 keeps no cache
+// folder (every start makes its sounds); 1 starts with the cache folder a previous launch filled, as
+// the game does from its second launch on.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "app/Game.h"
+#include "engine/audio/SoundCache.h"
+#include "engine/nav/NavMeshCache.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -21,6 +25,15 @@ void StartUp(benchmark::State& state, bool headless) {
     o.seed = 1;
     o.contentDir = ARENA_CONTENT_DIR;
     o.dataDir = data.string();
+    const bool cached = state.range(0) != 0;
+    const fs::path cache = data / "cache";
+    engine::SoundCache::Shared().SetFolder(cached ? cache : fs::path());
+    engine::NavMeshCache::Shared().SetFolder(cached ? cache : fs::path());
+    if (cached) {
+        Game warm(o);
+        std::string error;
+        if (!warm.Start(error) || warm.WaitForSounds() != 0) state.SkipWithError(("no warm cache: " + error).c_str());
+    }
     for (auto _ : state) {
         auto game = std::make_unique<Game>(o);
         std::string error;
@@ -36,17 +49,19 @@ void StartUp(benchmark::State& state, bool headless) {
         game.reset();
         state.ResumeTiming();
     }
+    engine::SoundCache::Shared().SetFolder({});
+    engine::NavMeshCache::Shared().SetFolder({});
     fs::remove_all(data);
 }
 
 }  // namespace
 
 static void BM_StartupHeadless(benchmark::State& state) { StartUp(state, true); }
-BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_StartupWindowDummyDriver(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     StartUp(state, false);
 }
-BENCHMARK(BM_StartupWindowDummyDriver)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupWindowDummyDriver)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

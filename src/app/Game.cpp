@@ -104,17 +104,21 @@ bool Game::Start(std::string& error) {
         error = std::string("broken content: ") + e.what();
         return false;
     }
-    for (const auto& file : content_.spriteFiles) {
-        if (!sprites_.LoadSpritesFromFile(file, error)) {
+    for (size_t i = 0; i < content_.spriteFiles.size(); ++i) {
+        if (!sprites_.LoadSpritesFromJson(*content_.spriteDocuments[i], error, content_.spriteFiles[i])) {
             error = "broken content: " + error;
             return false;
         }
     }
-    // The samples are made on worker threads while the game starts; only their lengths are
+    content_.spriteDocuments.clear();  // read once; the library holds the sprites now
+    // The samples are read or made on worker threads while the game starts; only their lengths are
     // needed now, and the headless recorder needs nothing more.
     sounds_ = std::make_unique<engine::SoundLibrary>();
     const fs::path soundFile = fs::path(options_.contentDir) / "sounds.json";
-    if (!sounds_->LoadFileInBackground(soundFile, error)) {
+    const engine::SoundCache& soundCache = engine::SoundCache::Shared();
+    const engine::SoundLibrary::Background soundLoad{soundCache.folder().empty() ? nullptr : &soundCache,
+                                                     !options_.headless};
+    if (!sounds_->LoadFileInBackground(soundFile, error, soundLoad)) {
         error = "broken content: " + error;
         return false;
     }

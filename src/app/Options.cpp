@@ -24,9 +24,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--screenshot", out.screenshot, "Render a frame into this PNG file");
     app.add_option("--content", out.contentDir, "Content folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", out.dataDir, "Data folder (database, preferences)");
-    app.add_option("--cache-dir", out.cacheDir,
-                   "Folder for what is derived and kept between runs, such as the maps' walkable areas "
-                   "(default: $XDG_CACHE_HOME/pellet-arena; none keeps nothing)");
+    app.add_option(
+        "--cache-dir", out.cacheDir,
+        "Folder for what is derived and kept between runs, such as the maps' walkable areas and the sounds' samples "
+        "(default: $XDG_CACHE_HOME/pellet-arena; none keeps nothing)");
     app.add_option("--database", out.databaseUrl,
                    "PostgreSQL connection string (default: $ARENA_DATABASE_URL, else the local SQLite file)");
     app.add_option("--name", out.name, "Player name to give when a new player is asked for one");

@@ -10,10 +10,11 @@ struct Options {
     bool headless = false;
     float seconds = 0;  // headless game time; 0 means the app's default
     std::optional<uint64_t> seed;
-    std::string screenshot;   // PNG path; renders a frame even headless
-    std::string contentDir;   // default: the checkout's content folder
-    std::string dataDir;      // default: $XDG_DATA_HOME/pellet-arena
-    std::string cacheDir;     // derived data kept between runs (the maps' walkable areas); "none" keeps none
+    std::string screenshot;  // PNG path; renders a frame even headless
+    std::string contentDir;  // default: the checkout's content folder
+    std::string dataDir;     // default: $XDG_DATA_HOME/pellet-arena
+    std::string
+        cacheDir;  // derived data kept between runs (the maps' walkable areas, the sounds' samples); "none" keeps none
     std::string databaseUrl;  // PostgreSQL connection string; empty means the local SQLite file
     std::string name;         // the name given when a new player is asked for one (headless)
     bool json = false;

@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Report.h"
+#include "engine/audio/SoundCache.h"
 #include "engine/nav/NavMeshCache.h"
 
 namespace {
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     if (options.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     // Only the executable keeps derived data between runs; tests and benchmarks choose their own.
-    engine::NavMeshCache::Shared().SetFolder(ResolveCacheDir(options));
+    const std::string cacheDir = ResolveCacheDir(options);
+    engine::NavMeshCache::Shared().SetFolder(cacheDir);
+    engine::SoundCache::Shared().SetFolder(cacheDir);
     Game game(options);
     std::string error;
     if (!game.Start(error)) {

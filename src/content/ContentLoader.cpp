@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -62,9 +64,11 @@ private:
         const Ctx ctx{Label(relative), ""};
         std::ifstream in(fs::path(folder_) / relative, std::ios::binary);
         if (!in) ctx.Fail("", "cannot open the file");
+        // Parsed from memory: the parser reads a stream a character at a time, several times slower.
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         json doc;
         try {
-            doc = json::parse(in);
+            doc = json::parse(text);
         } catch (const json::parse_error& e) {
             ctx.Fail("", std::string("not valid JSON: ") + e.what());
         }
@@ -91,7 +95,7 @@ private:
         std::map<std::string, std::string> owner;
         for (const auto& f : files) {
             const std::string rel = "sprites/" + f;
-            const json doc = ReadDocument(rel);
+            json doc = ReadDocument(rel);
             const Ctx ctx{Label(rel), ""};
             ctx.OnlyKeys(doc, {"version", "sprites"});
             const json& sprites = ctx.Get(doc, "sprites");
@@ -106,6 +110,7 @@ private:
                 content_.spriteNames.insert(it.key());
             }
             content_.spriteFiles.push_back((fs::path(folder_) / rel).string());
+            content_.spriteDocuments.push_back(std::make_shared<const json>(std::move(doc)));
         }
     }
 

@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 
@@ -124,6 +127,8 @@ struct GameContent {
     std::vector<MapData> maps;
     std::vector<StoreProductData> storeProducts;
     std::vector<std::string> spriteFiles;  // full paths of content/sprites/*.json, sorted
+    // The same files as read and checked, in the same order, so the sprite library need not read them again.
+    std::vector<std::shared_ptr<const nlohmann::json>> spriteDocuments;
     std::set<std::string> spriteNames;
     bool soundsChecked = false;  // false while content/sounds.json does not exist
     std::set<std::string> soundNames;

@@ -7,51 +7,76 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/SharedLibrary.h"
+
 namespace engine {
 
 namespace {
 bool mixerOpen = false;
+
+// SDL_mixer is opened with the first output a window asks for, not linked: headless runs then never
+// load it and the codec libraries it brings (fluidsynth, FLAC, mpg123, opus, vorbis, modplug).
+#define ARENA_MIXER_FUNCTIONS(X)                                                                   \
+    X(Mix_OpenAudio)                                                                               \
+    X(Mix_QuerySpec)                                                                               \
+    X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_HookMusic) X(Mix_HaltChannel) X(Mix_FreeChunk) \
+        X(Mix_QuickLoad_RAW) X(Mix_Playing) X(Mix_Volume) X(Mix_PlayChannel) X(Mix_MasterVolume)
+
+struct MixerApi {
+    ARENA_MIXER_FUNCTIONS(ARENA_LIBRARY_POINTER)
+};
+
+const MixerApi* LoadMixer() {
+    return SharedLibrary::LoadOnce<MixerApi>("libSDL2_mixer-2.0.so.0",
+                                             "audio: ", [](SharedLibrary& library, MixerApi& api) {
+                                                 return true ARENA_MIXER_FUNCTIONS(ARENA_LIBRARY_FIND);
+                                             });
 }
+
+const MixerApi* mix = nullptr;  // set by the first Open that loads it
+}  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     if (mixerOpen) {
         std::fprintf(stderr, "audio: the mixer is already open\n");
         return nullptr;
     }
+    mix = LoadMixer();
+    if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no audio subsystem: %s\n", SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix->Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "audio: cannot open the audio device: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
+    if (mix->Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
         std::fprintf(stderr, "audio: the device opened in a format we don't mix (format %u, %d channels)\n",
                      unsigned(format), channels);
-        Mix_CloseAudio();
+        mix->Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
     backend->deviceRate_ = rate;
     backend->deviceChannels_ = channels;
-    backend->channelVoice_.assign(size_t(Mix_AllocateChannels(kChannels)), 0);
+    backend->channelVoice_.assign(size_t(mix->Mix_AllocateChannels(kChannels)), 0);
     backend->scratch_.resize(size_t(8192) * size_t(channels));
     mixerOpen = true;
-    Mix_HookMusic(&MixerAudioBackend::MusicHook, backend.get());
+    mix->Mix_HookMusic(&MixerAudioBackend::MusicHook, backend.get());
     return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (auto& [key, cached] : variants_) Mix_FreeChunk(cached.chunk);
+    mix->Mix_HookMusic(nullptr, nullptr);
+    mix->Mix_HaltChannel(-1);
+    for (auto& [key, cached] : variants_) mix->Mix_FreeChunk(cached.chunk);
     variants_.clear();
-    Mix_CloseAudio();
+    mix->Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixerOpen = false;
 }
@@ -84,8 +109,8 @@ Mix_Chunk* MixerAudioBackend::Variant(const AudioClip& clip, float pitch) {
     Cached cached;
     cached.pcm = RenderPcm(clip, float(key) / 100.0f, deviceRate_, deviceChannels_);
     if (cached.pcm.empty()) return nullptr;
-    cached.chunk =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(cached.pcm.data()), Uint32(cached.pcm.size() * sizeof(int16_t)));
+    cached.chunk = mix->Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(cached.pcm.data()),
+                                          Uint32(cached.pcm.size() * sizeof(int16_t)));
     if (!cached.chunk) {
         std::fprintf(stderr, "audio: cannot make a chunk of \"%s\": %s\n", clip.name.c_str(), Mix_GetError());
         return nullptr;
@@ -100,9 +125,9 @@ VoiceId MixerAudioBackend::Play(const AudioClip& clip, float volume, float pitch
     if (!chunk) return 0;
     // Pick a free channel ourselves so its volume is set before the first sample plays.
     for (size_t ch = 0; ch < channelVoice_.size(); ++ch) {
-        if (Mix_Playing(int(ch))) continue;
-        Mix_Volume(int(ch), int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-        if (Mix_PlayChannel(int(ch), chunk, loop ? -1 : 0) < 0) {
+        if (mix->Mix_Playing(int(ch))) continue;
+        mix->Mix_Volume(int(ch), int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        if (mix->Mix_PlayChannel(int(ch), chunk, loop ? -1 : 0) < 0) {
             std::fprintf(stderr, "audio: cannot play \"%s\": %s\n", clip.name.c_str(), Mix_GetError());
             return 0;
         }
@@ -116,7 +141,7 @@ void MixerAudioBackend::Stop(VoiceId voice) {
     if (voice == 0) return;
     for (size_t ch = 0; ch < channelVoice_.size(); ++ch) {
         if (channelVoice_[ch] == voice) {
-            Mix_HaltChannel(int(ch));
+            mix->Mix_HaltChannel(int(ch));
             channelVoice_[ch] = 0;
         }
     }
@@ -125,12 +150,12 @@ void MixerAudioBackend::Stop(VoiceId voice) {
 bool MixerAudioBackend::IsPlaying(VoiceId voice) const {
     if (voice == 0) return false;
     for (size_t ch = 0; ch < channelVoice_.size(); ++ch)
-        if (channelVoice_[ch] == voice) return Mix_Playing(int(ch)) != 0;
+        if (channelVoice_[ch] == voice) return mix->Mix_Playing(int(ch)) != 0;
     return false;
 }
 
 void MixerAudioBackend::SetMasterVolume(float volume) {
-    Mix_MasterVolume(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix->Mix_MasterVolume(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void MixerAudioBackend::MusicHook(void* self, uint8_t* stream, int bytes) {

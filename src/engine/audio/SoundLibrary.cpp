@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@ SoundLibrary::SoundLibrary(SoundLibrary&& other) noexcept {
     made_ = std::move(other.made_);
     recipes_ = std::move(other.recipes_);
     synthesisError_ = std::move(other.synthesisError_);
+    origin_ = other.origin_.load();
     other.made_ = std::make_shared<std::atomic<bool>>(true);
 }
 
@@ -31,31 +33,40 @@ void SoundLibrary::StopWorkers() {
     stop_ = false;
 }
 
-bool SoundLibrary::LoadFile(const std::filesystem::path& file, std::string& error) { return Load(file, true, error); }
-
-bool SoundLibrary::LoadFileInBackground(const std::filesystem::path& file, std::string& error) {
-    return Load(file, false, error);
+bool SoundLibrary::LoadFile(const std::filesystem::path& file, std::string& error) {
+    return Load(file, nullptr, error);
 }
 
-bool SoundLibrary::Load(const std::filesystem::path& file, bool render, std::string& error) {
+bool SoundLibrary::LoadFileInBackground(const std::filesystem::path& file, std::string& error, Background background) {
+    return Load(file, &background, error);
+}
+
+bool SoundLibrary::LoadFileInBackground(const std::filesystem::path& file, std::string& error) {
+    return LoadFileInBackground(file, error, Background{});
+}
+
+bool SoundLibrary::Load(const std::filesystem::path& file, const Background* background, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be opened";
         return false;
     }
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         error = file.string() + ": is not valid JSON";
         return false;
     }
-    return Build(document, file.string(), render, error);
+    return Build(document, file.string(), background, error);
 }
 
 bool SoundLibrary::LoadJson(const nlohmann::json& document, const std::string& fileName, std::string& error) {
-    return Build(document, fileName, true, error);
+    return Build(document, fileName, nullptr, error);
 }
 
-bool SoundLibrary::Build(const nlohmann::json& document, const std::string& fileName, bool render, std::string& error) {
+bool SoundLibrary::Build(const nlohmann::json& document, const std::string& fileName, const Background* background,
+                         std::string& error) {
+    const bool render = background == nullptr;
     if (!document.is_object()) {
         error = fileName + ": expected an object at the top";
         return false;
@@ -71,7 +82,7 @@ bool SoundLibrary::Build(const nlohmann::json& document, const std::string& file
             return false;
         }
     }
-    std::map<std::string, AudioClip, std::less<>> built;
+    SoundClips built;
     for (const char* section : {"clips", "music"}) {
         auto group = document.find(section);
         if (group == document.end()) continue;
@@ -101,46 +112,77 @@ bool SoundLibrary::Build(const nlohmann::json& document, const std::string& file
     }
     StopWorkers();
     clips_ = std::move(built);
+    synthesisError_.clear();
+    origin_ = Origin::Made;
     made_ = std::make_shared<std::atomic<bool>>(render);
-    if (render) return true;
+    if (!render) StartMaking(document, fileName, *background);
+    return true;
+}
 
-    // The longest first, spread over a few threads; the last one to finish marks them all made.
+struct SoundLibrary::Job {
+    AudioClip* clip;
+    const nlohmann::json* recipe;
+};
+
+void SoundLibrary::StartMaking(const nlohmann::json& document, const std::string& fileName,
+                               const Background& background) {
+    const SoundCache* cache = background.cache;
+    std::string key = cache ? SoundCache::KeyOf(document) : std::string();
+    // Recipes an earlier run made without fault need no check again where nobody hears them.
+    if (cache && !background.samplesNeeded && cache->Holds(key, clips_)) {
+        origin_ = Origin::Vouched;
+        made_->store(true, std::memory_order_release);
+        return;
+    }
     recipes_ = std::make_shared<const nlohmann::json>(document);
-    struct Job {
-        AudioClip* clip;
-        const nlohmann::json* recipe;
-        bool music;
-    };
-    auto jobs = std::make_shared<std::vector<Job>>();
+    std::vector<Job> jobs;
     for (auto& [name, clip] : clips_) {
         clip.made = made_;
-        const char* section = clip.loop ? "music" : "clips";
-        jobs->push_back({&clip, &(*recipes_)[section][name], clip.loop});
+        jobs.push_back({&clip, &(*recipes_)[clip.loop ? "music" : "clips"][name]});
     }
-    std::stable_sort(jobs->begin(), jobs->end(),
+    // The longest first, so that the threads finish together.
+    std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job& a, const Job& b) { return a.clip->frameCount > b.clip->frameCount; });
-    auto next = std::make_shared<std::atomic<size_t>>(0);
-    auto left = std::make_shared<std::atomic<size_t>>(jobs->size());
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-    for (unsigned t = 0; t < threads; ++t) {
-        workers_.emplace_back([this, jobs, next, left, made = made_, fileName] {
-            for (size_t i; !stop_ && (i = next->fetch_add(1)) < jobs->size();) {
-                const Job& job = (*jobs)[i];
-                try {
-                    AudioClip made = job.music ? SoundSynth::SynthesizeMusic(*job.recipe, job.clip->name)
-                                               : SoundSynth::SynthesizeEffect(*job.recipe, job.clip->name);
-                    job.clip->samples = std::move(made.samples);
-                } catch (const RecipeError& e) {
-                    std::lock_guard lock(errorMutex_);
-                    if (synthesisError_.empty())
-                        synthesisError_ = fileName + ": " + (job.music ? "music" : "clip") + " \"" + job.clip->name +
-                                          "\": " + e.what();
-                }
-                if (left->fetch_sub(1) == 1) made->store(true, std::memory_order_release);
+    workers_.emplace_back([this, jobs = std::move(jobs), made = made_, fileName, cache, key = std::move(key)] {
+        if (cache && cache->Read(key, clips_)) {
+            origin_ = Origin::Read;
+            made->store(true, std::memory_order_release);
+            return;
+        }
+        if (!Synthesize(jobs, fileName)) return;
+        // Only samples that all rendered stand for their recipes' check in a later run. Kept before
+        // they count as made, so that a run which ends as soon as they are leaves the file whole.
+        if (cache && synthesisError().empty()) cache->Write(key, clips_);
+        made->store(true, std::memory_order_release);
+    });
+}
+
+bool SoundLibrary::Synthesize(const std::vector<Job>& jobs, const std::string& fileName) {
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    auto work = [&] {
+        for (size_t i; !stop_ && (i = next.fetch_add(1)) < jobs.size();) {
+            const Job& job = jobs[i];
+            const bool music = job.clip->loop;
+            try {
+                AudioClip made = music ? SoundSynth::SynthesizeMusic(*job.recipe, job.clip->name)
+                                       : SoundSynth::SynthesizeEffect(*job.recipe, job.clip->name);
+                job.clip->samples = std::move(made.samples);
+            } catch (const RecipeError& e) {
+                std::lock_guard lock(errorMutex_);
+                if (synthesisError_.empty())
+                    synthesisError_ =
+                        fileName + ": " + (music ? "music" : "clip") + " \"" + job.clip->name + "\": " + e.what();
             }
-        });
-    }
-    return true;
+            done.fetch_add(1);
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers) h.join();
+    return done.load() == jobs.size();
 }
 
 void SoundLibrary::WaitUntilReady() {

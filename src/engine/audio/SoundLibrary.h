@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundCache.h"
 
 namespace engine {
 
@@ -36,11 +37,24 @@ public:
     //   sounds.json: clip "clickSound": layers[0].wave: unknown wave "sinus" (...)
     bool LoadFile(const std::filesystem::path& file, std::string& error);
     bool LoadJson(const nlohmann::json& document, const std::string& fileName, std::string& error);
-    // As LoadFile, but the recipes are only checked now, and their samples made on worker threads
-    // so that start-up does not wait for them: every clip is there at once with its length, and
-    // turns ready() when made. Once ready(), synthesisError() names a recipe that rendered silence.
+    // How a background load may spare the synthesis.
+    struct Background {
+        const SoundCache* cache = nullptr;  // samples made by an earlier run, and kept for later ones
+        // False where nothing can play the samples (a silent output needs only the lengths): a cache
+        // that holds these recipes then stands for their check, and no sample is read or made.
+        bool samplesNeeded = true;
+    };
+    // As LoadFile, but the recipes are only checked now, and their samples read from the cache or
+    // made on worker threads so that start-up does not wait for them: every clip is there at once with
+    // its length, and turns ready() when made. Once ready(), synthesisError() names a recipe that
+    // rendered silence.
+    bool LoadFileInBackground(const std::filesystem::path& file, std::string& error, Background background);
     bool LoadFileInBackground(const std::filesystem::path& file, std::string& error);
     bool ready() const { return made_->load(std::memory_order_acquire); }
+    // How the samples were had, once ready(): made here, read from the cache, or neither because
+    // nothing needs them and the cache vouches for the recipes (the clips then hold no samples).
+    enum class Origin { Made, Read, Vouched };
+    Origin origin() const { return origin_.load(std::memory_order_acquire); }
     void WaitUntilReady();
     std::string synthesisError();
 
@@ -50,15 +64,21 @@ public:
     size_t size() const { return clips_.size(); }
 
 private:
-    bool Load(const std::filesystem::path& file, bool render, std::string& error);
-    bool Build(const nlohmann::json& document, const std::string& fileName, bool render, std::string& error);
+    struct Job;
+    bool Load(const std::filesystem::path& file, const Background* background, std::string& error);
+    bool Build(const nlohmann::json& document, const std::string& fileName, const Background* background,
+               std::string& error);
+    void StartMaking(const nlohmann::json& document, const std::string& fileName, const Background& background);
+    // Makes every job's samples on a few threads (this one among them); true when all were made.
+    bool Synthesize(const std::vector<Job>& jobs, const std::string& fileName);
     void StopWorkers();
 
-    std::map<std::string, AudioClip, std::less<>> clips_;
+    SoundClips clips_;
     std::shared_ptr<std::atomic<bool>> made_ = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<const nlohmann::json> recipes_;  // what the workers read
     std::vector<std::thread> workers_;
     std::atomic<bool> stop_{false};
+    std::atomic<Origin> origin_{Origin::Made};
     std::mutex errorMutex_;
     std::string synthesisError_;
 };

@@ -34,6 +34,9 @@ struct RecipeError : std::runtime_error {
 
 class SoundSynth {
 public:
+    // Raised whenever the same recipe would render other samples, so that kept samples are made again.
+    static constexpr int kVersion = 1;
+
     // With `render` false the recipe is only checked: the clip has its name, loop flag and
     // frameCount but no samples (the check that a recipe does not render silence needs them).
     static AudioClip SynthesizeEffect(const nlohmann::json& recipe, const std::string& name, bool render = true);

@@ -8,26 +8,53 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SharedLibrary.h"
+
 namespace platform {
 
+namespace {
+
+// libnotify is opened by the first desktop that asks for it, not linked: runs that never show a
+// reminder (headless ones) then never load it and the GLib, GIO and gdk-pixbuf trees it brings.
+#define ARENA_NOTIFY_FUNCTIONS(X)                                                                              \
+    X(notify_is_initted)                                                                                       \
+    X(notify_init)                                                                                             \
+    X(notify_get_server_caps) X(notify_get_server_info) X(notify_notification_new) X(notify_notification_show) \
+        X(notify_notification_close) X(g_list_free_full) X(g_free) X(g_object_unref) X(g_error_free)
+
+struct NotifyApi {
+    ARENA_NOTIFY_FUNCTIONS(ARENA_LIBRARY_POINTER)
+};
+
+const NotifyApi* LoadNotify() {
+    return engine::SharedLibrary::LoadOnce<NotifyApi>(
+        "libnotify.so.4", "Notifications: ", [](engine::SharedLibrary& library, NotifyApi& api) {
+            return true ARENA_NOTIFY_FUNCTIONS(ARENA_LIBRARY_FIND);
+        });
+}
+
+}  // namespace
+
 struct DesktopNotifications::Native {
+    const NotifyApi* api = LoadNotify();
     std::vector<NotifyNotification*> shown;
 };
 
 DesktopNotifications::DesktopNotifications(std::filesystem::path dataFolder, std::string appName)
     : path_(std::move(dataFolder) / kFileName), appName_(std::move(appName)), native_(std::make_unique<Native>()) {
     // notify_init only names the application; whether a service answers shows at the first message.
-    reachable_ = notify_is_initted() || notify_init(appName_.c_str());
+    const NotifyApi* api = native_->api;
+    reachable_ = api && (api->notify_is_initted() || api->notify_init(appName_.c_str()));
     if (reachable_) {
-        GList* caps = notify_get_server_caps();
-        reachable_ = caps != nullptr || notify_get_server_info(nullptr, nullptr, nullptr, nullptr);
-        if (caps) g_list_free_full(caps, g_free);
+        GList* caps = api->notify_get_server_caps();
+        reachable_ = caps != nullptr || api->notify_get_server_info(nullptr, nullptr, nullptr, nullptr);
+        if (caps) api->g_list_free_full(caps, api->g_free);
     }
     Save();
 }
 
 DesktopNotifications::~DesktopNotifications() {
-    for (NotifyNotification* n : native_->shown) g_object_unref(n);
+    for (NotifyNotification* n : native_->shown) native_->api->g_object_unref(n);
 }
 
 bool DesktopNotifications::Schedule(const ScheduledNotification& notification) {
@@ -48,9 +75,10 @@ void DesktopNotifications::CancelAll() {
 }
 
 void DesktopNotifications::CloseShown() {
+    const NotifyApi* api = native_->api;
     for (NotifyNotification* n : native_->shown) {
-        notify_notification_close(n, nullptr);
-        g_object_unref(n);
+        api->notify_notification_close(n, nullptr);
+        api->g_object_unref(n);
     }
     native_->shown.clear();
 }
@@ -59,15 +87,16 @@ void DesktopNotifications::Show(const ScheduledNotification& due) {
     RecordingNotifications::Show(due);
     Save();
     if (reachable_) {
-        NotifyNotification* n = notify_notification_new(due.title.c_str(), due.text.c_str(), nullptr);
+        const NotifyApi* api = native_->api;
+        NotifyNotification* n = api->notify_notification_new(due.title.c_str(), due.text.c_str(), nullptr);
         GError* error = nullptr;
-        if (notify_notification_show(n, &error)) {
+        if (api->notify_notification_show(n, &error)) {
             native_->shown.push_back(n);
             return;
         }
         std::fprintf(stderr, "Notifications: the desktop refused a reminder: %s\n", error ? error->message : "?");
-        if (error) g_error_free(error);
-        g_object_unref(n);
+        if (error) api->g_error_free(error);
+        api->g_object_unref(n);
         reachable_ = false;
     }
     if (!toldUnreachable_) {
