@@ -39,7 +39,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
     auto addWall = [&](Vec2 c, Vec2 half) {
         auto& w = scene.root().CreateChild("Wall");
         w.tag = "Obstacle";
-        w.localPosition = {c.x, c.y};
+        w.SetLocalPosition({c.x, c.y});
         w.AddBehaviour<Collider>(ColliderShape::Box(half), ColliderCategory::Wall);
     };
     const int blocks = std::max(1, static_cast<int>(std::lround(std::sqrt(n / 8.0f))));  // 40-unit blocks a side
@@ -66,7 +66,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
         const Vec2 origin{-half + 20.0f + 40.0f * static_cast<float>(block % blocks),
                           -half + 20.0f + 40.0f * static_cast<float>(block / blocks)};
         const float row = static_cast<float>(i / (8 * blocks * blocks));
-        f.localPosition = {origin.x - 17 + static_cast<float>(i % 8) * 4.5f, origin.y + 17 - row * 2.0f};
+        f.SetLocalPosition({origin.x - 17 + static_cast<float>(i % 8) * 4.5f, origin.y + 17 - row * 2.0f});
         auto& rb = f.AddBehaviour<Rigidbody>(BodyType::Dynamic);
         f.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::Fighter);
         f.CreateChild("HitBox").AddBehaviour<Collider>(ColliderShape::Circle(0.6f), ColliderCategory::HitBox, true);
@@ -78,7 +78,7 @@ static void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 5 * n; ++i) {
         auto& p = scene.root().CreateChild("Pellet");
         p.tag = "Pellet";
-        p.localPosition = {Random::Range(-half + 2, half - 2), Random::Range(-half + 2, half - 2)};
+        p.SetLocalPosition({Random::Range(-half + 2, half - 2), Random::Range(-half + 2, half - 2)});
         auto& rb = p.AddBehaviour<Rigidbody>(BodyType::Dynamic);
         rb.SetBullet(true);
         p.AddBehaviour<Collider>(ColliderShape::Circle(0.15f), ColliderCategory::Pellet, true);

@@ -80,9 +80,9 @@ struct Frame {
         camera.orthographicSize = 10;
         for (int i = 0; i < 50; ++i) {
             auto& o = scene.root().CreateChild("Fighter");
-            o.localPosition = {static_cast<float>(i % 10) * 3.2f - 15, static_cast<float>(i / 10) * 3.6f - 8, 0};
-            o.localRotation = static_cast<float>(i * 7 % 360);
-            o.localScale = {1.6f, 1.6f};
+            o.SetLocalPosition({static_cast<float>(i % 10) * 3.2f - 15, static_cast<float>(i / 10) * 3.6f - 8, 0});
+            o.SetLocalRotation(static_cast<float>(i * 7 % 360));
+            o.SetLocalScale({1.6f, 1.6f});
             auto& sr = o.AddBehaviour<SpriteRenderer>(&fighter, i % 3);
             sr.color = Color{0.4f + 0.01f * i, 0.7f, 1 - 0.01f * i, 1};
             sr.flipX = i % 2 == 1;

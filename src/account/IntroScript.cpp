@@ -104,7 +104,7 @@ IntroScript& IntroScript::Build(SceneObject& parent, engine::AudioSystem* audio,
     SceneObject& bar = ScreenStyle::Stretched(fillArea, "LoadBar");
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
-    bar.localScale = {0, 1};
+    bar.SetLocalScale({0, 1});
     intro.loadBar = &bar;
 
     intro.sprites_.push_back(DotSprite());
@@ -129,7 +129,7 @@ engine::Sequence IntroScript::LoadSequence() {
     co_await engine::Wait(0.5f);
     if (loadingLoop) loadingLoop->SetActive(true);
     co_await engine::Wait(1.0f);
-    if (loadBar) loadBar->localScale = {0, 1};
+    if (loadBar) loadBar->SetLocalScale({0, 1});
     if (loadingLoop) loadingLoop->SetActive(true);
     loadStarted_ = true;
     for (;;) {
@@ -143,7 +143,7 @@ engine::Sequence IntroScript::LoadSequence() {
 
 void IntroScript::FixedUpdate(float /*dt*/) {
     progressVisual = engine::Lerp(progressVisual, progress, kBarEasing);
-    if (loadBar) loadBar->localScale = {progressVisual, 1};
+    if (loadBar) loadBar->SetLocalScale({progressVisual, 1});
     if (!completed && progress == 1) {
         completed = true;
         StartSequence(CloseSequence());

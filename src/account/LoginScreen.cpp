@@ -146,7 +146,7 @@ LoginScreen& LoginScreen::Build(SceneObject& canvasParent, CloudManager& cloud) 
     SceneObject& bar = ScreenStyle::Stretched(fillArea, "LoadingBar");
     bar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     bar.AddBehaviour<ui::Image>().color = ScreenStyle::kSun;
-    bar.localScale = {view.loadingFraction, 1};
+    bar.SetLocalScale({view.loadingFraction, 1});
     // "Loading 50%": the figure says what it counts.
     TranslatedText::Set(
         ScreenStyle::Label(ScreenStyle::Element(screen, "LoadingCaption", {0.5f, 0.5f}, {500, 70}, {-262, -335}), "",
@@ -276,7 +276,7 @@ void LoginScreen::Refresh() {
     const LoginView& view = cloud_->signIn.view;
     titleText->text = view.welcomeScreenTitleTextValue;
     loadingPercentageText->text = view.loadingPercentageTextValue;
-    loadingBar->localScale = {view.loadingFraction, 1};
+    loadingBar->SetLocalScale({view.loadingFraction, 1});
     statusText->text = view.loginStatusMessage;
     statusLine->SetActive(!view.loginStatusMessage.empty());
     confirmButton->SetInteractable(nameSelectionAnim->GetInteger(engine::Animator::kState) == 1);

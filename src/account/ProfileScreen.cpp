@@ -129,7 +129,7 @@ ProfileScreen& ProfileScreen::Build(SceneObject& canvasParent, CloudManager& clo
     SceneObject& xpBar = ScreenStyle::Stretched(fillArea, "ProfileXpBar");
     xpBar.GetBehaviour<ui::RectTransform>()->pivot = {0, 0.5f};
     xpBar.AddBehaviour<ui::Image>().color = ScreenStyle::kGreen;
-    xpBar.localScale = {cloud.profiles.view.xpBarScale, 1};
+    xpBar.SetLocalScale({cloud.profiles.view.xpBarScale, 1});
     self.profileXpText = &ScreenStyle::Label(ScreenStyle::Stretched(xpTrack, "ProfileXpText"), "", 40, true,
                                              ScreenStyle::kWhite, ScreenStyle::kOutline);
 
@@ -200,7 +200,7 @@ void ProfileScreen::Refresh() {
     profileScreenLongestStreakText->text = p.longestStreakText;
     profileXpText->text = p.xpText;
     profileLevelText->text = p.levelText;
-    xpBar->localScale = {p.xpBarScale, 1};
+    xpBar->SetLocalScale({p.xpBarScale, 1});
     // The overlay outlives a read that found nothing; then it says so instead of spinning. A read
     // that failed leaves the message as it was.
     const bool reading = cloud_->profiles.loaddingProfile;

@@ -168,7 +168,7 @@ void SettingsManager::FixEntryForNotch(engine::SceneObject& entry, float screenH
     if (rect)
         rect->anchoredPosition.y -= offset;
     else
-        entry.localPosition.y -= offset;
+        entry.SetLocalPosition(entry.localPosition() - engine::Vec3{0, offset, 0});
 }
 
 void SettingsManager::RedeemCode(const std::string& entry) {

@@ -61,8 +61,8 @@ void FrontScreen::Build(const MapData& map, const engine::SpriteLibrary& sprites
         f.name = UtilitiesManager::GenerateRandomName();
         f.body = &crowd.CreateChild(characters[i].itemId);
         Vec2 p = i < spots.size() ? spots[i] : map.floorCenter;
-        f.body->localPosition = {p.x, p.y, 0};
-        f.body->localRotation = engine::Random::Range(-180.0f, 180.0f);
+        f.body->SetLocalPosition({p.x, p.y, 0});
+        f.body->SetLocalRotation(engine::Random::Range(-180.0f, 180.0f));
         f.rig = FighterRig::Build(*f.body, sprites, characters, empty);
         f.rig.UpdateSkin(characters[i]);
         const auto* weapons = &DefinitionsManager::instance->weapons0;
@@ -75,7 +75,8 @@ void FrontScreen::Update(float dt) {
     // A slow idle turn so the window does not look frozen.
     clock_ += dt;
     for (size_t i = 0; i < fighters_.size(); ++i)
-        fighters_[i].body->localRotation += std::sin(clock_ * 0.8f + static_cast<float>(i)) * 25.0f * dt;
+        fighters_[i].body->SetLocalRotation(fighters_[i].body->localRotation() +
+                                            std::sin(clock_ * 0.8f + static_cast<float>(i)) * 25.0f * dt);
 }
 
 void FrontScreen::DrawOverlay(engine::Painter& painter, const engine::Camera& camera) const {

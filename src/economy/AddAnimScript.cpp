@@ -27,7 +27,7 @@ float LateArch(float t) { return std::sin(t * t * 3.14159265f); }
 void PlaceAt(engine::SceneObject& icon, Vec2 canvasPoint) {
     auto* rt = icon.GetBehaviour<ui::RectTransform>();
     if (!rt || !icon.parent()) {
-        icon.localPosition = {canvasPoint.x, canvasPoint.y, 0};
+        icon.SetLocalPosition({canvasPoint.x, canvasPoint.y, 0});
         return;
     }
     const engine::Rect parent = ui::RectTransform::CanvasRectOf(*icon.parent());
@@ -65,7 +65,7 @@ void AddAnimScript::Update(float dt) {
     const float step = std::clamp(dt * boost * speed * (3 * p + 1), 0.0f, 1.0f);
     auto* rt = object().GetBehaviour<ui::RectTransform>();
     const Vec2 here = rt ? ui::RectTransform::CanvasRectOf(object()).center()
-                         : Vec2{object().localPosition.x, object().localPosition.y};
+                         : Vec2{object().localPosition().x, object().localPosition().y};
     // The bend is drawn on the icon's child, so the object itself moves straight.
     const Vec2 target = CentreOf(*goal);
     const Vec2 next = here + (target - here) * step;
@@ -76,6 +76,6 @@ void AddAnimScript::Update(float dt) {
             crt->anchoredPosition = randomCurve * (selectedCurve ? selectedCurve(progress) : 0);
     if (canvasGroup) canvasGroup->alpha = progress <= 0.9f ? progress : progress * (1 - (progress - 0.9f) / 0.1f);
     const float s = scaleIncrease * (1 - progress) + 1;
-    object().localScale = {s, s};
+    object().SetLocalScale({s, s});
     if (progress > 0.999f) object().SetActive(false);
 }

@@ -24,12 +24,12 @@ void AmmoScript::OnSpawn(bool my, PlayerScript* senderPlayerScript, Vec2 dir, Ve
     sender = senderPlayerScript;
     shooterIndex = -1;  // until the recorder stamps this shot
     object().SetWorldPosition(spawn);
-    object().localPosition.z = 0;
+    object().SetLocalZ(0);
     direction = dir;
     ammoSpeed = speed;
     ammoRange = originalDistance = range;
     distanceTravelled = 0;
-    if (distanceScaler) distanceScaler->localScale = {1, 1};
+    if (distanceScaler) distanceScaler->SetLocalScale({1, 1});
     if (body) body->SetVelocity(dir * speed);  // taken up as the body is shown
     object().SetActive(true);
     if (bbSr) bbSr->color = my ? kMyColor : kEnemyColor;
@@ -49,7 +49,7 @@ void AmmoScript::FixedUpdate(float dt) {
 
     const float ratio = ammoRange > 0 ? distanceTravelled / ammoRange : 1.0f;
     const float s = 1 - 0.25f * ratio;
-    if (distanceScaler) distanceScaler->localScale = {s, s};
+    if (distanceScaler) distanceScaler->SetLocalScale({s, s});
 
     // Fades out over the last unit of flight.
     const float a = std::max(0.0f, std::min(1.0f, ammoRange - distanceTravelled));
@@ -117,7 +117,7 @@ engine::Template AmmoScript::MakeTemplate(const engine::SpriteLibrary* sprites) 
         ammo.body = &body;
         SceneObject& scaler = pellet.CreateChild("DistanceScaler");
         SceneObject& shadow = scaler.CreateChild("Shadow");
-        shadow.localPosition = {0.06f, -0.08f, 0};
+        shadow.SetLocalPosition({0.06f, -0.08f, 0});
         ammo.shadowSr = &shadow.AddBehaviour<engine::SpriteRenderer>(
             FighterTemplate::BuiltInSprite(sprites, "pelletShadow"), kShadowOrder);
         ammo.shadowSr->color = engine::Color{0, 0, 0, kShadowAlpha};

@@ -136,7 +136,7 @@ void EffectsManager::SpawnEffect(std::string_view effect, Vec2 point) {
 
     chosen->SetActive(true);
     chosen->SetWorldPosition(point);
-    chosen->localPosition.z = 0;
+    chosen->SetLocalZ(0);
     for (size_t i = 0; i < chosen->childCount(); ++i)
         if (auto* anim = chosen->child(i)->GetBehaviour<Animator>()) anim->Play(kPlayClip);
     shown_.push_back({chosen, group, engine::Time::time + kEffectTime});

@@ -30,7 +30,7 @@ enum Layer {
 
 SpriteRenderer* Slot(SceneObject& parent, const char* name, Vec3 pos, int order, bool mirror = false) {
     SceneObject& o = parent.CreateChild(name);
-    o.localPosition = pos;
+    o.SetLocalPosition(pos);
     auto& sr = o.AddBehaviour<SpriteRenderer>(nullptr, order);
     sr.flipX = mirror;
     return &sr;

@@ -116,7 +116,7 @@ void FootstepEmitter::Update(float dt) {
     p.worldPos = object().worldPosition() + side;
     p.object->SetActive(true);
     p.object->SetWorldPosition(p.worldPos);
-    p.object->localRotation = startRotation;
+    p.object->SetLocalRotation(startRotation);
     p.sr->color.a = 0.5f;
 }
 
@@ -248,7 +248,7 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
     AddHoldPoses(gunHold);
 
     SceneObject& kingEffect = root.CreateChild("KingEffect");
-    kingEffect.localPosition = {0, 0.55f, 0};
+    kingEffect.SetLocalPosition({0, 0.55f, 0});
     kingEffect.AddBehaviour<SpriteRenderer>(BuiltInSprite(&sprites, "kingCrown"), kCrownOrder);
     auto& crownAnim = kingEffect.AddBehaviour<Animator>();
     {
@@ -262,9 +262,9 @@ SceneObject& FighterTemplate::Build(SceneObject& parent, const engine::SpriteLib
 
     SceneObject& pivot = root.CreateChild("SidePointPivot");
     SceneObject& left = pivot.CreateChild("LeftSidePoint");
-    left.localPosition = {-kSidePointOffset, 0, 0};
+    left.SetLocalPosition({-kSidePointOffset, 0, 0});
     SceneObject& right = pivot.CreateChild("RightSidePoint");
-    right.localPosition = {kSidePointOffset, 0, 0};
+    right.SetLocalPosition({kSidePointOffset, 0, 0});
 
     SceneObject& aimPoint = root.CreateChild("AimPoint");
 

@@ -316,7 +316,7 @@ void GameManager::FixedUpdate(float dt) {
         Vec2 target = cameraObjectToFollow->worldPosition();
         Vec2 next = engine::Lerp(rig, target, engine::Clamp01(dt * 5));
         cameraToFollow->SetWorldPosition(next);
-        cameraToFollow->localPosition.z = 0;
+        cameraToFollow->SetLocalZ(0);
     }
     if (camera && cameraToFollow) {
         camera->position = cameraToFollow->worldPosition();

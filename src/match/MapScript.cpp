@@ -17,7 +17,7 @@ MapScript& MapScript::Build(SceneObject& holder, const MapData& map, bool withLo
     script.spawnPoints = &obj.CreateChild("SpawnPoints");
     for (size_t i = 0; i < map.spawnPoints.size(); ++i) {
         SceneObject& p = script.spawnPoints->CreateChild("SpawnPoint" + std::to_string(i));
-        p.localPosition = {map.spawnPoints[i].x, map.spawnPoints[i].y, 0};
+        p.SetLocalPosition({map.spawnPoints[i].x, map.spawnPoints[i].y, 0});
     }
     script.exitPoints = &obj.CreateChild("ExitPoints");
     if (map.spawnPoints.empty()) std::fprintf(stderr, "Map %s has no spawn points\n", map.name.c_str());
@@ -54,8 +54,8 @@ void MapScript::BuildWalls() {
         const engine::NavBox box = WallBox(w);
         SceneObject& o = obstacles->CreateChild("Obstacle");
         o.tag = "Obstacle";
-        o.localPosition = {box.centre.x, box.centre.y, 0};
-        o.localRotation = box.angle;
+        o.SetLocalPosition({box.centre.x, box.centre.y, 0});
+        o.SetLocalRotation(box.angle);
         o.AddBehaviour<engine::Collider>(engine::ColliderShape::Box(box.halfExtents), engine::ColliderCategory::Wall);
     }
 }

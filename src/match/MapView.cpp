@@ -95,7 +95,7 @@ MapView& MapView::Build(engine::SceneObject& parent, const MapData& map) {
     arena.size = reach * 2.0f;  // covers every wall, for culling
 
     auto& floorObj = parent.CreateChild("Floor");
-    floorObj.localPosition = {map.floorCenter.x, map.floorCenter.y, 0};
+    floorObj.SetLocalPosition({map.floorCenter.x, map.floorCenter.y, 0});
     floorObj.AddBehaviour<SpriteRenderer>(&view.Own(std::move(arena)), kFloorOrder).backdrop = true;
     return view;
 }

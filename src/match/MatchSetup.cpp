@@ -72,7 +72,8 @@ MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, c
     SceneObject* autopilotObj = options.withAutopilot ? &world.CreateChild("Autopilot") : nullptr;
 
     gm.cameraToFollow = &world.CreateChild("CameraRig");
-    if (options.camera) gm.cameraToFollow->localPosition = {options.camera->position.x, options.camera->position.y, 0};
+    if (options.camera)
+        gm.cameraToFollow->SetLocalPosition({options.camera->position.x, options.camera->position.y, 0});
 
     gm.playerPool = &world.CreateChild("PlayerPool");
     const engine::Sprite* empty = UtilitiesManager::instance ? UtilitiesManager::instance->emptySprite : nullptr;

@@ -117,7 +117,7 @@ void PlayerScript::ResetPlayer(bool my, GameManager::Player& player) {
         body->SetPosition(spawn);
     else
         object().SetWorldPosition(spawn);
-    object().localPosition.z = 0;
+    object().SetLocalZ(0);
 
     if (directionArrow) directionArrow->SetActive(my);
     if (arrowLineHolder) arrowLineHolder->SetActive(my);
@@ -247,14 +247,14 @@ void PlayerScript::FixedUpdate(float dt) {
 
     if (currentAim.SqrLength() >= 1e-10f) {
         float a = AngleOf(currentAim);
-        if (alignWithLook) alignWithLook->localRotation = a;
-        if (aimLine) aimLine->object().localRotation = a;
-        if (arrowLineHolder) arrowLineHolder->localRotation = a;
+        if (alignWithLook) alignWithLook->SetLocalRotation(a);
+        if (aimLine) aimLine->object().SetLocalRotation(a);
+        if (arrowLineHolder) arrowLineHolder->SetLocalRotation(a);
     }
     if (movementDirection.SqrLength() >= 1e-10f) {
         float b = AngleOf(movementDirection);
-        if (alignWithMove) alignWithMove->localRotation = b;
-        if (directionArrow) directionArrow->localRotation = b;
+        if (alignWithMove) alignWithMove->SetLocalRotation(b);
+        if (directionArrow) directionArrow->SetLocalRotation(b);
         if (footstepPs) footstepPs->startRotation = b;
     }
 

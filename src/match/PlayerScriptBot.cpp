@@ -85,7 +85,7 @@ bool PlayerScript::BotStep(float dt) {
         Vec2 ap = aimPoint->worldPosition();
         ap = ap + (botAimTarget - ap) * engine::Clamp01(botRotationSpeed * dt);
         aimPoint->SetWorldPosition(ap);
-        aimPoint->localPosition.z = 0;
+        aimPoint->SetLocalZ(0);
     }
     return targetEnemy != nullptr;
 }
@@ -121,7 +121,7 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
             if (!(r < botDifficultyModifier)) continue;
 
             if (sidePointPivot)
-                sidePointPivot->localRotation = std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f;
+                sidePointPivot->SetLocalRotation(std::atan2(pp.y - pos.y, pp.x - pos.x) * 180.0f / engine::kPi + 90.0f);
             const float dR = rightSidePoint ? engine::Distance(rightSidePoint->worldPosition(), seen->point) : 0;
             const float dL = leftSidePoint ? engine::Distance(leftSidePoint->worldPosition(), seen->point) : 0;
             const float k = Random::Range(1.5f, 2.5f);

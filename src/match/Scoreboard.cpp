@@ -105,7 +105,7 @@ void Scoreboard::UpdateKingMarker() {
     gm_.kingMarkerShown = outside;
     Vec2 clamped{std::clamp(p.x, view.x, view.x + view.w), std::clamp(p.y, view.y, view.y + view.h)};
     gm_.hud.kingMarker->SetWorldPosition(clamped);
-    gm_.hud.kingMarker->localPosition.z = 0;
+    gm_.hud.kingMarker->SetLocalZ(0);
     Vec2 rig = gm_.cameraToFollow ? gm_.cameraToFollow->worldPosition() : gm_.camera->position;
-    gm_.hud.kingMarker->localRotation = std::atan2(clamped.y - rig.y, clamped.x - rig.x) * 180.0f / engine::kPi;
+    gm_.hud.kingMarker->SetLocalRotation(std::atan2(clamped.y - rig.y, clamped.x - rig.x) * 180.0f / engine::kPi);
 }

@@ -29,9 +29,9 @@ void WeaponSlotHighlight::Update(float dt) {
         bool lit = static_cast<int>(i) == state;
         if (slots[i]) {
             float target = lit ? 1.14f : 0.92f;
-            Vec2 s = slots[i]->localScale;
+            Vec2 s = slots[i]->localScale();
             float k = engine::Lerp(s.x, target, t);
-            slots[i]->localScale = {k, k};
+            slots[i]->SetLocalScale({k, k});
         }
         if (groups[i]) groups[i]->alpha = lit ? 1.0f : 0.5f;
         if (icons[i]) icons[i]->SetEnabled(icons[i]->sprite != nullptr);  // an empty image would paint a box

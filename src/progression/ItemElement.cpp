@@ -164,7 +164,7 @@ ItemElement& ItemElement::Build(SceneObject& group) {
     self.itemImage = &Picture(icon, nullptr);
     self.itemImage->preserveAspect = true;
     SceneObject& characters = S::Element(frame, "CharacterHolder", {0.5f, 0.5f}, UiCharacter::kSize, {0, 4});
-    characters.localScale = {kCharacterScale, kCharacterScale};
+    characters.SetLocalScale({kCharacterScale, kCharacterScale});
     self.characterHolder = &characters;
     self.strokeCharacter = &UiCharacter::Build(characters, "StrokeCharacter", true);
     self.character = &UiCharacter::Build(characters, "Character", false);
@@ -256,7 +256,7 @@ void ItemElement::UpdateVisuals(const Item* item) {
                                       : 0)
             : (LevelManager::instance ? LevelManager::instance->GetPlayerLevel() : 0);
     const bool locked = progress < item->unlockLevelRequirement;
-    card_->localScale = locked ? Vec2{kLockedScale, kLockedScale} : Vec2{1, 1};
+    card_->SetLocalScale(locked ? Vec2{kLockedScale, kLockedScale} : Vec2{1, 1});
     Show(lockedHolder, locked);
     Show(lockedByStreak, isCharacter);
     Show(lockedBylevel, !isCharacter);
@@ -312,8 +312,8 @@ void ItemElement::UpdateVisuals(const Item* item) {
         row.statAmountText->text = std::to_string(amount);
         TranslatedText::Set(*row.statNameText, DefinitionsManager::StatTypeLabel(item->stats[i].statType));
         Show(&row.object(), true);
-        row.barToScale->localScale = {static_cast<float>(amount) / StatElement::kFullBarPoints, 1};
-        row.upgradeBarToScale->localScale = {static_cast<float>(amount + 1) / StatElement::kFullBarPoints, 1};
+        row.barToScale->SetLocalScale({static_cast<float>(amount) / StatElement::kFullBarPoints, 1});
+        row.upgradeBarToScale->SetLocalScale({static_cast<float>(amount + 1) / StatElement::kFullBarPoints, 1});
         Show(row.upgradeBarToScale, upgradable);
         Show(&row.plusOneText->object(), upgradable);
     }

@@ -66,7 +66,7 @@ void LevelManager::UpdateTopBarLevel() {
         scale = goal > 0 ? static_cast<float>(current) / static_cast<float>(goal) : 0;
     }
     if (topBarXpText) topBarXpText->text = xpText;
-    if (topBarXpBarToScale) topBarXpBarToScale->localScale = {scale, 1};
+    if (topBarXpBarToScale) topBarXpBarToScale->SetLocalScale({scale, 1});
 }
 
 void LevelManager::AddLevelToNewLevels(int32_t level) { levelsUnlocked.push_back(level); }

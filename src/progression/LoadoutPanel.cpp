@@ -56,7 +56,7 @@ LoadoutPanel& LoadoutPanel::Build(SceneObject& parent, CollectionManager& manage
     SceneObject& podium = S::Element(card, "Podium", {0.5f, 0.5f}, {420, 110}, {-6, -140});
     podium.AddBehaviour<ui::Image>().sprite = keep(S::Disc("loadoutPodium", 420, S::kSky.WithAlpha(0.35f), 0));
     SceneObject& figure = S::Element(card, "Figure", {0.5f, 0.5f}, UiCharacter::kSize, {-6, 56});
-    figure.localScale = {kCharacterScale, kCharacterScale};
+    figure.SetLocalScale({kCharacterScale, kCharacterScale});
     self.menuCharacterStroke = &UiCharacter::Build(figure, "menuCharacterStroke", true);
     self.menuCharacter = &UiCharacter::Build(figure, "menuCharacter", false);
     self.characterName =

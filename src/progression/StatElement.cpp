@@ -74,8 +74,8 @@ void StatElement::UpgradeEffect(float delay, int32_t originalStatAmount, Definit
     if (statAmountText) statAmountText->text = std::to_string(originalStatAmount);
     const float before = static_cast<float>(originalStatAmount) / kFullBarPoints;
     scaleAfterUpgrade = static_cast<float>(originalStatAmount + 1) / kFullBarPoints;
-    if (barToScale) barToScale->localScale = {before, 1};
-    if (upgradeBarToScale) upgradeBarToScale->localScale = {scaleAfterUpgrade, 1};
+    if (barToScale) barToScale->SetLocalScale({before, 1});
+    if (upgradeBarToScale) upgradeBarToScale->SetLocalScale({scaleAfterUpgrade, 1});
     // A reused row must not finish an earlier count or show an earlier "+1".
     StopSequence(countUp_);
     if (plusOneAnim) {
@@ -89,7 +89,7 @@ engine::Sequence StatElement::CountUp(float delay, int32_t originalStatAmount) {
     co_await engine::Wait(delay);
     if (plusOneAnim) plusOneAnim->Play(kPlusOneClip);
     co_await engine::Wait(kCountUpSeconds);
-    if (barToScale) barToScale->localScale = {scaleAfterUpgrade, 1};
+    if (barToScale) barToScale->SetLocalScale({scaleAfterUpgrade, 1});
     if (statAmountText) statAmountText->text = std::to_string(originalStatAmount + 1);
     if (AudioManager* audio = AudioManager::instance) audio->PlayRequestedClip(audio->upgradeSound2, 0.5f);
 }

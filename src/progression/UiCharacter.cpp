@@ -89,7 +89,7 @@ void UiCharacter::UpdateVisuals(const DefinitionsManager::Item* character) {
         if (p) p->sprite = Empty();
     for (PartImage* leg : {leftLeg0image, rightLeg0image})
         if (auto* rect = leg ? leg->object().GetBehaviour<RectTransform>() : nullptr) rect->sizeDelta.x = kLegWidth;
-    object().localScale = {1, 1};
+    object().SetLocalScale({1, 1});
 
     if (allCharacterImages_.empty()) Gather(object());
     for (PartImage* p : allSkinColorImages_) p->color = character->skinColor;

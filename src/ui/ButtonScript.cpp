@@ -51,5 +51,5 @@ void ButtonScript::Update(float dt) {
         if (overshootLeft_ <= 0) wantedScale = 1;
     }
     currentScale = std::clamp(currentScale + (wantedScale - currentScale) * (dt * kSpeed), kPressed, kOvershoot);
-    object().localScale = {currentScale, currentScale};
+    object().SetLocalScale({currentScale, currentScale});
 }

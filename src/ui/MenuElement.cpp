@@ -29,7 +29,7 @@ void MenuElement::Update(float) {
                                : std::fabs(rect_->anchoredPosition.y + content_->anchoredPosition.y + 0.5f * w);
     if (!dontScale && contentToScale) {
         const float s = std::max(0.8f, 1 - 0.2f * c / w);
-        contentToScale->localScale = {s, s};
+        contentToScale->SetLocalScale({s, s});
     }
     float opacity = group_ ? group_->alpha : 1;
     if (!dontFade && group_) {

@@ -121,7 +121,7 @@ void MenuSystem::Update(float dt) {
     if (backroundToMove) {
         backroundToMove->anchoredPosition = {-(0.5f - c) * backgroundMoveAmount, 0};
         const float s = (0.5f - c) * 0.2f + 1;
-        backroundToMove->object().localScale = {s, s};
+        backroundToMove->object().SetLocalScale({s, s});
     }
     if (bottomBarSliderToMove && bottomBar && activeElements > 0) {
         const float b = bottomBar->size().x;

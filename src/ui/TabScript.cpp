@@ -25,6 +25,6 @@ void TabScript::Update(float) {
     if (symbolCanvasGrp) symbolCanvasGrp->alpha = 0.1f * a + 0.9f;
     if (textToMove) {
         textToMove->anchoredPosition = {0, -20 * a - 30};
-        textToMove->object().localScale = {a, a};
+        textToMove->object().SetLocalScale({a, a});
     }
 }

@@ -59,7 +59,7 @@ TEST_F(IntroScriptFixture, LogoSoundAndLoadingLoopComeBeforeTheLoadStarts) {
     RunFor(0.8f);  // 2.9 s
     EXPECT_FALSE(intro->loadStarted());
     EXPECT_EQ(intro->progress, 0);
-    EXPECT_EQ(intro->loadBar->localScale.x, 0);
+    EXPECT_EQ(intro->loadBar->localScale().x, 0);
     RunFor(0.2f);
     EXPECT_TRUE(intro->loadStarted());
     EXPECT_FLOAT_EQ(intro->progress, 0.6f);
@@ -78,8 +78,8 @@ TEST_F(IntroScriptFixture, BarEasesTowardsTheProgressEachPhysicsStep) {
         loop.RunFrame(dt);
         float expected = 0.5f - (0.5f - before) * std::pow(1 - IntroScript::kBarEasing, loop.stepsLastFrame());
         EXPECT_NEAR(intro->progressVisual, expected, 1e-5f) << "frame of " << dt << " s";
-        EXPECT_FLOAT_EQ(intro->loadBar->localScale.x, intro->progressVisual);
-        EXPECT_EQ(intro->loadBar->localScale.y, 1);
+        EXPECT_FLOAT_EQ(intro->loadBar->localScale().x, intro->progressVisual);
+        EXPECT_EQ(intro->loadBar->localScale().y, 1);
     }
     EXPECT_GT(intro->progressVisual, 0.3f);
     EXPECT_FALSE(intro->completed);  // below 1 the screen stays

@@ -46,7 +46,7 @@ TEST(LoginScreenTest, ShowsEachStageFractionAndPercentage) {
     float lowestAlphaWhileShown = 1;
     auto watch = [&] {
         if (cloud.signIn.view.loadingStage.empty()) return;
-        seen[cloud.signIn.view.loadingStage] = {screen.loadingPercentageText->text, screen.loadingBar->localScale.x};
+        seen[cloud.signIn.view.loadingStage] = {screen.loadingPercentageText->text, screen.loadingBar->localScale().x};
         if (screen.object().activeSelf())
             lowestAlphaWhileShown = std::min(lowestAlphaWhileShown, screen.screenGroup->alpha);
     };

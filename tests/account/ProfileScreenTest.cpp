@@ -51,7 +51,7 @@ TEST_F(ProfileScreenFixture, OwnProfileShowsTheCountersAndTheRatio) {
     EXPECT_EQ(screen->profileScreenLongestStreakText->text, "5");
     EXPECT_EQ(screen->profileLevelText->text, "2");
     EXPECT_EQ(screen->profileXpText->text, "50/200");
-    EXPECT_FLOAT_EQ(screen->xpBar->localScale.x, 0.25f);
+    EXPECT_FLOAT_EQ(screen->xpBar->localScale().x, 0.25f);
 }
 
 TEST_F(ProfileScreenFixture, UnknownUserLeavesTheOverlaySayingSo) {

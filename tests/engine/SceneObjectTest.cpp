@@ -54,17 +54,17 @@ TEST(SceneObjectTest, UpdatesFollowTreeOrderAndSkipHiddenBranches) {
 TEST(SceneObjectTest, TransformsComposeAndInvert) {
     Scene scene;
     auto& p = scene.root().CreateChild("p");
-    p.localPosition = {10, 0, 0};
-    p.localRotation = 90;
-    p.localScale = {2, 2};
+    p.SetLocalPosition({10, 0, 0});
+    p.SetLocalRotation(90);
+    p.SetLocalScale({2, 2});
     auto& c = p.CreateChild("c");
-    c.localPosition = {1, 0, 0};
+    c.SetLocalPosition({1, 0, 0});
     Vec2 w = c.worldPosition();
     EXPECT_NEAR(w.x, 10, 1e-5);
     EXPECT_NEAR(w.y, 2, 1e-5);
     c.SetWorldPosition({12, 0});
-    EXPECT_NEAR(c.localPosition.x, 0, 1e-5);
-    EXPECT_NEAR(c.localPosition.y, -1, 1e-5);
+    EXPECT_NEAR(c.localPosition().x, 0, 1e-5);
+    EXPECT_NEAR(c.localPosition().y, -1, 1e-5);
     EXPECT_FLOAT_EQ(c.worldRotation(), 90);
 }
 
@@ -75,23 +75,23 @@ TEST(SceneObjectTest, CachedRotationsGiveTheBitsOfAFreshRotate) {
     auto& a = scene.root().CreateChild("a");
     auto& b = a.CreateChild("b");
     auto& c = b.CreateChild("c");
-    a.localPosition = {3, -2, 0};
-    b.localPosition = {-1.25f, 0.5f, 0};
-    b.localScale = {1.5f, 0.75f};
+    a.SetLocalPosition({3, -2, 0});
+    b.SetLocalPosition({-1.25f, 0.5f, 0});
+    b.SetLocalScale({1.5f, 0.75f});
     const Vec2 point{0.3f, -7.1f};
     const float rotations[][2] = {{0, 0}, {37.5f, -120}, {90, 0.001f}, {-33.3f, 180}, {0, 0}, {359.9f, -0.5f}};
     for (const auto& r : rotations) {
-        a.localRotation = r[0];
-        b.localRotation = r[1];
+        a.SetLocalRotation(r[0]);
+        b.SetLocalRotation(r[1]);
         auto forward = [&](Vec2 p) {
             for (const SceneObject* o : {static_cast<const SceneObject*>(&b), static_cast<const SceneObject*>(&a)})
-                p = Rotate(p * o->localScale, o->localRotation) + o->localPosition.xy();
+                p = Rotate(p * o->localScale(), o->localRotation()) + o->localPosition().xy();
             return p;
         };
         auto backward = [&](Vec2 p) {
             for (const SceneObject* o : {static_cast<const SceneObject*>(&a), static_cast<const SceneObject*>(&b)}) {
-                p = Rotate(p - o->localPosition.xy(), -o->localRotation);
-                p = {p.x / o->localScale.x, p.y / o->localScale.y};
+                p = Rotate(p - o->localPosition().xy(), -o->localRotation());
+                p = {p.x / o->localScale().x, p.y / o->localScale().y};
             }
             return p;
         };
@@ -101,8 +101,8 @@ TEST(SceneObjectTest, CachedRotationsGiveTheBitsOfAFreshRotate) {
         EXPECT_EQ(l.x, backward(point).x) << r[0] << " " << r[1];
         EXPECT_EQ(l.y, backward(point).y) << r[0] << " " << r[1];
         c.SetWorldPosition(point);
-        EXPECT_EQ(c.localPosition.x, l.x);
-        EXPECT_EQ(c.localPosition.y, l.y);
+        EXPECT_EQ(c.localPosition().x, l.x);
+        EXPECT_EQ(c.localPosition().y, l.y);
     }
 }
 

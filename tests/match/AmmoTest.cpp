@@ -31,8 +31,8 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
         }
         EXPECT_NEAR(ammo.bbSr->color.a, s.alpha, 1e-4f);
         EXPECT_NEAR(ammo.shadowSr->color.a, 0.2f * s.alpha, 1e-4f);
-        EXPECT_NEAR(ammo.distanceScaler->localScale.x, s.scale, 1e-4f);
-        EXPECT_NEAR(ammo.distanceScaler->localScale.y, s.scale, 1e-4f);
+        EXPECT_NEAR(ammo.distanceScaler->localScale().x, s.scale, 1e-4f);
+        EXPECT_NEAR(ammo.distanceScaler->localScale().y, s.scale, 1e-4f);
         EXPECT_EQ(ammo.object().activeSelf(), s.flying) << "at " << s.distance;
         EXPECT_NEAR(ammo.GetAmmoDistanceLeft(), 4.5f - s.distance, 1e-4f);
     }

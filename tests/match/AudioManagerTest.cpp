@@ -47,7 +47,7 @@ protected:
         prefs->SetInt("AudioOn", 1);
         prefs->SetInt("MusicOn", 1);
         rig = &scene.root().CreateChild("CameraRig");
-        rig->localPosition = {3, -2, 0};
+        rig->SetLocalPosition({3, -2, 0});
         manager = &scene.root().CreateChild("AudioManager").AddBehaviour<AudioManager>(*audio, Sounds(), *prefs);
         manager->cameraRig = rig;
     }

@@ -235,7 +235,7 @@ TEST_F(KillsTest, KingMarkerSitsAtTheViewEdgeTowardsAnOffscreenKing) {
         EXPECT_EQ(w.gm->hud.kingMarker->activeSelf(), c.shown) << c.king.x << "," << c.king.y;
         EXPECT_NEAR(w.gm->hud.kingMarker->worldPosition().x, c.marker.x, 1e-3f);
         EXPECT_NEAR(w.gm->hud.kingMarker->worldPosition().y, c.marker.y, 1e-3f);
-        EXPECT_NEAR(w.gm->hud.kingMarker->localRotation, c.rotation, 0.01f);
+        EXPECT_NEAR(w.gm->hud.kingMarker->localRotation(), c.rotation, 0.01f);
     }
     w.gm->SubmitKill(victim, a);  // the king dies
     w.gm->FixedUpdate(engine::Time::fixedDeltaTime);

@@ -274,7 +274,7 @@ TEST_F(MatchUiTest, WeaponDisplayLightsTheSlotItsStateNames) {
             const bool lit = static_cast<int>(i) == state;
             EXPECT_EQ(slotOf(i).GetBehaviour<engine::ui::CanvasGroup>()->alpha, lit ? 1.0f : 0.5f) << "slot " << i;
             if (!lit) {
-                EXPECT_GT(slotOf(size_t(state)).localScale.x, slotOf(i).localScale.x) << "slot " << i;
+                EXPECT_GT(slotOf(size_t(state)).localScale().x, slotOf(i).localScale().x) << "slot " << i;
             }
         }
     }

@@ -75,7 +75,7 @@ struct Arena : matchtest::MatchWorld {
     engine::SceneObject& Wall(Vec2 centre, Vec2 halfExtents) {
         engine::SceneObject& w = scene.root().CreateChild("Wall");
         w.tag = "Obstacle";
-        w.localPosition = {centre.x, centre.y, 0};
+        w.SetLocalPosition({centre.x, centre.y, 0});
         w.AddBehaviour<engine::Collider>(engine::ColliderShape::Box(halfExtents), engine::ColliderCategory::Wall);
         return w;
     }

@@ -196,13 +196,13 @@ TEST_F(PlayerScriptLocal, HalfDeflectionMovesAtHalfSpeedAndFacesTheSticks) {
     EXPECT_NEAR(body->body->velocity().x, 0.5f * body->movementSpeed, 1e-5f);
     EXPECT_NEAR(body->body->velocity().y, 0, 1e-5f);
     // The parts' up axis points along the aim and the movement.
-    Vec2 lookUp = engine::Rotate({0, 1}, body->alignWithLook->localRotation);
+    Vec2 lookUp = engine::Rotate({0, 1}, body->alignWithLook->localRotation());
     EXPECT_NEAR(lookUp.x, 1, 1e-4f);
     EXPECT_NEAR(lookUp.y, 0, 1e-4f);
-    EXPECT_FLOAT_EQ(body->arrowLineHolder->localRotation, body->alignWithLook->localRotation);
-    Vec2 moveUp = engine::Rotate({0, 1}, body->alignWithMove->localRotation);
+    EXPECT_FLOAT_EQ(body->arrowLineHolder->localRotation(), body->alignWithLook->localRotation());
+    Vec2 moveUp = engine::Rotate({0, 1}, body->alignWithMove->localRotation());
     EXPECT_NEAR(moveUp.x, 1, 1e-4f);
-    EXPECT_FLOAT_EQ(body->footstepPs->startRotation, body->alignWithMove->localRotation);
+    EXPECT_FLOAT_EQ(body->footstepPs->startRotation, body->alignWithMove->localRotation());
 }
 
 TEST_F(PlayerScriptLocal, WalkingAnimationRunsOnlyWhileTheBodyMoves) {

@@ -36,7 +36,7 @@ TEST(PoolGridTest, AnswersLikeAScanOfThePoolAcrossAppendsAndSteps) {
     SceneObject& spare = scene.root().CreateChild("Spare");
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> coord(-60, 60);
-    auto place = [&](SceneObject& o) { o.localPosition = {coord(rng), coord(rng), 0}; };
+    auto place = [&](SceneObject& o) { o.SetLocalPosition({coord(rng), coord(rng), 0}); };
     for (int i = 0; i < 200; ++i) place(pool.CreateChild("p"));
 
     PoolGrid grid;
@@ -84,10 +84,10 @@ TEST(PoolGridTest, NearestIsWhatAScanOfThePoolPicks) {
     std::mt19937 rng(11);
     // Whole-unit places so that ties are common; sparse and dense, far apart and off the grid's reach.
     std::uniform_int_distribution<int> coord(-150, 150);
-    for (int i = 0; i < 60; ++i) pool.CreateChild("b").localPosition = {float(coord(rng)), float(coord(rng)), 0};
+    for (int i = 0; i < 60; ++i) pool.CreateChild("b").SetLocalPosition({float(coord(rng)), float(coord(rng)), 0});
     for (int i = 0; i < 40; ++i)
-        pool.CreateChild("b").localPosition = {float(coord(rng) % 6), float(coord(rng) % 6), 0};
-    pool.CreateChild("lost").localPosition = {std::nanf(""), 0, 0};
+        pool.CreateChild("b").SetLocalPosition({float(coord(rng) % 6), float(coord(rng) % 6), 0});
+    pool.CreateChild("lost").SetLocalPosition({std::nanf(""), 0, 0});
     std::vector<bool> taken(pool.childCount());
     PoolGrid grid;
     for (int step = 0; step < 40; ++step) {
@@ -121,7 +121,7 @@ TEST(PoolGridTest, NearestCountsChildrenJoinedWithinTheStep) {
     SceneObject& pool = scene.root().CreateChild("Pool");
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> coord(-40, 40);
-    auto add = [&] { pool.CreateChild("b").localPosition = {float(coord(rng)), float(coord(rng)), 0}; };
+    auto add = [&] { pool.CreateChild("b").SetLocalPosition({float(coord(rng)), float(coord(rng)), 0}); };
     for (int i = 0; i < 30; ++i) add();
     PoolGrid grid;
     for (int step = 0; step < 20; ++step) {

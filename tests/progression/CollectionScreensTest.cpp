@@ -96,7 +96,7 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
         ItemElement* card = CardOf(screen, c.item);
         ASSERT_NE(card, nullptr) << c.name;
         EXPECT_EQ(Shown(card->lockedHolder), c.locked) << c.name;
-        EXPECT_FLOAT_EQ(card->lockedHolder->parent()->localScale.x, c.locked ? 0.9f : 1.0f) << c.name;
+        EXPECT_FLOAT_EQ(card->lockedHolder->parent()->localScale().x, c.locked ? 0.9f : 1.0f) << c.name;
         if (c.locked) {
             const bool character = item->itemType == itemType::Character;
             EXPECT_EQ(Shown(card->lockedByStreak), character) << c.name;
@@ -123,7 +123,7 @@ TEST_F(CollectionScreensTest, CardsShowEveryStateOfTheirItem) {
         ASSERT_FALSE(item->stats.empty()) << c.name;
         const int32_t amount = item->stats[0].statLevel + std::max(0, c.itemLevel);
         EXPECT_EQ(row->statAmountText->text, std::to_string(amount)) << c.name;
-        EXPECT_FLOAT_EQ(row->barToScale->localScale.x, static_cast<float>(amount) / 15) << c.name;
+        EXPECT_FLOAT_EQ(row->barToScale->localScale().x, static_cast<float>(amount) / 15) << c.name;
         EXPECT_EQ(Shown(row->upgradeBarToScale), c.upgrade) << c.name;
         EXPECT_EQ(Shown(card->statsGroup[item->stats.size() - 1]->object().parent()), true) << c.name;
     }

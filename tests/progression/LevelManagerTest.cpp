@@ -60,8 +60,8 @@ TEST_F(LevelTopBarTest, ShowsLevelExperienceAndBar) {
         levels.UpdateTopBarLevel();
         EXPECT_EQ(levels.topBarLevelText->text, c.level) << c.xp;
         EXPECT_EQ(levels.topBarXpText->text, c.text) << c.xp;
-        EXPECT_FLOAT_EQ(levels.topBarXpBarToScale->localScale.x, c.bar) << c.xp;
-        EXPECT_FLOAT_EQ(levels.topBarXpBarToScale->localScale.y, 1) << c.xp;
+        EXPECT_FLOAT_EQ(levels.topBarXpBarToScale->localScale().x, c.bar) << c.xp;
+        EXPECT_FLOAT_EQ(levels.topBarXpBarToScale->localScale().y, 1) << c.xp;
     }
 
     // An experience gain refreshes the bar by itself.

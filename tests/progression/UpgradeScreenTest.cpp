@@ -68,8 +68,8 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i]->statNameText->text, expected[i].name);
         EXPECT_EQ(rows[i]->statAmountText->text, std::to_string(expected[i].from));
-        EXPECT_FLOAT_EQ(rows[i]->barToScale->localScale.x, expected[i].from / 15.0f);
-        EXPECT_FLOAT_EQ(rows[i]->upgradeBarToScale->localScale.x, (expected[i].from + 1) / 15.0f);
+        EXPECT_FLOAT_EQ(rows[i]->barToScale->localScale().x, expected[i].from / 15.0f);
+        EXPECT_FLOAT_EQ(rows[i]->upgradeBarToScale->localScale().x, (expected[i].from + 1) / 15.0f);
         EXPECT_FLOAT_EQ(rows[i]->ScaleAfterUpgrade(), (expected[i].from + 1) / 15.0f);
     }
 
@@ -86,7 +86,7 @@ TEST_F(UpgradeScreenTest, StatRowsCountUpOneAfterAnotherThenTheButtonShows) {
     EXPECT_TRUE(rows[1]->plusOneAnim->currentClip().empty());
     Advance(0.2f);  // 2.1 s
     EXPECT_EQ(counted(), (std::vector<bool>{true, false, false}));
-    EXPECT_FLOAT_EQ(rows[0]->barToScale->localScale.x, 6 / 15.0f);
+    EXPECT_FLOAT_EQ(rows[0]->barToScale->localScale().x, 6 / 15.0f);
     Advance(0.5f);  // 2.6 s
     EXPECT_EQ(counted(), (std::vector<bool>{true, true, false}));
     Advance(1.0f);  // 3.6 s

@@ -166,7 +166,7 @@ TEST(WalletAddAnimTest, PoolGrowsOnlyWhenEveryIconIsInFlight) {
     c.addAnimHolder = &holder;
     c.defaultSource = &source;
 
-    goal.localPosition = {300, 0, 0};
+    goal.SetLocalPosition({300, 0, 0});
     // The first icon is in flight (shown): a second one is made and sent, shown while it flies.
     c.HandleAddAnim(nullptr, &goal);
     ASSERT_EQ(holder.childCount(), 2u);

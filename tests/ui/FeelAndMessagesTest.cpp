@@ -52,15 +52,15 @@ TEST_F(FeelTest, ButtonsSqueezeWhilePressedAndOvershootOnRelease) {
     const ui::PointerEvent e{};
     button.OnPointerDown(e);
     Run(1);
-    EXPECT_NEAR(o.localScale.x, ButtonScript::kPressed, 1e-3f);  // settled, and only once squeezed
+    EXPECT_NEAR(o.localScale().x, ButtonScript::kPressed, 1e-3f);  // settled, and only once squeezed
     button.OnPointerUp(e);
     Run(0.05f);
     EXPECT_FLOAT_EQ(feel->wantedScale, ButtonScript::kOvershoot);  // rising towards 1.03 ...
-    EXPECT_GT(o.localScale.x, 0.95f);
+    EXPECT_GT(o.localScale().x, 0.95f);
     Run(0.07f);
     EXPECT_FLOAT_EQ(feel->wantedScale, 1);  // ... for a tenth of a second
     Run(0.5f);
-    EXPECT_NEAR(o.localScale.x, 1, 2e-3f);
+    EXPECT_NEAR(o.localScale().x, 1, 2e-3f);
 
     // Pressing again during the overshoot cancels the return and squeezes.
     button.OnPointerUp(e);

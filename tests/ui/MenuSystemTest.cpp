@@ -69,9 +69,9 @@ TEST_F(MenuTest, SectionsScaleFadeAndAnnounceTheirArrivalOnce) {
     auto sub = elements[3]->highlighted.Subscribe([&] { ++arrivals; });
     Settle();
     // In front: full size and opacity; one screen away: 0.8 and faded out, its content hidden.
-    EXPECT_FLOAT_EQ(bodies[2]->localScale.x, 1);
+    EXPECT_FLOAT_EQ(bodies[2]->localScale().x, 1);
     EXPECT_FLOAT_EQ(groups[2]->alpha, 1);
-    EXPECT_FLOAT_EQ(bodies[3]->localScale.x, 0.8f);
+    EXPECT_FLOAT_EQ(bodies[3]->localScale().x, 0.8f);
     EXPECT_NEAR(groups[3]->alpha, 0, 1e-4f);
     EXPECT_FALSE(bodies[3]->activeSelf());
 

@@ -12,10 +12,8 @@ Behaviour::~Behaviour() {
         if (auto* s = object_->scene()) s->sequences().StopOwnedBy(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
-
 uint8_t Behaviour::WantedPasses() const {
-    if (!isActiveAndEnabled()) return 0;
+    if (!activeAndEnabled_) return 0;
     // Until it has started, a behaviour waits in both lists: Start comes at its first pass of either kind.
     const bool waitsForStart = (hooks_ & passes::kStart) && !started_;
     return static_cast<uint8_t>((hooks_ | (waitsForStart ? passes::kFixed | passes::kUpdate : 0)) &

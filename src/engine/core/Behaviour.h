@@ -63,7 +63,8 @@ public:
     SceneObject& object() const { return *object_; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    // Kept up to date as the behaviour is enabled and its object shown, hidden or moved.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     // Timed sequences owned by this behaviour; they stop when its object leaves the hierarchy's
     // active part or the behaviour is destroyed.
@@ -84,6 +85,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool activeAndEnabled_ = false;
 };
 
 }  // namespace engine

@@ -36,11 +36,7 @@ bool ObjectBefore(const SceneObject* x, const SceneObject* y) {
         a = a->parent();
         b = b->parent();
     }
-    for (auto& c : a->parent()->children()) {
-        if (c.get() == a) return true;
-        if (c.get() == b) return false;
-    }
-    return false;
+    return a->GetSiblingIndex() < b->GetSiblingIndex();
 }
 
 bool BehaviourBefore(const Behaviour* a, const Behaviour* b) {

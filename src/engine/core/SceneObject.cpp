@@ -1,7 +1,10 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "engine/core/Scene.h"
 
@@ -31,6 +34,7 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
     children_.push_back(std::make_unique<SceneObject>(std::move(childName)));
     SceneObject& c = *children_.back();
     c.parent_ = this;
+    c.siblingIndex_ = static_cast<int>(children_.size()) - 1;
     c.activeInHierarchy_ = activeInHierarchy_;
     return c;
 }
@@ -45,6 +49,7 @@ Scene* SceneObject::CountPassMembers(int pass, int delta) {
 }
 
 void SceneObject::RefreshPasses(Behaviour& b, bool updateLists) {
+    b.activeAndEnabled_ = b.enabled_ && activeInHierarchy_;
     const uint8_t wanted = b.WantedPasses();
     const uint8_t changed = wanted ^ b.inPasses_;
     if (!changed) return;
@@ -79,22 +84,30 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     for (int pass = 0; pass < 2; ++pass)
         if (passMembers_[pass]) parent_->CountPassMembers(pass, -passMembers_[pass]);
     auto& sib = parent_->children_;
-    // Pools append and take from the end: look from there.
-    auto it = std::find_if(sib.rbegin(), sib.rend(), [this](auto& p) { return p.get() == this; });
-    std::unique_ptr<SceneObject> self = std::move(*it);
-    sib.erase(std::next(it).base());
+    const size_t at = static_cast<size_t>(siblingIndex_);
+    std::unique_ptr<SceneObject> self = std::move(sib[at]);
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(at));
+    parent_->RenumberChildren(at);  // pools take from the end: nothing to renumber
+    siblingIndex_ = 0;
     LayoutChanged();
     parent_ = nullptr;
     return self;
 }
 
 void SceneObject::SetParent(SceneObject& newParent) {
-    if (&newParent == parent_ || &newParent == this) return;
+    if (&newParent == parent_) return;
+    for (const SceneObject* o = &newParent; o; o = o->parent_)
+        if (o == this) {
+            std::fprintf(stderr, "SetParent: %s cannot move under its own subtree\n", name.c_str());
+            return;
+        }
     bool wasActive = activeInHierarchy_;
     auto self = DetachFromParent();
     if (!self) return;  // roots cannot move
     parent_ = &newParent;
     newParent.children_.push_back(std::move(self));
+    siblingIndex_ = static_cast<int>(newParent.children_.size()) - 1;
+    MarkWorldDirty();  // new parents, new world transform
     for (int pass = 0; pass < 2; ++pass)
         if (passMembers_[pass]) newParent.CountPassMembers(pass, passMembers_[pass]);
     bool nowActive = newParent.activeInHierarchy_ && active_;
@@ -103,12 +116,8 @@ void SceneObject::SetParent(SceneObject& newParent) {
     if (wasActive != nowActive) PropagateActive(nowActive);
 }
 
-int SceneObject::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto& sib = parent_->children_;
-    for (size_t i = 0; i < sib.size(); ++i)
-        if (sib[i].get() == this) return static_cast<int>(i);
-    return 0;
+void SceneObject::RenumberChildren(size_t from) {
+    for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = static_cast<int>(i);
 }
 
 void SceneObject::SetSiblingIndex(int index) {
@@ -122,6 +131,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto self = std::move(sib[from]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
+    parent_->RenumberChildren(static_cast<size_t>(std::min(from, to)));
     PutIntoLists(s);
     LayoutChanged();
 }
@@ -216,57 +226,107 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
     }
 }
 
+void SceneObject::SetLocalPosition(Vec3 p) {
+    if (std::bit_cast<uint64_t>(p.xy()) != std::bit_cast<uint64_t>(localPosition_.xy())) MarkWorldDirty();
+    localPosition_ = p;
+}
+
+void SceneObject::SetLocalRotation(float degrees) {
+    // Bit for bit: sin(-0) is -0, so even a zero's sign shows in the results.
+    if (std::bit_cast<uint32_t>(degrees) != std::bit_cast<uint32_t>(localRotation_)) {
+        MarkWorldDirty();
+        trigDirty_ = true;
+    }
+    localRotation_ = degrees;
+}
+
+void SceneObject::SetLocalScale(Vec2 s) {
+    if (std::bit_cast<uint64_t>(s) != std::bit_cast<uint64_t>(localScale_)) MarkWorldDirty();
+    localScale_ = s;
+}
+
+void SceneObject::MarkWorldDirty() {
+    if (worldDirty_) return;  // and so is everything below
+    worldDirty_ = true;
+    for (auto& c : children_) c->MarkWorldDirty();
+}
+
+bool SceneObject::IsIdentity() const {
+    // Bit for bit: a -0 offset or rotation, or a scale that is not exactly one, moves points.
+    return std::bit_cast<uint32_t>(localPosition_.x) == 0 && std::bit_cast<uint32_t>(localPosition_.y) == 0 &&
+           std::bit_cast<uint32_t>(localRotation_) == 0 && localScale_.x == 1 && localScale_.y == 1;
+}
+
+void SceneObject::RefreshWorld() const {
+    if (parent_ && parent_->worldDirty_) parent_->RefreshWorld();
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_.xy()) : localPosition_.xy();
+    float r = 0;
+    Vec2 s{1, 1};
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        r += o->localRotation_;
+        s = s * o->localScale_;
+    }
+    worldRotation_ = r;
+    worldScale_ = s;
+    identityChain_ = IsIdentity() && (!parent_ || parent_->identityChain_);
+    worldDirty_ = false;
+}
+
+namespace {
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void SceneObject::RefreshTrig() const {
     // As Rotate computes them (for the rotation and its inverse), so cached and fresh results are
     // the same bits.
-    const float r = localRotation * kPi / 180.0f;
+    const float r = localRotation_ * kPi / 180.0f;
     cos_ = std::cos(r);
     sin_ = std::sin(r);
-    const float back = -localRotation * kPi / 180.0f;
+    const float back = -localRotation_ * kPi / 180.0f;
     backCos_ = std::cos(back);
     backSin_ = std::sin(back);
-    trigRotation_ = localRotation;
+    trigDirty_ = false;
 }
 
 Vec2 SceneObject::TransformPoint(Vec2 local) const {
+    if (worldDirty_) RefreshWorld();
+    // Through objects that leave points where they are, a finite point only loses the sign of a
+    // zero (the last "+ 0" of the walk).
+    if (identityChain_ && Finite(local)) return {local.x + 0.0f, local.y + 0.0f};
+    return WalkTransformPoint(local);
+}
+
+Vec2 SceneObject::WalkTransformPoint(Vec2 local) const {
+    // Called on a refreshed object, whose parents are all refreshed.
     Vec2 p = local;
     for (const SceneObject* o = this; o; o = o->parent_) {
-        if (o->localRotation != o->trigRotation_) o->RefreshTrig();
-        const Vec2 v = p * o->localScale;
-        p = Vec2{v.x * o->cos_ - v.y * o->sin_, v.x * o->sin_ + v.y * o->cos_} + o->localPosition.xy();
+        if (o->trigDirty_) o->RefreshTrig();
+        const Vec2 v = p * o->localScale_;
+        p = Vec2{v.x * o->cos_ - v.y * o->sin_, v.x * o->sin_ + v.y * o->cos_} + o->localPosition_.xy();
+        if (o->parent_ && o->parent_->identityChain_ && Finite(p)) return {p.x + 0.0f, p.y + 0.0f};
     }
     return p;
 }
 
 Vec2 SceneObject::InverseTransformPoint(Vec2 world) const {
-    // Undo the parents' transforms from the root down, then our own.
-    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    if (localRotation != trigRotation_) RefreshTrig();
-    const Vec2 v = p - localPosition.xy();
-    p = {v.x * backCos_ - v.y * backSin_, v.x * backSin_ + v.y * backCos_};
-    return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0};
+    if (worldDirty_) RefreshWorld();
+    // The undoing walk keeps finite points with no zero component as they are; zeros may change sign.
+    if (identityChain_ && Finite(world) && world.x != 0 && world.y != 0) return world;
+    return WalkInverseTransformPoint(world);
 }
 
-Vec2 SceneObject::worldPosition() const {
-    return parent_ ? parent_->TransformPoint(localPosition.xy()) : localPosition.xy();
+Vec2 SceneObject::WalkInverseTransformPoint(Vec2 world) const {
+    // Undo the parents' transforms from the root down (skipping those that move nothing), then our own.
+    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (trigDirty_) RefreshTrig();
+    const Vec2 v = p - localPosition_.xy();
+    p = {v.x * backCos_ - v.y * backSin_, v.x * backSin_ + v.y * backCos_};
+    return {localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0};
 }
 
 void SceneObject::SetWorldPosition(Vec2 p) {
-    Vec2 local = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localPosition.x = local.x;
-    localPosition.y = local.y;
-}
-
-float SceneObject::worldRotation() const {
-    float r = 0;
-    for (const SceneObject* o = this; o; o = o->parent_) r += o->localRotation;
-    return r;
-}
-
-Vec2 SceneObject::worldScale() const {
-    Vec2 s{1, 1};
-    for (const SceneObject* o = this; o; o = o->parent_) s = s * o->localScale;
-    return s;
+    const Vec2 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition({local, localPosition_.z});
 }
 
 }  // namespace engine

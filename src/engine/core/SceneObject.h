@@ -24,9 +24,16 @@ public:
 
     std::string name;
     std::string tag;
-    Vec3 localPosition;
-    float localRotation = 0;  // degrees about the screen axis, counter-clockwise
-    Vec2 localScale{1, 1};
+
+    // Local transform. Set through these so that the world transforms cached below this object
+    // know to recompute.
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalZ(float z) { localPosition_.z = z; }       // a drawing hint: no world transform moves
+    float localRotation() const { return localRotation_; }  // degrees about the screen axis, counter-clockwise
+    void SetLocalRotation(float degrees);
+    const Vec2& localScale() const { return localScale_; }
+    void SetLocalScale(Vec2 s);
 
     // Hierarchy. Children are owned by their parent; the order is the drawing and update order.
     SceneObject* parent() const { return parent_; }
@@ -34,9 +41,10 @@ public:
     SceneObject* child(size_t i) const { return children_[i].get(); }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     SceneObject& CreateChild(std::string childName);
-    // Moves this object (and ownership) under another parent, appended as the last child.
+    // Moves this object (and ownership) under another parent, appended as the last child. A move
+    // under its own subtree is refused.
     void SetParent(SceneObject& newParent);
-    int GetSiblingIndex() const;
+    int GetSiblingIndex() const { return siblingIndex_; }
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
@@ -55,11 +63,21 @@ public:
     static uint64_t layoutGeneration() { return layoutGeneration_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
 
-    // Transforms (2D; z is a drawing hint only).
-    Vec2 worldPosition() const;
+    // Transforms (2D; z is a drawing hint only). World position, rotation and scale are cached
+    // until this object or one of its parents moves, and give the same bits as walking the parents.
+    Vec2 worldPosition() const {
+        if (worldDirty_) RefreshWorld();
+        return worldPosition_;
+    }
     void SetWorldPosition(Vec2 p);
-    float worldRotation() const;
-    Vec2 worldScale() const;
+    float worldRotation() const {
+        if (worldDirty_) RefreshWorld();
+        return worldRotation_;
+    }
+    Vec2 worldScale() const {
+        if (worldDirty_) RefreshWorld();
+        return worldScale_;
+    }
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
 
@@ -132,15 +150,20 @@ private:
     // Counts `delta` pass members of list `pass` into this object and its ancestors; returns the
     // scene the tree belongs to, if any.
     Scene* CountPassMembers(int pass, int delta);
-    // Brings `b`'s pass counts (and, unless told not to, the scene's lists) up to date.
+    // Brings `b`'s active-and-enabled state and pass counts (and, unless told not to, the scene's
+    // lists) up to date.
     void RefreshPasses(Behaviour& b, bool updateLists = true);
     // Takes this subtree's entries out of the scene's lists (where it still sits), or puts them in
     // (where it now sits).
     void TakeOutOfLists(Scene* s) const;
     void PutIntoLists(Scene* s) const;
 
+    // Gives the children from `from` on their places again after an insert or erase.
+    void RenumberChildren(size_t from);
+
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on the root only
+    int siblingIndex_ = 0;    // place among the parent's children, kept as they change
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     bool active_ = true;
@@ -153,10 +176,27 @@ private:
     }
     int passMembers_[2] = {0, 0};  // members of the fixed and update lists in this subtree
 
-    // Sine and cosine of localRotation and of its inverse as last computed; transforms reuse them
-    // until it changes.
+    Vec3 localPosition_;
+    float localRotation_ = 0;
+    Vec2 localScale_{1, 1};
+
+    // World values as a walk of the parents gives them. Dirty here means dirty in the whole
+    // subtree: marking stops at a dirty object, and refreshing refreshes the parents first.
+    void MarkWorldDirty();
+    void RefreshWorld() const;
+    Vec2 WalkTransformPoint(Vec2 local) const;
+    Vec2 WalkInverseTransformPoint(Vec2 world) const;
+    bool IsIdentity() const;
+    mutable bool worldDirty_ = true;
+    mutable bool identityChain_ = false;  // this object and all its parents leave points where they are
+    mutable Vec2 worldPosition_;
+    mutable float worldRotation_ = 0;
+    mutable Vec2 worldScale_{1, 1};
+
+    // Sine and cosine of the local rotation and of its inverse; transforms reuse them until it
+    // changes.
     void RefreshTrig() const;
-    mutable float trigRotation_ = 0;
+    mutable bool trigDirty_ = false;
     mutable float cos_ = 1;
     mutable float sin_ = 0;
     mutable float backCos_ = 1;

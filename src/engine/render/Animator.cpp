@@ -100,9 +100,9 @@ void Animator::Sample(float time) {
     }
     float k = ApplyEase(c.ease, phase);
     SceneObject& o = object();
-    if (c.position) o.localPosition = c.position->from + (c.position->to - c.position->from) * k;
-    if (c.scale) o.localScale = Lerp(c.scale->from, c.scale->to, k);
-    if (c.rotation) o.localRotation = Lerp(c.rotation->from, c.rotation->to, k);
+    if (c.position) o.SetLocalPosition(c.position->from + (c.position->to - c.position->from) * k);
+    if (c.scale) o.SetLocalScale(Lerp(c.scale->from, c.scale->to, k));
+    if (c.rotation) o.SetLocalRotation(Lerp(c.rotation->from, c.rotation->to, k));
     if (c.opacity) {
         float v = Lerp(c.opacity->from, c.opacity->to, k);
         if (v != opacity_) {

@@ -32,11 +32,11 @@ void Button::ApplyLook() {
     bool down = pressed() && interactable_;
     if (Graphic* g = Target()) g->stateTint = !interactable_ ? disabledTint : down ? pressedTint : Color::White();
     if (down && !scaled_) {
-        restScale_ = object().localScale;
-        object().localScale = restScale_ * pressedScale;
+        restScale_ = object().localScale();
+        object().SetLocalScale(restScale_ * pressedScale);
         scaled_ = true;
     } else if (!down && scaled_) {
-        object().localScale = restScale_;
+        object().SetLocalScale(restScale_);
         scaled_ = false;
     }
 }

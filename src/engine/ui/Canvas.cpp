@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,29 +14,52 @@
 namespace engine::ui {
 
 namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+// Enabled canvases in the order they were enabled; `version` counts the changes.
+struct Registry {
+    std::vector<Canvas*> canvases;
+    uint64_t version = 0;
+};
+Registry& TheRegistry() {
+    static Registry r;
+    return r;
 }
 }  // namespace
 
 void Canvas::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    auto& r = TheRegistry();
+    if (std::find(r.canvases.begin(), r.canvases.end(), this) == r.canvases.end()) {
+        r.canvases.push_back(this);
+        ++r.version;
+    }
 }
 
 void Canvas::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    auto& r = TheRegistry();
+    auto it = std::remove(r.canvases.begin(), r.canvases.end(), this);
+    if (it != r.canvases.end()) {
+        r.canvases.erase(it, r.canvases.end());
+        ++r.version;
+    }
 }
 
 const std::vector<Canvas*>& Canvas::ActiveCanvases() {
+    // Sorted again only when a canvas came or went or a sortOrder changed: the interface asks
+    // every frame, and almost never finds a change.
     static std::vector<Canvas*> sorted;
-    sorted = Registry();  // keeps its room between frames
+    static std::vector<int> sortedOrders;  // each one's sortOrder when sorted
+    static uint64_t sortedAt = ~uint64_t{0};
+    const Registry& r = TheRegistry();
+    bool same = sortedAt == r.version;
+    for (size_t i = 0; same && i < sorted.size(); ++i) same = sorted[i]->sortOrder == sortedOrders[i];
+    if (same) return sorted;
+    sorted = r.canvases;  // keeps its room between changes
     // An insertion sort: stable, in place, and quick on the few, nearly always ordered canvases.
     for (size_t i = 1; i < sorted.size(); ++i)
         for (size_t j = i; j > 0 && sorted[j]->sortOrder < sorted[j - 1]->sortOrder; --j)
             std::swap(sorted[j], sorted[j - 1]);
+    sortedOrders.clear();
+    for (Canvas* c : sorted) sortedOrders.push_back(c->sortOrder);
+    sortedAt = r.version;
     return sorted;
 }
 
@@ -46,8 +70,8 @@ void Canvas::DrawAll(Painter& painter) {
 bool Canvas::ClipsChildren(const SceneObject& o) {
     for (auto& b : o.behaviours()) {
         if (!b->enabled()) continue;
-        if (dynamic_cast<const RectMask*>(b.get())) return true;
-        if (auto* s = dynamic_cast<const ScrollRect*>(b.get()))
+        if (SceneObject::As<RectMask>(b.get())) return true;
+        if (auto* s = SceneObject::As<ScrollRect>(b.get()))
             if (!s->viewport || &s->viewport->object() == &o) return true;
     }
     return false;

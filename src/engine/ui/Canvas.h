@@ -11,7 +11,7 @@
 
 namespace engine::ui {
 
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
 public:
     static constexpr Vec2 kReferenceSize{1920, 1080};
 

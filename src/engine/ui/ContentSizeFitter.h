@@ -5,7 +5,7 @@
 
 namespace engine::ui {
 
-class ContentSizeFitter : public Behaviour {
+class ContentSizeFitter final : public Behaviour {
 public:
     bool ShapesLayout() const override { return true; }
     bool fitWidth = false;

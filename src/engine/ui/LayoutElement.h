@@ -5,7 +5,7 @@
 
 namespace engine::ui {
 
-class LayoutElement : public Behaviour {
+class LayoutElement final : public Behaviour {
 public:
     bool ShapesLayout() const override { return true; }
     float preferredWidth = -1;

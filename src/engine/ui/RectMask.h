@@ -4,6 +4,6 @@
 
 namespace engine::ui {
 
-class RectMask : public Behaviour {};
+class RectMask final : public Behaviour {};
 
 }  // namespace engine::ui

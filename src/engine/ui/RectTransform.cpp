@@ -15,8 +15,12 @@ CanvasFrame RectTransform::FrameOf(const SceneObject& o) {
 }
 
 CanvasFrame RectTransform::ChildFrame(const CanvasFrame& parent, const SceneObject& o) {
-    if (auto* canvas = o.GetBehaviour<Canvas>()) return WholeCanvas(canvas->size);
-    auto* rt = o.GetBehaviour<RectTransform>();
+    // One look at the behaviours: a canvas (anywhere on the object) wins over a rectangle.
+    const RectTransform* rt = nullptr;
+    for (auto& b : o.behaviours()) {
+        if (auto* canvas = SceneObject::As<Canvas>(b.get())) return WholeCanvas(canvas->size);
+        if (!rt) rt = SceneObject::As<RectTransform>(b.get());
+    }
     if (!rt) return parent;
 
     Vec2 pmin{parent.x, parent.y}, psize{parent.w, parent.h};
@@ -27,14 +31,14 @@ CanvasFrame RectTransform::ChildFrame(const CanvasFrame& parent, const SceneObje
     CanvasFrame f;
     f.canvasHeight = parent.canvasHeight;
     f.localSize = Vec2{s.x != 0 ? span.x / s.x : 0, s.y != 0 ? span.y / s.y : 0} + rt->sizeDelta;
-    Vec2 size = f.localSize * s * o.localScale;
+    Vec2 size = f.localSize * s * o.localScale();
     Vec2 pivotPos = aMin + span * rt->pivot + rt->anchoredPosition * s;
     Vec2 min = pivotPos - size * rt->pivot;
     f.x = min.x;
     f.y = min.y;
     f.w = size.x;
     f.h = size.y;
-    f.scale = s * o.localScale;
+    f.scale = s * o.localScale();
     return f;
 }
 

@@ -22,7 +22,7 @@ struct CanvasFrame {
     Rect canvasRect() const { return {x, canvasHeight - (y + h), w, h}; }
 };
 
-class RectTransform : public Behaviour {
+class RectTransform final : public Behaviour {
 public:
     bool ShapesLayout() const override { return true; }
     Vec2 anchorMin{0.5f, 0.5f};

@@ -103,7 +103,7 @@ TEST_F(PhysicsContactTest, HiddenObjectHasNoContactsAndReturnsWhereItWasMovedTo)
 TEST_F(PhysicsContactTest, ChildColliderRidesTheBodyAndTellsBothObjects) {
     auto& fighter = Mover("Fighter", {0, 0}, {0, 0}, 0.5f, ColliderCategory::Fighter, false, "Player");
     auto& hitBox = fighter.CreateChild("HitBox");
-    hitBox.localPosition = {0, 1};
+    hitBox.SetLocalPosition({0, 1});
     hitBox.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true);
     hitBox.AddBehaviour<TriggerLog>(&log);
     fighter.GetBehaviour<Rigidbody>()->SetVelocity({10, 0});

@@ -34,7 +34,7 @@ protected:
     SceneObject& Make(const std::string& name, Vec2 at, const std::string& tag = "") {
         auto& o = scene.root().CreateChild(name);
         o.tag = tag;
-        o.localPosition = {at.x, at.y};
+        o.SetLocalPosition({at.x, at.y});
         return o;
     }
     // A static shape (no Rigidbody).

@@ -84,7 +84,7 @@ TEST_F(PhysicsRayCastTest, OneColliderAnswersAsTheWorldsCastReportsIt) {
     // for bit, or nothing where the world reports nothing of it.
     SceneObject& sensor = Mover("Sensor", {3, 1}, {1.3f, -0.7f}, 1.25f, ColliderCategory::DangerSensor, true);
     SceneObject& wall = Wall("Wall", {-4, 2}, {0.5f, 2});
-    wall.localRotation = 30;
+    wall.SetLocalRotation(30);
     Run(7);
     struct Ray {
         Vec2 from, to;

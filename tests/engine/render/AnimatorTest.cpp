@@ -51,13 +51,13 @@ TEST_F(RenderAnimatorFixture, TweenValuesAtTimes) {
     std::vector<float> seen;
     anim->onOpacity = [&](float v) { seen.push_back(v); };
     ASSERT_TRUE(anim->Play("Show"));
-    EXPECT_FLOAT_EQ(obj->localPosition.y, -100);  // first frame applied at once
+    EXPECT_FLOAT_EQ(obj->localPosition().y, -100);  // first frame applied at once
     EXPECT_FLOAT_EQ(anim->opacity(), 0);
     scene.RunUpdate(0.25f);
-    EXPECT_FLOAT_EQ(obj->localPosition.y, -50);
+    EXPECT_FLOAT_EQ(obj->localPosition().y, -50);
     EXPECT_FLOAT_EQ(anim->opacity(), 0.5f);
     scene.RunUpdate(0.5f);  // past the end: holds the last value and stops
-    EXPECT_FLOAT_EQ(obj->localPosition.y, 0);
+    EXPECT_FLOAT_EQ(obj->localPosition().y, 0);
     EXPECT_FLOAT_EQ(anim->opacity(), 1);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_EQ(seen, (std::vector<float>{0, 0.5f, 1}));
@@ -68,8 +68,8 @@ TEST_F(RenderAnimatorFixture, TweenValuesAtTimes) {
     } samples[] = {{0.5f, 1.5f, 45}, {1.0f, 2, 90}, {1.5f, 1.5f, 45}, {2.25f, 1.25f, 22.5f}};
     for (const Sample& s : samples) {
         anim->Sample(s.time);
-        EXPECT_NEAR(obj->localScale.x, s.scale, 1e-4f) << s.time;
-        EXPECT_NEAR(obj->localRotation, s.rotation, 1e-3f) << s.time;
+        EXPECT_NEAR(obj->localScale().x, s.scale, 1e-4f) << s.time;
+        EXPECT_NEAR(obj->localRotation(), s.rotation, 1e-3f) << s.time;
         EXPECT_TRUE(anim->isPlaying());
     }
     EXPECT_FALSE(anim->Play("Missing"));

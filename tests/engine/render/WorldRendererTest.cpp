@@ -81,21 +81,21 @@ TEST(RenderWorldTest, DrawsThroughTheCameraWithFlipAndOrder) {
 
     Scene scene;
     auto& plain = scene.root().CreateChild("plain");
-    plain.localPosition = {-3, 2, 0};
-    plain.localScale = {2, 2};
+    plain.SetLocalPosition({-3, 2, 0});
+    plain.SetLocalScale({2, 2});
     plain.AddBehaviour<SpriteRenderer>(&s);
     auto& flipped = scene.root().CreateChild("flipped");
-    flipped.localPosition = {3, 2, 0};
-    flipped.localScale = {2, 2};
+    flipped.SetLocalPosition({3, 2, 0});
+    flipped.SetLocalScale({2, 2});
     flipped.AddBehaviour<SpriteRenderer>(&s).flipX = true;
     // Two overlapping squares: the later one in the tree wins unless sorting says otherwise.
     auto& under = scene.root().CreateChild("under");
-    under.localPosition = {0, -2, 0};
-    under.localScale = {2, 2};
+    under.SetLocalPosition({0, -2, 0});
+    under.SetLocalScale({2, 2});
     under.AddBehaviour<SpriteRenderer>(&green, 1);
     auto& over = scene.root().CreateChild("over");
-    over.localPosition = {0, -2, 0};
-    over.localScale = {2, 2};
+    over.SetLocalPosition({0, -2, 0});
+    over.SetLocalScale({2, 2});
     over.AddBehaviour<SpriteRenderer>(&s, 0);
 
     r->BeginFrame(Color::Black());
@@ -129,7 +129,7 @@ TEST(RenderWorldTest, ShadowFallsDownRightBehindTheSprite) {
     s.shapes = {sq};
     Scene scene;
     auto& o = scene.root().CreateChild("o");
-    o.localScale = {2, 2};
+    o.SetLocalScale({2, 2});
     auto& sr = o.AddBehaviour<SpriteRenderer>(&s);
     sr.shadow = true;
     sr.shadowOffset = {0.5f, -0.5f};

@@ -231,11 +231,11 @@ TEST_F(UiEventSystemTest, PressedButtonShrinksAndComesBack) {
     auto& button = rt.object().AddBehaviour<Button>();
     input.InjectPointerDown(0, {200, 150});
     Run();
-    EXPECT_FLOAT_EQ(rt.object().localScale.x, button.pressedScale);
+    EXPECT_FLOAT_EQ(rt.object().localScale().x, button.pressedScale);
     EXPECT_EQ(image.stateTint, button.pressedTint);
     input.InjectPointerUp(0, {200, 150});
     Run();
-    EXPECT_FLOAT_EQ(rt.object().localScale.x, 1);
+    EXPECT_FLOAT_EQ(rt.object().localScale().x, 1);
     EXPECT_EQ(image.stateTint, Color::White());
 }
 

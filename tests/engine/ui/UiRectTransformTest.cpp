@@ -59,7 +59,7 @@ TEST(UiRectTransform, ChildRectIsRelativeToParentAndScaledAboutPivot) {
     EXPECT_TRUE(Near(child.canvasRect(), {110, 120, 360, 140}));
 
     // Half scale on the panel about its top-left pivot halves the child too.
-    panel.object().localScale = {0.5f, 0.5f};
+    panel.object().SetLocalScale({0.5f, 0.5f});
     EXPECT_TRUE(Near(panel.canvasRect(), {100, 100, 200, 100}));
     EXPECT_TRUE(Near(child.canvasRect(), {105, 110, 180, 70}));
     EXPECT_FLOAT_EQ(child.size().x, 360);
@@ -92,7 +92,7 @@ TEST(UiRectTransform, ContainsAndLocalPointAroundThePivot) {
     Vec2 upRight = stick.ScreenPointToLocal({250, 770});  // right and up on screen
     EXPECT_FLOAT_EQ(upRight.x, 50);
     EXPECT_FLOAT_EQ(upRight.y, 30);
-    stick.object().localScale = {2, 2};
+    stick.object().SetLocalScale({2, 2});
     Vec2 scaled = stick.ScreenPointToLocal({250, 770});
     EXPECT_FLOAT_EQ(scaled.x, 25);
     EXPECT_FLOAT_EQ(scaled.y, 15);
