@@ -17,6 +17,9 @@ enum class ColliderCategory : uint16_t {
 
 constexpr uint16_t CategoryBits(ColliderCategory c) { return static_cast<uint16_t>(c); }
 
+// Every category: what a ray cast sees unless told otherwise.
+constexpr uint16_t kAnyCategory = 0xFFFF;
+
 // The categories a collider of category `c` touches. Kept symmetric: a pair touches when each
 // lists the other.
 constexpr uint16_t CategoryMask(ColliderCategory c) {

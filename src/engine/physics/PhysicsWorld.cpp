@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactQueue.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SweptCircle.h"
 
 namespace engine {
 
@@ -54,6 +55,7 @@ void PhysicsWorld::Step(float dt) {
     stepping_ = false;
     BodiesMoved();
     for (Rigidbody* r : rigidbodies_) r->WriteBackPosition();
+    SweepAll();
 }
 
 void PhysicsWorld::DeliverContacts() { contacts_->Deliver(); }
@@ -67,6 +69,7 @@ void PhysicsWorld::Unregister(Rigidbody* body) { EraseOne(rigidbodies_, body); }
 void PhysicsWorld::Register(Collider* collider) { colliders_.push_back(collider); }
 void PhysicsWorld::Unregister(Collider* collider) {
     EraseOne(colliders_, collider);
+    EraseOne(swept_, collider);
     contacts_->Forget(collider);
 }
 
@@ -91,6 +94,7 @@ void PhysicsWorld::AddRayOnly(Collider* c) {
     c->rayProxy_ = rayOnlyTree_->CreateProxy(Roomy(box), c->fixture_);
     c->rayCentre_ = FromB2(box.GetCenter());
     rayOnly_.push_back(c);
+    rayOnlyCategories_ |= CategoryBits(c->category());
 }
 
 void PhysicsWorld::RemoveRayOnly(Collider* c) {
@@ -133,8 +137,8 @@ struct PhysicsWorld::RayOnlyCast {
     }
 };
 
-void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to) const {
-    if (rayOnly_.empty()) return;
+void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to, uint16_t categories) const {
+    if (rayOnly_.empty() || !(categories & rayOnlyCategories_)) return;
     SyncRayOnly();
     RayOnlyCast cast{rayOnlyTree_.get(), callback};
     b2RayCastInput input;
@@ -146,10 +150,15 @@ void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 t
 
 namespace {
 
+// Whether a fixture's category is one the cast looks for.
+bool Wanted(const b2Fixture* f, uint16_t categories) { return (f->GetFilterData().categoryBits & categories) != 0; }
+
 struct AllHits : b2RayCastCallback {
     std::vector<RayHit>* out;
     float length;
+    uint16_t categories;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wanted(f, categories)) return -1;
         if (Collider* c = ColliderOf(f))
             out->push_back({c, FromB2(point), FromB2(normal), fraction, fraction * length});
         return 1;  // keep going, unclipped
@@ -159,7 +168,9 @@ struct AllHits : b2RayCastCallback {
 struct ClosestSolid : b2RayCastCallback {
     std::optional<RayHit> best;
     float length;
+    uint16_t categories;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wanted(f, categories)) return -1;
         Collider* c = ColliderOf(f);
         if (!c || f->IsSensor()) return -1;
         bool closer = !best || fraction < best->fraction ||
@@ -174,7 +185,9 @@ struct FirstTaken : b2RayCastCallback {
     float length;
     bool (*accept)(void*, const Collider&);
     void* context;
+    uint16_t categories;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wanted(f, categories)) return -1;
         Collider* c = ColliderOf(f);
         if (!c || !accept(context, *c)) return -1;
         // RayCastAll's order: by fraction, then creation.
@@ -187,15 +200,20 @@ struct FirstTaken : b2RayCastCallback {
 
 }  // namespace
 
-size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const {
+void PhysicsWorld::RayCastBoth(b2RayCastCallback* callback, Vec2 from, Vec2 to, uint16_t categories) const {
+    world_->RayCast(callback, ToB2(from), ToB2(to));
+    RayCastRayOnly(callback, from, to, categories);
+}
+
+size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out, uint16_t categories) const {
     out.clear();
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return 0;  // Box2D asserts on a zero-length ray
     AllHits cb;
     cb.out = &out;
     cb.length = length;
-    world_->RayCast(&cb, ToB2(from), ToB2(to));
-    RayCastRayOnly(&cb, from, to);
+    cb.categories = categories;
+    RayCastBoth(&cb, from, to, categories);
     // Box2D reports in broad-phase order; equal fractions do happen (a sensor flush with a wall).
     std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
@@ -204,27 +222,92 @@ size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) co
     return out.size();
 }
 
-std::optional<RayHit> PhysicsWorld::RayCastClosest(Vec2 from, Vec2 to) const {
+std::optional<RayHit> PhysicsWorld::RayCastClosest(Vec2 from, Vec2 to, uint16_t categories) const {
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return std::nullopt;
     ClosestSolid cb;
     cb.length = length;
-    world_->RayCast(&cb, ToB2(from), ToB2(to));
-    RayCastRayOnly(&cb, from, to);
+    cb.categories = categories;
+    RayCastBoth(&cb, from, to, categories);
     return cb.best;
 }
 
-std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, bool (*accept)(void*, const Collider&),
-                                                      void* context) const {
+std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, uint16_t categories,
+                                                      bool (*accept)(void*, const Collider&), void* context) const {
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return std::nullopt;
     FirstTaken cb;
     cb.length = length;
     cb.accept = accept;
     cb.context = context;
-    world_->RayCast(&cb, ToB2(from), ToB2(to));
-    RayCastRayOnly(&cb, from, to);
+    cb.categories = categories;
+    RayCastBoth(&cb, from, to, categories);
     return cb.best;
+}
+
+void PhysicsWorld::AddSwept(Collider* collider) { swept_.push_back(collider); }
+void PhysicsWorld::RemoveSwept(Collider* collider) { EraseOne(swept_, collider); }
+
+void PhysicsWorld::SweepAll() {
+    // Nothing a sweep does reaches game code (contacts are queued), so the list holds still.
+    for (Collider* c : swept_) Sweep(*c);
+}
+
+// The fixtures of the broad-phase near a sweep that its collider's category touches.
+struct PhysicsWorld::SweepQuery : b2QueryCallback {
+    SweptCircle sweep;
+    const Collider* self;
+    uint16_t bits;
+    uint16_t mask;
+    std::vector<SweptHit>* hits;
+    bool ReportFixture(b2Fixture* f) override {
+        const b2Filter& filter = f->GetFilterData();
+        if (!(filter.categoryBits & mask) || !(filter.maskBits & bits)) return true;
+        Collider* other = ColliderOf(f);
+        if (!other || other == self) return true;
+        const b2Shape& shape = *f->GetShape();
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        if (std::optional<float> t = sweep.FirstTouch(shape, xf))
+            hits->push_back({*t, other, sweep.TouchesAtEnd(shape, xf)});
+        return true;
+    }
+};
+
+namespace {
+bool Touched(const std::vector<uint32_t>& serials, uint32_t serial) {
+    return std::find(serials.begin(), serials.end(), serial) != serials.end();
+}
+
+}  // namespace
+
+void PhysicsWorld::Sweep(Collider& c) {
+    SweepQuery query;
+    query.sweep = SweptCircle{c.sweptFrom_, c.SweptCentre(), c.shape().radius};
+    query.self = &c;
+    query.bits = CategoryBits(c.category());
+    query.mask = CategoryMask(c.category());
+    query.hits = &sweptHits_;
+    c.sweptFrom_ = query.sweep.to;
+    sweptHits_.clear();
+    if (query.mask != 0) {
+        // Room for a polygon's skin as well as the circle.
+        const float reach = query.sweep.radius + b2_polygonRadius;
+        b2AABB box;
+        box.lowerBound = b2Min(ToB2(query.sweep.from), ToB2(query.sweep.to)) - b2Vec2(reach, reach);
+        box.upperBound = b2Max(ToB2(query.sweep.from), ToB2(query.sweep.to)) + b2Vec2(reach, reach);
+        world_->QueryAABB(&query, box);
+    }
+    // Nearest along the way first; at equal distances, the older collider.
+    std::sort(sweptHits_.begin(), sweptHits_.end(), [](const SweptHit& a, const SweptHit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.other->serial() < b.other->serial();
+    });
+    // Begin-contact: a collider it already rested on at the last sweep's end is not news.
+    for (const SweptHit& h : sweptHits_)
+        if (!Touched(c.touching_, h.other->serial())) contacts_->Queue(&c, h.other);
+    c.touching_.clear();
+    for (const SweptHit& h : sweptHits_)
+        if (h.atEnd) c.touching_.push_back(h.other->serial());
 }
 
 }  // namespace engine

@@ -74,7 +74,7 @@ void Rigidbody::AdoptColliders(SceneObject& o) {
     // Colliders enabled before we had a body made static bodies of their own; take them over.
     for (size_t i = 0; i < o.behaviours().size(); ++i) {
         auto* c = dynamic_cast<Collider*>(o.behaviours()[i].get());
-        if (c && c->isActiveAndEnabled() && c->rigidbody_ != this && c->FindRigidbody() == this) {
+        if (c && !c->swept() && c->isActiveAndEnabled() && c->rigidbody_ != this && c->FindRigidbody() == this) {
             c->DestroyFixture();
             c->CreateFixture();
         }

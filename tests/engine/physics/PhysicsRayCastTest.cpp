@@ -191,3 +191,59 @@ TEST_F(PhysicsRayCastTest, SensorThatTouchesNothingIsFoundWhereItsBodyNowStands)
     EXPECT_EQ(log, (std::vector<std::string>{"Danger<Pellet", "Fighter<Pellet", "Pellet<Danger"}));
     EXPECT_TRUE(sees({-20, 7}));
 }
+
+TEST_F(PhysicsRayCastTest, CategoryMaskKeepsOnlyThoseKindsInTheSameOrder) {
+    // One of each kind on the ray, a sensor that touches nothing (kept out of the broad-phase)
+    // among them.
+    Static("Default", {2, 0}, ColliderShape::Circle(0.5f), ColliderCategory::Default, false);
+    Static("Detector", {4, 0}, ColliderShape::Circle(1.0f), ColliderCategory::DangerSensor, true);
+    Static("HitBox", {6, 0}, ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, "Player");
+    Mover("Fighter", {8, 0}, {0, 0}, 0.5f, ColliderCategory::Fighter, false);
+    Wall("Wall", {10, 0}, {0.5f, 2});
+    Static("Flush", {10, 0}, ColliderShape::Box({0.5f, 1}), ColliderCategory::HitBox, true, "Player");
+    Run(1);
+    std::vector<RayHit> all;
+    world.RayCastAll({0, 0}, {20, 0}, all);
+    ASSERT_EQ(all.size(), 6u);
+
+    auto bits = [](std::initializer_list<ColliderCategory> cs) {
+        uint16_t b = 0;
+        for (ColliderCategory c : cs) b |= CategoryBits(c);
+        return b;
+    };
+    using C = ColliderCategory;
+    for (uint16_t mask : {bits({C::Wall, C::HitBox}), bits({C::DangerSensor}), bits({C::Fighter, C::Default}),
+                          bits({C::Pellet}), kAnyCategory}) {
+        std::vector<RayHit> expected;
+        for (const RayHit& h : all)
+            if (CategoryBits(h.collider->category()) & mask) expected.push_back(h);
+        std::vector<RayHit> masked;
+        world.RayCastAll({0, 0}, {20, 0}, masked, mask);
+        EXPECT_EQ(Names(masked), Names(expected)) << mask;
+
+        // The filter comes before the caller's test: it is never asked about the others.
+        int asked = 0, askedOutside = 0;
+        const std::optional<RayHit> first = world.RayCastFirst({0, 0}, {20, 0}, mask, [&](const Collider& c) {
+            ++asked;
+            askedOutside += (CategoryBits(c.category()) & mask) == 0;
+            return c.object().name != "HitBox";
+        });
+        EXPECT_EQ(askedOutside, 0) << mask;
+        const RayHit* firstTaken = nullptr;
+        for (const RayHit& h : expected)
+            if (!firstTaken && h.collider->object().name != "HitBox") firstTaken = &h;
+        ASSERT_EQ(first.has_value(), firstTaken != nullptr) << mask;
+        if (first) {
+            EXPECT_EQ(first->collider, firstTaken->collider) << mask;
+        }
+
+        const RayHit* solid = nullptr;
+        for (const RayHit& h : expected)
+            if (!solid && !h.collider->isSensor()) solid = &h;
+        const std::optional<RayHit> closest = world.RayCastClosest({0, 0}, {20, 0}, mask);
+        ASSERT_EQ(closest.has_value(), solid != nullptr) << mask;
+        if (closest) {
+            EXPECT_EQ(closest->collider, solid->collider) << mask;
+        }
+    }
+}
