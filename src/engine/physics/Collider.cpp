@@ -114,6 +114,7 @@ void Collider::CreateFixture() {
     fd.filter.maskBits = CategoryMask(category_);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&fd);
+    world_->FixturesChanged();
     if (rb) rigidbody_ = rb;  // before the ray tree asks where the shape stands
     if (outOfBroadPhase) world_->AddRayOnly(this);
     if (rb) {
@@ -141,6 +142,7 @@ void Collider::DestroyFixture() {
     if (ownBody_) w.DestroyBody(ownBody_);  // takes our fixture with it
     ownBody_ = nullptr;
     fixture_ = nullptr;
+    world_->FixturesChanged();
 }
 
 void Collider::ForgetFixture() {
@@ -150,6 +152,7 @@ void Collider::ForgetFixture() {
     ownBody_ = nullptr;
     fixture_ = nullptr;
     rigidbody_ = nullptr;
+    world_->FixturesChanged();
 }
 
 const b2Body* Collider::ShapeBody() const {
@@ -184,6 +187,7 @@ void Collider::SetCategory(ColliderCategory category) {
     f.categoryBits = CategoryBits(category_);
     f.maskBits = CategoryMask(category_);
     fixture_->SetFilterData(f);  // Box2D refilters existing contacts
+    world_->FixturesChanged();
 }
 
 void Collider::SetSwept(bool on) {

@@ -68,6 +68,8 @@ public:
     // Creation order within the world: the tie-break of equal ray distances.
     uint32_t serial() const { return serial_; }
     bool hasFixture() const { return fixture_ != nullptr; }
+    // In Box2D's broad-phase now: in the world and not kept out of it (ray-only).
+    bool InBroadPhase() const { return rayProxy_ < 0 && InWorld(); }
     // Where a ray from `from` to `to` enters this collider, exactly as the world's ray casts would
     // report it, without looking at anything else; none while it has no fixture.
     std::optional<RayHit> RayCast(Vec2 from, Vec2 to) const;
@@ -108,6 +110,7 @@ private:
     bool sweeping_ = false;           // in the world's swept list
     Vec2 sweptFrom_;                  // where the next sweep starts
     std::vector<uint32_t> touching_;  // serials of the colliders it touched at the last sweep's end
+    uint32_t sweepMark_ = 0;          // the last sweep that looked at it
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactQueue.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SweepGrid.h"
 #include "engine/physics/SweptCircle.h"
 
 namespace engine {
@@ -25,7 +26,9 @@ void EraseOne(std::vector<T*>& v, T* item) {
 PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(b2Vec2(0, 0))),
       contacts_(std::make_unique<ContactQueue>()),
-      rayOnlyTree_(std::make_unique<b2DynamicTree>()) {
+      rayOnlyTree_(std::make_unique<b2DynamicTree>()),
+      staticGrid_(std::make_unique<SweepGrid>()),
+      bodyGrid_(std::make_unique<SweepGrid>()) {
     world_->SetContactListener(contacts_.get());
     // A resting fighter must still notice a pickup appearing under it; sleeping pairs never report.
     world_->SetAllowSleeping(false);
@@ -245,57 +248,82 @@ std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, uint16
     return cb.best;
 }
 
-void PhysicsWorld::AddSwept(Collider* collider) { swept_.push_back(collider); }
+void PhysicsWorld::AddSwept(Collider* collider) {
+    swept_.push_back(collider);
+    const uint16_t mask = sweptMask_ | CategoryMask(collider->category());
+    if (mask != sweptMask_) FixturesChanged();  // more kinds to file
+    sweptMask_ = mask;
+}
+
 void PhysicsWorld::RemoveSwept(Collider* collider) { EraseOne(swept_, collider); }
 
+namespace {
+// Whether sweeps look at this collider's fixture now, and where it lies.
+bool Sweepable(const Collider& c, const b2Fixture* f, uint16_t mask) {
+    return f && c.InBroadPhase() && (f->GetFilterData().categoryBits & mask) != 0;
+}
+}  // namespace
+
+void PhysicsWorld::FileStatic() {
+    staticFiled_ = fixtureStamp_;
+    staticGrid_->Clear();
+    for (Collider* c : colliders_) {
+        const b2Fixture* f = c->fixture_;
+        if (Sweepable(*c, f, sweptMask_) && f->GetBody()->GetType() == b2_staticBody)
+            staticGrid_->Add(c, f->GetAABB(0));
+    }
+    staticGrid_->Finish();
+}
+
+void PhysicsWorld::FileBodies() {
+    bodyGrid_->Clear();
+    for (Rigidbody* r : rigidbodies_) {
+        if (!r->body_ || !r->body_->IsEnabled() || r->body_->GetType() == b2_staticBody) continue;
+        for (Collider* c : r->colliders_)
+            if (Sweepable(*c, c->fixture_, sweptMask_)) bodyGrid_->Add(c, c->fixture_->GetAABB(0));
+    }
+    bodyGrid_->Finish();
+}
+
 void PhysicsWorld::SweepAll() {
+    if (swept_.empty()) return;
+    if (staticFiled_ != fixtureStamp_) FileStatic();
+    FileBodies();
     // Nothing a sweep does reaches game code (contacts are queued), so the list holds still.
     for (Collider* c : swept_) Sweep(*c);
 }
-
-// The fixtures of the broad-phase near a sweep that its collider's category touches.
-struct PhysicsWorld::SweepQuery : b2QueryCallback {
-    SweptCircle sweep;
-    const Collider* self;
-    uint16_t bits;
-    uint16_t mask;
-    std::vector<SweptHit>* hits;
-    bool ReportFixture(b2Fixture* f) override {
-        const b2Filter& filter = f->GetFilterData();
-        if (!(filter.categoryBits & mask) || !(filter.maskBits & bits)) return true;
-        Collider* other = ColliderOf(f);
-        if (!other || other == self) return true;
-        const b2Shape& shape = *f->GetShape();
-        const b2Transform& xf = f->GetBody()->GetTransform();
-        if (std::optional<float> t = sweep.FirstTouch(shape, xf))
-            hits->push_back({*t, other, sweep.TouchesAtEnd(shape, xf)});
-        return true;
-    }
-};
 
 namespace {
 bool Touched(const std::vector<uint32_t>& serials, uint32_t serial) {
     return std::find(serials.begin(), serials.end(), serial) != serials.end();
 }
-
 }  // namespace
 
 void PhysicsWorld::Sweep(Collider& c) {
-    SweepQuery query;
-    query.sweep = SweptCircle{c.sweptFrom_, c.SweptCentre(), c.shape().radius};
-    query.self = &c;
-    query.bits = CategoryBits(c.category());
-    query.mask = CategoryMask(c.category());
-    query.hits = &sweptHits_;
-    c.sweptFrom_ = query.sweep.to;
+    const SweptCircle sweep{c.sweptFrom_, c.SweptCentre(), c.shape().radius};
+    c.sweptFrom_ = sweep.to;
+    const uint16_t bits = CategoryBits(c.category());
+    const uint16_t mask = CategoryMask(c.category());
     sweptHits_.clear();
-    if (query.mask != 0) {
-        // Room for a polygon's skin as well as the circle.
-        const float reach = query.sweep.radius + b2_polygonRadius;
+    if (mask != 0) {
         b2AABB box;
-        box.lowerBound = b2Min(ToB2(query.sweep.from), ToB2(query.sweep.to)) - b2Vec2(reach, reach);
-        box.upperBound = b2Max(ToB2(query.sweep.from), ToB2(query.sweep.to)) + b2Vec2(reach, reach);
-        world_->QueryAABB(&query, box);
+        box.lowerBound = b2Min(ToB2(sweep.from), ToB2(sweep.to)) - b2Vec2(sweep.radius, sweep.radius);
+        box.upperBound = b2Max(ToB2(sweep.from), ToB2(sweep.to)) + b2Vec2(sweep.radius, sweep.radius);
+        const uint32_t mark = ++sweepMark_;
+        auto consider = [&](Collider* other) {
+            if (other->sweepMark_ == mark || other == &c) return;
+            other->sweepMark_ = mark;
+            const b2Fixture* f = other->fixture_;
+            if (!f) return;
+            const b2Filter& filter = f->GetFilterData();
+            if (!(filter.categoryBits & mask) || !(filter.maskBits & bits)) return;
+            const b2Shape& shape = *f->GetShape();
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            if (std::optional<float> t = sweep.FirstTouch(shape, xf))
+                sweptHits_.push_back({*t, other, sweep.TouchesAtEnd(shape, xf)});
+        };
+        staticGrid_->ForEachNear(box, consider);
+        bodyGrid_->ForEachNear(box, consider);
     }
     // Nearest along the way first; at equal distances, the older collider.
     std::sort(sweptHits_.begin(), sweptHits_.end(), [](const SweptHit& a, const SweptHit& b) {

@@ -24,6 +24,7 @@ class Collider;
 class ContactQueue;
 class FrameLoop;
 class Rigidbody;
+class SweepGrid;
 
 class PhysicsWorld {
 public:
@@ -101,12 +102,15 @@ private:
     void RemoveSwept(Collider* collider);
     void SweepAll();
     void Sweep(Collider& collider);
+    // A fixture came or went, or changed its category: the static grid is refiled before the next sweep.
+    void FixturesChanged() { ++fixtureStamp_; }
+    void FileStatic();
+    void FileBodies();
     struct SweptHit {
         float fraction;
         Collider* other;
         bool atEnd;
     };
-    struct SweepQuery;
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactQueue> contacts_;
@@ -114,9 +118,15 @@ private:
     std::vector<Collider*> colliders_;
     std::unique_ptr<b2DynamicTree> rayOnlyTree_;
     std::vector<Collider*> rayOnly_;
-    uint16_t rayOnlyCategories_ = 0;   // every category ever filed there
-    std::vector<Collider*> swept_;     // enabled swept colliders, oldest first
-    std::vector<SweptHit> sweptHits_;  // one sweep's findings, reused
+    uint16_t rayOnlyCategories_ = 0;         // every category ever filed there
+    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first
+    std::vector<SweptHit> sweptHits_;        // one sweep's findings, reused
+    uint16_t sweptMask_ = 0;                 // every category a swept collider touches
+    std::unique_ptr<SweepGrid> staticGrid_;  // what sweeps may touch on static bodies, refiled when fixtures change
+    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, refiled every step
+    uint64_t fixtureStamp_ = 0;
+    uint64_t staticFiled_ = ~uint64_t{0};
+    uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep
     uint64_t moveStamp_ = 0;
     mutable uint64_t rayOnlySynced_ = 0;
     uint32_t colliderSerial_ = 0;

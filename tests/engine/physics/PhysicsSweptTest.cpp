@@ -232,3 +232,49 @@ TEST_F(PhysicsSweptTest, OnlySensorCirclesAreSweptAndNoRigidbodyTakesThemOver) {
     std::vector<RayHit> hits;
     EXPECT_EQ(world.RayCastAll({15, 0}, {25, 0}, hits), 0u) << "rays do not see it";
 }
+
+TEST_F(PhysicsSweptTest, MeetsCollidersMadeMovedOrGoneSinceTheLastSweep) {
+    // A first sweep files what stands then.
+    auto& first = Swept("First", {-50, -50});
+    Run(1);
+    EXPECT_EQ(world.pendingContactCount(), 0u);
+
+    struct Case {
+        const char* name;
+        Vec2 from, to;
+        bool touched;
+    };
+    // A wall made after sweeps began, on the far side of the origin (negative cells).
+    Wall("Late", {-7, -3}, {0.5f, 0.5f});
+    // A wall far longer than the grid files by cell.
+    Wall("Long", {0, 40}, {400, 0.5f});
+    // A static body moved after it was filed.
+    auto& moved = Make("Moved", {20, 20});
+    moved.AddBehaviour<Rigidbody>(BodyType::Static);
+    moved.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true);
+    moved.AddBehaviour<TriggerLog>(&log);
+    Run(1);
+    moved.GetBehaviour<Rigidbody>()->SetPosition({30, -30});
+    // A wall gone: not met, and not a dangling thing to look at.
+    auto& gone = Wall("Gone", {10, 0}, {0.5f, 2});
+    Run(1);
+    gone.Destroy();
+    scene.CollectGarbage();
+
+    const Case cases[] = {
+        {"Late", {-9, -3}, {-5, -3}, true},         {"Long", {350, 38}, {350, 42}, true},
+        {"Long", {-390, 42}, {-390, 38}, true},     {"MovedAway", {19, 20}, {21, 20}, false},
+        {"MovedThere", {29, -30}, {31, -30}, true}, {"Gone", {8, 0}, {12, 0}, false},
+    };
+    first.SetActive(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto& pellet = Swept("Pellet", c.from);
+        pellet.SetWorldPosition(c.to);
+        Run(1);
+        EXPECT_EQ(!pellet.activeSelf(), c.touched);
+        pellet.Destroy();
+        scene.CollectGarbage();
+    }
+}
