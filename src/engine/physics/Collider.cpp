@@ -204,7 +204,10 @@ void Collider::SetSwept(bool on) {
     if (wasOn) CreateFixture();
 }
 
-Vec2 Collider::SweptCentre() const { return object().TransformPoint(shape_.offset); }
+Vec2 Collider::SweptCentre() const {
+    // A pellet's circle sits on its object's origin: no walk up its parents for a zero offset.
+    return shape_.offset == Vec2{} ? object().worldPosition() : object().TransformPoint(shape_.offset);
+}
 
 void Collider::StartSweeping() {
     if (sweeping_) return;

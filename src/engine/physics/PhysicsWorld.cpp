@@ -314,7 +314,7 @@ void PhysicsWorld::Sweep(Collider& c) {
             if (other->sweepMark_ == mark || other == &c) return;
             other->sweepMark_ = mark;
             const b2Fixture* f = other->fixture_;
-            if (!f) return;
+            if (!f || !b2TestOverlap(f->GetAABB(0), box)) return;  // filed in a cell nearby, but not this near
             const b2Filter& filter = f->GetFilterData();
             if (!(filter.categoryBits & mask) || !(filter.maskBits & bits)) return;
             const b2Shape& shape = *f->GetShape();

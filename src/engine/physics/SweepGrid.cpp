@@ -1,7 +1,7 @@
 #include "engine/physics/SweepGrid.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
 
 namespace engine {
 
@@ -9,16 +9,15 @@ namespace {
 // A box spanning more cells than this a side is kept aside and offered to every sweep.
 constexpr int kMaxSpan = 64;
 
-int CellOf(float v) { return static_cast<int>(std::floor(v / SweepGrid::kCell)); }
+int CellOf(float v) {
+    const float x = v * (1.0f / SweepGrid::kCell);
+    const int i = static_cast<int>(x);  // towards zero; floor below
+    return i - (x < static_cast<float>(i) ? 1 : 0);
+}
 }  // namespace
 
 SweepGrid::Cells SweepGrid::CellsOf(const b2AABB& box) {
     return {CellOf(box.lowerBound.x), CellOf(box.lowerBound.y), CellOf(box.upperBound.x), CellOf(box.upperBound.y)};
-}
-
-size_t SweepGrid::Bucket(int cx, int cy) {
-    const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u;
-    return h & (kBuckets - 1);
 }
 
 void SweepGrid::Clear() {
@@ -38,14 +37,17 @@ void SweepGrid::Add(Collider* collider, const b2AABB& box) {
 }
 
 void SweepGrid::Finish() {
+    size_t buckets = 16;
+    while (buckets < 2 * added_.size() && buckets < kMaxBuckets) buckets *= 2;
+    mask_ = buckets - 1;
     // Counting sort by bucket, keeping the order of filing within each.
-    begin_.fill(0);
-    for (const Entry& e : added_) ++begin_[Bucket(e.cx, e.cy) + 1];
-    for (size_t b = 1; b <= kBuckets; ++b) begin_[b] += begin_[b - 1];
+    std::fill(begin_.begin(), begin_.begin() + static_cast<std::ptrdiff_t>(buckets) + 1, 0u);
+    for (const Entry& e : added_) ++begin_[(Bucket(e.cx, e.cy) & mask_) + 1];
+    for (size_t b = 1; b <= buckets; ++b) begin_[b] += begin_[b - 1];
     sorted_.resize(added_.size());
-    std::array<uint32_t, kBuckets> next;
-    std::copy(begin_.begin(), begin_.end() - 1, next.begin());
-    for (const Entry& e : added_) sorted_[next[Bucket(e.cx, e.cy)]++] = e;
+    std::array<uint32_t, kMaxBuckets> next;
+    std::copy(begin_.begin(), begin_.begin() + static_cast<std::ptrdiff_t>(buckets), next.begin());
+    for (const Entry& e : added_) sorted_[next[Bucket(e.cx, e.cy) & mask_]++] = e;
     added_.clear();
 }
 

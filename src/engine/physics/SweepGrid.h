@@ -30,16 +30,19 @@ public:
         for (Collider* c : big_) visit(c);
         if (sorted_.empty()) return;
         const Cells c = CellsOf(box);
+        const uint32_t* begin = begin_.data();
         for (int cy = c.y0; cy <= c.y1; ++cy)
             for (int cx = c.x0; cx <= c.x1; ++cx) {
-                const size_t b = Bucket(cx, cy);
-                for (uint32_t i = begin_[b], end = begin_[b + 1]; i < end; ++i)
+                const size_t b = Bucket(cx, cy) & mask_;
+                for (uint32_t i = begin[b], end = begin[b + 1]; i < end; ++i)
                     if (sorted_[i].cx == cx && sorted_[i].cy == cy) visit(sorted_[i].collider);
             }
     }
 
 private:
-    static constexpr size_t kBuckets = 1024;
+    // Buckets: about two per entry, a power of two up to kMaxBuckets, so that refiling a few
+    // moving bodies every step touches a few buckets, not a thousand.
+    static constexpr size_t kMaxBuckets = 1024;
     struct Entry {
         Collider* collider;
         int cx, cy;
@@ -48,12 +51,15 @@ private:
         int x0, y0, x1, y1;
     };
     static Cells CellsOf(const b2AABB& box);
-    static size_t Bucket(int cx, int cy);
+    static size_t Bucket(int cx, int cy) {
+        return static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u;
+    }
 
     std::vector<Collider*> big_;
     std::vector<Entry> added_;
     std::vector<Entry> sorted_;
-    std::array<uint32_t, kBuckets + 1> begin_{};
+    std::array<uint32_t, kMaxBuckets + 1> begin_{};
+    size_t mask_ = 0;  // buckets in use, less one
 };
 
 }  // namespace engine
