@@ -153,6 +153,15 @@ void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 t
 
 namespace {
 
+// Box2D reports in broad-phase order; equal fractions do happen (a sensor flush with a wall), and
+// then the older collider comes first.
+void SortNearestFirst(std::vector<RayHit>& hits) {
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.collider->serial() < b.collider->serial();
+    });
+}
+
 // Whether a fixture's category is one the cast looks for.
 bool Wanted(const b2Fixture* f, uint16_t categories) { return (f->GetFilterData().categoryBits & categories) != 0; }
 
@@ -217,11 +226,7 @@ size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out, ui
     cb.length = length;
     cb.categories = categories;
     RayCastBoth(&cb, from, to, categories);
-    // Box2D reports in broad-phase order; equal fractions do happen (a sensor flush with a wall).
-    std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
-        if (a.fraction != b.fraction) return a.fraction < b.fraction;
-        return a.collider->serial() < b.collider->serial();
-    });
+    SortNearestFirst(out);
     return out.size();
 }
 
@@ -239,6 +244,12 @@ std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, uint16
                                                       bool (*accept)(void*, const Collider&), void* context) const {
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return std::nullopt;
+    if (!gridCastBusy_ && GridsCover(categories)) {
+        gridCastBusy_ = true;
+        std::optional<RayHit> hit = FirstTakenInGrids(from, to, length, categories, accept, context);
+        gridCastBusy_ = false;
+        return hit;
+    }
     FirstTaken cb;
     cb.length = length;
     cb.accept = accept;
@@ -289,8 +300,53 @@ void PhysicsWorld::SweepAll() {
     if (swept_.empty()) return;
     if (staticFiled_ != fixtureStamp_) FileStatic();
     FileBodies();
+    bodiesFiledMoves_ = moveStamp_;
+    bodiesFiledFixtures_ = fixtureStamp_;
     // Nothing a sweep does reaches game code (contacts are queued), so the list holds still.
     for (Collider* c : swept_) Sweep(*c);
+}
+
+bool PhysicsWorld::GridsCover(uint16_t categories) const {
+    // Bodies teleported, shown or hidden, fixtures made or gone since the last sweep: Box2D's tree.
+    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ && bodiesFiledFixtures_ == fixtureStamp_ &&
+           bodiesFiledMoves_ == moveStamp_;
+}
+
+std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
+                                                      bool (*accept)(void*, const Collider&), void* context) const {
+    b2RayCastInput input;
+    input.p1 = ToB2(from);
+    input.p2 = ToB2(to);
+    input.maxFraction = 1;
+    b2AABB box;
+    box.lowerBound = b2Min(input.p1, input.p2);
+    box.upperBound = b2Max(input.p1, input.p2);
+    gridHits_.clear();
+    const uint32_t mark = ++sweepMark_;
+    auto visit = [&](Collider* c) {
+        if (c->sweepMark_ == mark) return;
+        c->sweepMark_ = mark;
+        const b2Fixture* f = c->fixture_;
+        if (!f || !Wanted(f, categories) || !b2TestOverlap(f->GetAABB(0), box)) return;
+        // As b2World::RayCast asks each fixture and places the point.
+        b2RayCastOutput output;
+        if (!f->RayCast(&output, input, 0)) return;
+        const float fraction = output.fraction;
+        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        gridHits_.push_back({c, FromB2(point), FromB2(output.normal), fraction, fraction * length});
+    };
+    staticGrid_->ForEachNear(box, visit);
+    bodyGrid_->ForEachNear(box, visit);
+    AllHits rayOnly;
+    rayOnly.out = &gridHits_;
+    rayOnly.length = length;
+    rayOnly.categories = categories;
+    RayCastRayOnly(&rayOnly, from, to, categories);
+    // The caller is asked nearest first, and nothing beyond its first yes.
+    SortNearestFirst(gridHits_);
+    for (const RayHit& h : gridHits_)
+        if (accept(context, *h.collider)) return h;
+    return std::nullopt;
 }
 
 namespace {

@@ -106,6 +106,11 @@ private:
     void FixturesChanged() { ++fixtureStamp_; }
     void FileStatic();
     void FileBodies();
+    // Whether the grids hold, as they stand now, every broad-phase collider of `categories`: then a
+    // cast for those alone reads a few cells instead of Box2D's tree, with the same answers.
+    bool GridsCover(uint16_t categories) const;
+    std::optional<RayHit> FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
+                                            bool (*accept)(void*, const Collider&), void* context) const;
     struct SweptHit {
         float fraction;
         Collider* other;
@@ -126,7 +131,12 @@ private:
     std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, refiled every step
     uint64_t fixtureStamp_ = 0;
     uint64_t staticFiled_ = ~uint64_t{0};
-    uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep
+    mutable uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep or cast
+    // The stamps the body grid was filed at: it holds the bodies as they stand while both still hold.
+    uint64_t bodiesFiledMoves_ = ~uint64_t{0};
+    uint64_t bodiesFiledFixtures_ = ~uint64_t{0};
+    mutable std::vector<RayHit> gridHits_;  // one grid cast's findings, reused
+    mutable bool gridCastBusy_ = false;     // a cast from inside a grid cast's caller goes to Box2D
     uint64_t moveStamp_ = 0;
     mutable uint64_t rayOnlySynced_ = 0;
     uint32_t colliderSerial_ = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "PhysicsFixture.h"
 
@@ -244,6 +245,62 @@ TEST_F(PhysicsRayCastTest, CategoryMaskKeepsOnlyThoseKindsInTheSameOrder) {
         ASSERT_EQ(closest.has_value(), solid != nullptr) << mask;
         if (closest) {
             EXPECT_EQ(closest->collider, solid->collider) << mask;
+        }
+    }
+}
+
+// Casts for kinds that swept colliders touch read the sweeps' grid between steps; whatever moved,
+// appeared or went since, the answers are those of the full list Box2D's tree gives.
+TEST_F(PhysicsRayCastTest, FirstTakenAnswersAlikeWhicheverWayTheCastGoes) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-12, 12);
+    auto& probe = Make("Probe", {100, 100});
+    probe.AddBehaviour<Collider>(ColliderShape::Circle(0.1f), ColliderCategory::Pellet, true).SetSwept(true);
+    std::vector<SceneObject*> walkers;
+    for (int i = 0; i < 12; ++i) {
+        Wall("Wall" + std::to_string(i), {u(rng), u(rng)}, {0.2f + std::abs(u(rng)) / 6, 0.2f + std::abs(u(rng)) / 6});
+        auto& w = Mover("Walker" + std::to_string(i), {u(rng), u(rng)}, {u(rng) / 4, u(rng) / 4}, 0.4f,
+                        ColliderCategory::WallsOnly, false);
+        auto& box = w.CreateChild("HitBox");
+        box.tag = "Player";
+        box.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true);
+        w.CreateChild("Sensor").AddBehaviour<Collider>(ColliderShape::Circle(1.1f), ColliderCategory::DangerSensor,
+                                                       true);
+        walkers.push_back(&w);
+    }
+    const uint16_t masks[] = {
+        static_cast<uint16_t>(CategoryBits(ColliderCategory::Wall) | CategoryBits(ColliderCategory::HitBox)),
+        CategoryBits(ColliderCategory::HitBox), kAnyCategory};
+    std::vector<RayHit> all;
+    for (int round = 0; round < 60; ++round) {
+        Run(1);
+        // Now and then something moves, hides or shows between the step and the casts.
+        if (round % 5 == 1)
+            walkers[static_cast<size_t>(round) % walkers.size()]->GetBehaviour<Rigidbody>()->SetPosition(
+                {u(rng), u(rng)});
+        if (round % 7 == 2) {
+            SceneObject& w = *walkers[static_cast<size_t>(round / 7) % walkers.size()];
+            w.SetActive(!w.activeSelf());
+        }
+        for (int cast = 0; cast < 40; ++cast) {
+            const Vec2 from{u(rng), u(rng)};
+            const Vec2 to = from + Vec2{u(rng), u(rng)} * 0.5f;
+            const uint16_t mask = masks[cast % 3];
+            // Takes every other hit box and every wall: the answer depends on the order.
+            auto taken = [](const Collider& c) {
+                return c.category() == ColliderCategory::Wall || (c.serial() % 2 == 0 && c.tag() == "Player");
+            };
+            world.RayCastAll(from, to, all, mask);
+            const RayHit* expected = nullptr;
+            for (const RayHit& h : all)
+                if (!expected && taken(*h.collider)) expected = &h;
+            const std::optional<RayHit> first = world.RayCastFirst(from, to, mask, taken);
+            ASSERT_EQ(first.has_value(), expected != nullptr) << round << "/" << cast;
+            if (!first) continue;
+            EXPECT_EQ(first->collider, expected->collider) << round << "/" << cast;
+            EXPECT_EQ(first->point, expected->point) << round << "/" << cast;
+            EXPECT_EQ(first->normal, expected->normal) << round << "/" << cast;
+            EXPECT_EQ(first->fraction, expected->fraction) << round << "/" << cast;
         }
     }
 }
