@@ -27,7 +27,7 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
           Sample{10, 4.2f, 0.3f, 1 - 0.25f * 4.2f / 4.5f, true}, Sample{5, 4.5f, 0, 0.75f, false}}) {
         for (int i = 0; i < s.steps; ++i) arena.Frame(engine::Time::fixedDeltaTime);  // one step each
         EXPECT_NEAR(ammo.distanceTravelled, s.distance, 1e-4f);
-        // The body carries it: each step's count is what the body flies in that step.
+        // Each step's count is what it flies in that step.
         if (s.flying) {
             EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
         }

@@ -1,6 +1,7 @@
 #pragma once
-// What a collider is, and which kinds touch each other. Box2D filters on these bits; ray casts
-// ignore them (a danger sensor touches nothing and is found by rays alone).
+// What a collider is, and which kinds touch each other. Box2D and the sweeps of swept colliders
+// filter on these bits; ray casts see every kind unless given a mask (a danger sensor touches
+// nothing and is found by rays alone).
 #include <cstdint>
 
 namespace engine {
