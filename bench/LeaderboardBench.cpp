@@ -4,7 +4,8 @@
 // for comparison the client's transaction running the rule as its body (SubmitClientSide), with
 // 1, 8 and 32 submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
 // afterwards checks that nothing was lost: the count of players, and every shown score is its
-// player's latest total.
+// player's latest total. Where submissions share commits, the counters say how big the batches
+// were: batch_mean, and the share of submissions that went in batches of 1, 2-3, 4-7, ... 32-64.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "account/CloudManager.h"
 #include "engine/core/MainThreadQueue.h"
+#include "platform/db/BoardBatcher.h"
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -97,6 +99,26 @@ void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, c
     if (lost) state.SkipWithError("a submission was lost: the stored board differs from what was sent");
 }
 
+// Thread 0, after the loops: the batches the run formed (all of them, whichever thread sent).
+void CountBatches(benchmark::State& state, const platform::BoardBatcher::BatchSizes& before) {
+    const platform::BoardBatcher::BatchSizes after = platform::BoardBatcher::SentBatches();
+    double batches = 0, turns = 0;
+    double bands[7] = {};  // 1, 2-3, 4-7, 8-15, 16-31, 32-63, 64
+    for (size_t size = 1; size < after.size(); ++size) {
+        const auto n = static_cast<double>(after[size] - before[size]);
+        batches += n;
+        turns += n * static_cast<double>(size);
+        size_t band = 0;
+        while ((size_t{2} << band) <= size) ++band;
+        bands[band] += n * static_cast<double>(size);
+    }
+    if (batches == 0) return;
+    state.counters["batch_mean"] = turns / batches;
+    const char* names[] = {"in_1", "in_2-3", "in_4-7", "in_8-15", "in_16-31", "in_32-63", "in_64"};
+    for (size_t band = 0; band < 7; ++band)
+        if (bands[band] > 0) state.counters[names[band]] = bands[band] / turns;
+}
+
 // Each submitter plays 20 players in turn, each run adding a little to the player's total, so the
 // board fills and entries are evicted and updated as in a busy month.
 void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, const std::string& kind) {
@@ -107,6 +129,8 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, 
         "bench-" + kind + "-" + RunId() + "-" + std::to_string(state.threads()) + "-" + std::to_string(run);
     Sent& sent = gSent[t];
     sent = Sent{};
+    // Taken before the loop, whose start waits for every thread, so no submission is missed.
+    const platform::BoardBatcher::BatchSizes batchesBefore = platform::BoardBatcher::SentBatches();
     int n = 0;
     for (auto _ : state) {
         const int player = n++ % kPlayersPerSubmitter;
@@ -122,7 +146,10 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, 
         sent.firsts += first ? 1 : 0;
     }
     state.SetItemsProcessed(state.iterations());
-    if (t == 0) CheckNothingLost(state, db, docId);
+    if (t == 0) {
+        CountBatches(state, batchesBefore);
+        CheckNothingLost(state, db, docId);
+    }
 }
 
 void OnPostgres(benchmark::State& state, Path path) {

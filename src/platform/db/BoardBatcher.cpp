@@ -1,6 +1,7 @@
 #include "platform/db/BoardBatcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -33,6 +34,8 @@ std::shared_ptr<Board> BoardFor(const std::string& key) {
     return board;
 }
 
+std::atomic<uint64_t> gSentBatches[BoardBatcher::kMaxTurns + 1];
+
 }  // namespace
 
 // Only the callers that must act are woken: those whose batch is done, and the first in line
@@ -62,6 +65,7 @@ TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmis
         std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
         board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
         board->lastBatch = n;
+        gSentBatches[n].fetch_add(1, std::memory_order_relaxed);
         lock.unlock();
         try {
             send(batch);
@@ -89,6 +93,12 @@ size_t BoardBatcher::Waiting(const std::string& key) {
     std::shared_ptr<Board> board = BoardFor(key);
     std::lock_guard lock(board->mutex);
     return board->waiting.size();
+}
+
+BoardBatcher::BatchSizes BoardBatcher::SentBatches() {
+    BatchSizes sizes{};
+    for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = gSentBatches[i].load(std::memory_order_relaxed);
+    return sizes;
 }
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 // (after lone ones) is never held back: it sends at once. (A second batch sent ahead to wait
 // for the board's row on the server was measured slower: the first caller back from a commit took
 // the free place alone.)
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +45,10 @@ public:
     static TransactionResult Submit(const std::string& key, const BoardSubmission& submission, const Send& send);
     // How many submissions wait behind the send in flight on `key`.
     static size_t Waiting(const std::string& key);
+
+    // Batches sent so far by this process, all boards, by how many submissions each carried.
+    using BatchSizes = std::array<uint64_t, kMaxTurns + 1>;
+    static BatchSizes SentBatches();
 };
 
 }  // namespace platform
