@@ -322,21 +322,29 @@ TEST_F(LeaderboardBackendsTest, TheServerFunctionsAreInstalledOnceAndAStaleCopyI
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(committed, 8);
-    EXPECT_EQ(functions(), 3);
+    EXPECT_EQ(functions(), 4);
 
-    // A stale copy that would fail every submission sent to it.
-    const std::string stale = "CREATE OR REPLACE FUNCTION " + schema +
-                              ".arena_board_submit_v1(p_collection text, p_id text, p_users text[], p_entries text[], "
-                              "p_scores bigint[], p_counts boolean[], p_cap integer, OUT wrote boolean[], OUT stored "
-                              "text) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'stale copy'; END $$";
-    PGresult* made = PQexec(raw_, stale.c_str());
-    EXPECT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQresultErrorMessage(made);
-    PQclear(made);
+    // Stale copies that would fail every submission sent to them: the entry point and the rule.
+    const std::string args =
+        "(p_collection text, p_id text, p_users text[], p_entries text[], p_scores bigint[], p_counts boolean[], "
+        "p_cap integer";
+    const std::string raise = " LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'stale copy'; END $$";
+    for (const std::string& stale :
+         {"CREATE OR REPLACE FUNCTION " + schema + ".arena_board_submit_v1" + args +
+              ", OUT wrote boolean[], OUT stored text)" + raise,
+          "CREATE OR REPLACE FUNCTION " + schema + ".arena_board_submit_v2" + args +
+              ", p_before text, p_after text, p_wrote boolean[], OUT wrote boolean[], OUT stored text, OUT foreseen "
+              "boolean)" +
+              raise}) {
+        PGresult* made = PQexec(raw_, stale.c_str());
+        EXPECT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQresultErrorMessage(made);
+        PQclear(made);
+    }
     platform::PostgresDatabase fresh(url, queue_);
     platform::TransactionResult r =
         fresh.SubmitToBoardNow("boards", "fresh", Submission(Turn{"c9", "C9", 20, true, true}));
     EXPECT_TRUE(r.committed) << r.error;
-    EXPECT_EQ(functions(), 3);
+    EXPECT_EQ(functions(), 4);
     PQclear(PQexec(raw_, ("DROP SCHEMA " + schema + " CASCADE").c_str()));
 }
 

@@ -14,24 +14,27 @@ struct Board {
     std::mutex mutex;
     bool sending = false;  // a batch is in flight
     std::deque<BoardBatcher::Turn*> waiting;
-    size_t lastBatch = 0;  // turns the last batch carried
-    bool filling = false;  // the sender waits for its batch to fill
+    size_t lastBatch = 0;                      // turns the last batch carried
+    bool filling = false;                      // the sender waits for its batch to fill
+    std::shared_ptr<const std::string> known;  // the text the last batch left
 };
+
+// Boards are kept between submissions (their last text saves the server work); beyond this many,
+// those nobody is submitting to go (a month's board is left behind when the month ends).
+constexpr size_t kKeptBoards = 16;
 
 std::shared_ptr<Board> BoardFor(const std::string& key) {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<Board>> boards;
+    static std::map<std::string, std::shared_ptr<Board>> boards;
     std::lock_guard lock(mutex);
-    std::weak_ptr<Board>& slot = boards[key];
-    std::shared_ptr<Board> board = slot.lock();
-    if (!board) {
-        // Boards nobody submits to any more go (a month's board is left behind when the month ends).
-        for (auto it = boards.begin(); it != boards.end();)
-            it = it->second.expired() && it->first != key ? boards.erase(it) : std::next(it);
-        board = std::make_shared<Board>();
-        slot = board;
+    std::shared_ptr<Board>& slot = boards[key];
+    if (!slot) {
+        if (boards.size() > kKeptBoards)
+            for (auto it = boards.begin(); it != boards.end();)
+                it = it->second && it->second.use_count() == 1 ? boards.erase(it) : std::next(it);
+        slot = std::make_shared<Board>();
     }
-    return board;
+    return slot;
 }
 
 std::atomic<uint64_t> gSentBatches[BoardBatcher::kMaxTurns + 1];
@@ -66,13 +69,18 @@ TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmis
         board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
         board->lastBatch = n;
         gSentBatches[n].fetch_add(1, std::memory_order_relaxed);
+        const std::shared_ptr<const std::string> known = board->known;
         lock.unlock();
         try {
-            send(batch);
+            send(batch, known);
         } catch (const std::exception& e) {
             for (Turn* turn : batch) turn->result.error = std::string("board submission failed: ") + e.what();
         }
+        // Every turn of a batch that went through holds the same text; after a failure the
+        // board is not known.
+        const bool through = std::all_of(batch.begin(), batch.end(), [](const Turn* turn) { return turn->result.ok; });
         lock.lock();
+        board->known = through ? batch.front()->stored : nullptr;
         for (Turn* turn : batch) {
             turn->done = true;
             if (turn != &mine) turn->wake.notify_one();

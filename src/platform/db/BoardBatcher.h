@@ -31,8 +31,10 @@ public:
         bool leads = false;            // this caller is to send the next batch
         std::condition_variable wake;  // done, or leads
     };
-    // Sends the turns (in order) and fills every turn's result and stored text.
-    using Send = std::function<void(const std::vector<Turn*>& turns)>;
+    // Sends the turns (in order) and fills every turn's result and stored text. `known` is the
+    // board's text as the last batch on the same key left it (none: not known), a guess that
+    // may be stale when other processes submit too.
+    using Send = std::function<void(const std::vector<Turn*>& turns, const std::shared_ptr<const std::string>& known)>;
 
     // Most submissions one batch carries: more would only hold the board's lock longer.
     static constexpr size_t kMaxTurns = 64;

@@ -25,16 +25,29 @@ public:
     // False when the submission cannot travel as parameters text (a user id holding a NUL byte).
     static bool CanSend(const BoardSubmission& submission);
 
+    // What the client's bodies make of the submissions, in order, on the board's text as the client
+    // last saw it. Sent along, it is taken as it stands when the board still holds `before`, so the
+    // rule need not run under the board's lock; otherwise the server runs the rule.
+    struct Forecast {
+        std::string before;
+        std::string after;
+        std::vector<bool> wrote;
+    };
+    // None when a body fails on that text (the server's rule then decides alone).
+    static std::optional<Forecast> Foresee(const std::string& before,
+                                           const std::vector<const BoardSubmission*>& submissions);
+
     struct Outcome {
         bool ok = false;
         std::string state;  // SQLSTATE of the failure
         std::string error;
         std::vector<bool> wrote;            // per submission, in order
         std::optional<std::string> stored;  // the board's text afterwards (none: still no board)
+        bool foreseen = false;              // the forecast held
     };
     // Applies the submissions in order, in one statement and so in one transaction and commit.
     static Outcome Apply(pg_conn* conn, const std::string& collection, const std::string& id,
-                         const std::vector<const BoardSubmission*>& submissions);
+                         const std::vector<const BoardSubmission*>& submissions, const Forecast* forecast = nullptr);
     // The client must run the body instead (the server refused this document or these values).
     static bool LeftToClient(const std::string& state) { return state.rfind("22", 0) == 0; }
     // The server has lost the functions: install again before the next use.

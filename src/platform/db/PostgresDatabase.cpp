@@ -315,16 +315,22 @@ TransactionResult PostgresDatabase::SubmitToBoardNow(const std::string& collecti
     const std::string board =
         connectionString_ + '\n' + collection + '\n' + id + '\n' + std::to_string(submission.maxEntries);
     return BoardBatcher::Submit(board, submission,
-                                [this, &collection, &id](const std::vector<BoardBatcher::Turn*>& turns) {
-                                    SendBoardTurns(collection, id, turns);
+                                [this, &collection, &id](const std::vector<BoardBatcher::Turn*>& turns,
+                                                         const std::shared_ptr<const std::string>& known) {
+                                    SendBoardTurns(collection, id, turns, known);
                                 });
 }
 
 void PostgresDatabase::SendBoardTurns(const std::string& collection, const std::string& id,
-                                      const std::vector<BoardBatcher::Turn*>& turns) {
-    std::lock_guard lock(mutex_);
+                                      const std::vector<BoardBatcher::Turn*>& turns,
+                                      const std::shared_ptr<const std::string>& known) {
     std::vector<const BoardSubmission*> submissions;
     for (const BoardBatcher::Turn* turn : turns) submissions.push_back(turn->submission);
+    // Made before the lock: the bodies run on the board as the last batch left it, and the server
+    // takes their result when that is still what it holds.
+    const std::optional<PostgresBoardRule::Forecast> forecast =
+        known ? PostgresBoardRule::Foresee(*known, submissions) : std::nullopt;
+    std::lock_guard lock(mutex_);
     TransactionResult failure;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         if (!EnsureConnectedLocked(&failure.error)) {
@@ -332,7 +338,8 @@ void PostgresDatabase::SendBoardTurns(const std::string& collection, const std::
             return;
         }
         if (!boardRuleReady_) break;
-        PostgresBoardRule::Outcome out = PostgresBoardRule::Apply(conn_, collection, id, submissions);
+        PostgresBoardRule::Outcome out =
+            PostgresBoardRule::Apply(conn_, collection, id, submissions, forecast ? &*forecast : nullptr);
         if (out.ok) {
             auto stored = out.stored ? std::make_shared<const std::string>(std::move(*out.stored)) : nullptr;
             for (size_t i = 0; i < turns.size(); ++i) {

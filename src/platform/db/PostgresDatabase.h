@@ -48,7 +48,7 @@ private:
     TransactionResult RunTransactionLocked(const std::string& collection, const std::string& id,
                                            const TransactionBody& body);
     void SendBoardTurns(const std::string& collection, const std::string& id,
-                        const std::vector<BoardBatcher::Turn*>& turns);
+                        const std::vector<BoardBatcher::Turn*>& turns, const std::shared_ptr<const std::string>& known);
 
     std::string connectionString_;
     std::string applicationName_;

@@ -1,5 +1,6 @@
 // Group commit of board submissions: what queues behind a send in flight goes out together in the
-// next one, each caller gets its own turn's result, and a failed send fails every turn it carried.
+// next one, each caller gets its own turn's result, a failed send fails every turn it carried, and
+// each send is told what the one before left on the board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +24,14 @@ struct Sender {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::vector<int64_t>> batches;
+    std::vector<std::string> known;  // per batch, the board's text it was given ("-": none)
     bool hold = true;
     bool released = false;
     bool failSecond = false;
 
-    void operator()(const std::vector<BoardBatcher::Turn*>& turns) {
+    void operator()(const std::vector<BoardBatcher::Turn*>& turns, const std::shared_ptr<const std::string>& text) {
         std::unique_lock lock(mutex);
+        known.push_back(text ? *text : "-");
         std::vector<int64_t> scores;
         for (const BoardBatcher::Turn* t : turns) scores.push_back(t->submission->score);
         std::sort(scores.begin(), scores.end());  // callers queue in whatever order their threads ran
@@ -58,7 +61,8 @@ protected:
         c.submission.userId = "u" + std::to_string(score);
         c.submission.score = score;
         c.thread = std::thread([&c, key, this] {
-            c.result = BoardBatcher::Submit(key, c.submission, [this](const auto& turns) { sender_(turns); });
+            c.result = BoardBatcher::Submit(key, c.submission,
+                                            [this](const auto& turns, const auto& known) { sender_(turns, known); });
         });
     }
     void WaitForBatches(size_t n) {
@@ -79,7 +83,9 @@ protected:
     }
 
     Sender sender_;
-    const std::string key_ = "server\nleaderboards\n202701";
+    // A board of each test's own: a board's last text outlives the test that left it.
+    const std::string key_ =
+        std::string("server\nleaderboards\n") + testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(BoardBatcherTest, ALoneSubmissionIsSentAtOnceByItself) {
@@ -132,6 +138,8 @@ TEST_F(BoardBatcherTest, AFailedSendFailsEveryTurnItCarriedAndTheNextStillGoes) 
 
     ASSERT_EQ(sender_.batches.size(), 3u);
     EXPECT_EQ(sender_.batches[1], (std::vector<int64_t>{20, 21}));
+    // Each send is told the text the one before stored; after a failure, nothing.
+    EXPECT_EQ(sender_.known, (std::vector<std::string>{"-", R"({"batch":1})", "-"}));
     EXPECT_TRUE(first.result.ok);
     for (Caller& c : others) {
         EXPECT_FALSE(c.result.ok);
