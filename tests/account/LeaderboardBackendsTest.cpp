@@ -2,6 +2,7 @@
 // the submission's body on the client, PostgreSQL the same rule on its server. Each case is a
 // sequence of submissions to a fresh board, run one by one on both backends, and on PostgreSQL
 // also all at once as one shared commit; the stored texts are read back raw and compared.
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <optional>
@@ -37,6 +38,9 @@ struct Case {
     std::optional<Document> stored;  // the board before the runs; none: a new month
     std::vector<Turn> runs;
     const char* expected = nullptr;  // the board's text afterwards, where it is worth spelling out
+    // The client can run the bodies on the board in memory: no fractions in the board, no bad
+    // UTF-8 in what is sent (either would not read back as it went in).
+    bool foreseeable = true;
 };
 
 // 50 entries; "p3" and "p7" share the lowest score, "p3" first in map order.
@@ -86,15 +90,21 @@ std::vector<Case> Cases() {
           {"\"}", "{\"Scores\":{}}", 5, true, true},
           {"\\", "\\u0000 %s%n $1", 6, true, true},
           {"bad utf8", "\xff\xfe\xc3", 7, true, true},
-          {"Scores", "playerCount", 8, true, true}}},
+          {"Scores", "playerCount", 8, true, true}},
+         nullptr,
+         false},
         {"fields carried over, counts and scores read through their text",
          Document::parse(
              R"({"season":"kept","playerCount":" +7 ","z":[1,{"b":2.5,"c":null}],)"
              R"("Scores":{"a":{"avatar":0,"username":"A","score":"120"},"b":{"username":"B"}},"tail":true})"),
-         {{"c", "C", 1, true, true}, {"a", "A", 2, false, true}}},
+         {{"c", "C", 1, true, true}, {"a", "A", 2, false, true}},
+         nullptr,
+         false},
         {"a board whose scores are not a map, an unreadable count",
          Document::parse(R"({"Scores":[1,2],"playerCount":1.5,"x":"y"})"),
-         {{"u", "U", 1, true, true}}},
+         {{"u", "U", 1, true, true}},
+         nullptr,
+         false},
         {"no scores yet, a count past 64 bits",
          Document::parse(R"({"note":"x","playerCount":18446744073709551615})"),
          {{"u", "U", 1, false, true}}},
@@ -221,6 +231,90 @@ TEST_F(LeaderboardBackendsTest, AllRunsInOneSharedCommitStoreTheSameBytes) {
         EXPECT_EQ(PgText(id), lite);
         EXPECT_EQ(out.stored, lite);
     }
+}
+
+// A batch that carries the client's forecast: when the board still holds the text the forecast
+// was made from, the server stores the forecast; when it holds something else, the rule runs. Both
+// leave the bytes SQLite does. Where there is no board yet, the first run makes it by the rule.
+TEST_F(LeaderboardBackendsTest, ABatchWithAForecastStoresTheSameBytesFreshOrStale) {
+    struct Mode {
+        const char* what;
+        bool stale;
+    };
+    int n = 0;
+    for (const Mode mode : {Mode{"fresh", false}, Mode{"stale", true}})
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(std::string(mode.what) + ": " + c.what);
+            const std::string id = "forecast" + std::to_string(n++);
+            std::vector<platform::BoardSubmission> submissions;
+            for (const Turn& run : c.runs) submissions.push_back(Submission(run));
+            const size_t made = c.stored ? 0 : 1;  // runs that make the board
+            if (submissions.size() <= made || !std::all_of(submissions.begin(), submissions.end(), [](const auto& s) {
+                    return platform::PostgresBoardRule::CanSend(s);
+                }))
+                continue;
+            const std::optional<std::string> lite = RunOneByOne(*sqlite_, c, id);
+            if (c.stored) {
+                ASSERT_TRUE(pg_->SetNow(collection_, id, *c.stored));
+            } else {
+                ASSERT_TRUE(platform::PostgresBoardRule::Apply(raw_, collection_, id, {&submissions[0]}).ok);
+            }
+            std::vector<const platform::BoardSubmission*> rest;
+            for (size_t i = made; i < submissions.size(); ++i) rest.push_back(&submissions[i]);
+            const std::optional<std::string> before = PgText(id);
+            ASSERT_TRUE(before);
+            const std::optional<platform::PostgresBoardRule::Forecast> forecast =
+                platform::PostgresBoardRule::Foresee(mode.stale ? R"({"Scores":{},"playerCount":3})" : *before, rest);
+            // (The stale text holds no fractions, so there only what is sent can stop a forecast.)
+            if (!mode.stale) {
+                ASSERT_EQ(forecast.has_value(), c.foreseeable);
+            }
+            if (!forecast) continue;
+            platform::PostgresBoardRule::Outcome out =
+                platform::PostgresBoardRule::Apply(raw_, collection_, id, rest, &*forecast);
+            // The rule refuses a board holding a "\u0000" escape; the client then runs the bodies.
+            if (mode.stale && !out.ok && platform::PostgresBoardRule::LeftToClient(out.state)) continue;
+            ASSERT_TRUE(out.ok) << out.error;
+            EXPECT_EQ(out.foreseen, !mode.stale);
+            ASSERT_EQ(out.wrote.size(), rest.size());
+            for (size_t i = 0; i < rest.size(); ++i)
+                EXPECT_EQ(out.wrote[i], c.runs[made + i].wrote) << c.runs[made + i].user;
+            EXPECT_EQ(PgText(id), lite);
+            EXPECT_EQ(out.stored, lite);
+        }
+}
+
+// A forecast in which every submission is refused changes nothing, so it takes no lock: it is
+// answered while another client holds the board.
+TEST_F(LeaderboardBackendsTest, AForecastThatWritesNothingIsAnsweredWhileTheBoardIsHeld) {
+    const std::string id = "refused";
+    ASSERT_TRUE(pg_->SetNow(collection_, id, FullBoard()));
+    const std::optional<std::string> before = PgText(id);
+    ASSERT_TRUE(before);
+    const platform::BoardSubmission refused = Submission(Turn{"late", "Late", 120, false, false});
+    const std::optional<platform::PostgresBoardRule::Forecast> forecast =
+        platform::PostgresBoardRule::Foresee(*before, {&refused});
+    ASSERT_TRUE(forecast);
+    EXPECT_EQ(forecast->wrote, std::vector<bool>{false});
+    EXPECT_EQ(forecast->after, *before);
+
+    PGconn* holder = PQconnectdb(dbtest::TestDatabaseUrl().c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN"));
+    const char* params[] = {collection_.c_str(), id.c_str()};
+    PQclear(PQexecParams(holder, "SELECT 1 FROM arena_documents WHERE collection = $1 AND id = $2 FOR UPDATE", 2,
+                         nullptr, params, nullptr, nullptr, 0));
+    PQclear(PQexec(raw_, "SET lock_timeout = 300"));
+    platform::PostgresBoardRule::Outcome out =
+        platform::PostgresBoardRule::Apply(raw_, collection_, id, {&refused}, &*forecast);
+    PQclear(PQexec(raw_, "RESET lock_timeout"));
+    PQclear(PQexec(holder, "ROLLBACK"));
+    PQfinish(holder);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_TRUE(out.foreseen);
+    EXPECT_EQ(out.wrote, std::vector<bool>{false});
+    EXPECT_EQ(out.stored, before);
+    EXPECT_EQ(PgText(id), before);
 }
 
 // The test server's connection string with server options ("-c name=value ...") added.
