@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
         std::shared_ptr<const std::string> stored;
         bool done = false;
         bool leads = false;            // this caller is to send the next batch
+        std::mutex gate;               // guards done and leads
         std::condition_variable wake;  // done, or leads
     };
     // Sends the turns (in order) and fills every turn's result and stored text. `known` is the
