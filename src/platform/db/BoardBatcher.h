@@ -5,7 +5,8 @@
 // result; under contention the sender waits up to kLinger for the batch to fill. A submitter alone
 // (after lone ones) is never held back: it sends at once. (A second batch sent ahead to wait
 // for the board's row on the server was measured slower: the first caller back from a commit took
-// the free place alone.)
+// the free place alone.) Each send is also given the text the batch before left, kept while
+// the process runs, so the backend can work the batch out on the client beforehand.
 #include <array>
 #include <chrono>
 #include <condition_variable>

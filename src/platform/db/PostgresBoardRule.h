@@ -4,7 +4,9 @@
 // is made, with no round trip in between. The server works on the stored text and writes the
 // same bytes the client's body would (same key order, same escapes); a document it cannot treat
 // so (one holding a "\u0000" escape, or that is not a map) makes it refuse, and the caller then
-// runs the body instead.
+// runs the body instead. A batch may carry the client's forecast (Foresee): what the bodies make
+// of it on the board as the client last saw it. When the board still holds that text, the server
+// stores the forecast as it stands, and the row is locked only for that write and the commit.
 #include <optional>
 #include <string>
 #include <vector>
