@@ -59,15 +59,15 @@ void Wake(BoardBatcher::Turn& turn, bool BoardBatcher::Turn::*flag) {
 
 // Only the callers that must act are woken: those whose batch is done, and the first in line
 // once nothing is in flight.
-TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmission& submission, const Send& send) {
+TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmission& submission,
+                                       const Sender& sender) {
     std::shared_ptr<Board> board = BoardFor(key);
     Turn mine;
     mine.submission = &submission;
     std::unique_lock lock(board->mutex);
     board->waiting.push_back(&mine);
-    // A sender waiting for the batch to fill goes as soon as it is full.
-    if (board->filling && board->waiting.size() >= board->lastBatch) board->filled.notify_one();
-    const bool alone = !board->sending;  // then this turn is first in line: it leads at once
+    if (board->filling) board->filled.notify_one();  // the sender waits for its batch to fill
+    const bool alone = !board->sending;              // then this turn is first in line: it leads at once
     board->sending = true;
     lock.unlock();
     if (!alone) {
@@ -75,25 +75,48 @@ TransactionResult BoardBatcher::Submit(const std::string& key, const BoardSubmis
         mine.wake.wait(gate, [&] { return mine.done || mine.leads; });
     }
     if (mine.done) return Finish(mine);
-    // This caller's turn is first in line, so the batch carries it.
+    // This caller's turn is first in line, so the batch carries it. Nobody else takes turns out of
+    // the line meanwhile, so those joined stay where they are.
     lock.lock();
+    const std::shared_ptr<const std::string> known = board->known;
+    size_t joined = 0;
+    auto joinQueued = [&] {
+        while (joined < std::min(board->waiting.size(), kMaxTurns)) {
+            const size_t upTo = std::min(board->waiting.size(), kMaxTurns);
+            std::vector<const Turn*> fresh(board->waiting.begin() + static_cast<std::ptrdiff_t>(joined),
+                                           board->waiting.begin() + static_cast<std::ptrdiff_t>(upTo));
+            lock.unlock();
+            try {
+                if (sender.join)
+                    for (const Turn* turn : fresh) sender.join(*turn, known);
+            } catch (const std::exception&) {
+                // Only the head start is lost: the send is given every turn all the same.
+            }
+            lock.lock();
+            joined = upTo;
+        }
+    };
+    joinQueued();
     // Under contention (the last batch carried several), wait a moment for as many callers as it
     // carried to come back, as PostgreSQL's own commit_delay does: each commit costs a flush, so
     // fuller batches are what raises the rate. One after lone ones never waits.
     if (board->lastBatch > 1) {
-        board->filling = true;
-        board->filled.wait_for(lock, kLinger, [&] { return board->waiting.size() >= board->lastBatch; });
-        board->filling = false;
+        const auto until = std::chrono::steady_clock::now() + kLinger;
+        while (joined < board->lastBatch && joined < kMaxTurns) {
+            board->filling = true;
+            const bool more = board->filled.wait_until(lock, until, [&] { return board->waiting.size() > joined; });
+            board->filling = false;
+            joinQueued();
+            if (!more) break;
+        }
     }
-    const size_t n = std::min(board->waiting.size(), kMaxTurns);
-    std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
-    board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(n));
-    board->lastBatch = n;
-    gSentBatches[n].fetch_add(1, std::memory_order_relaxed);
-    const std::shared_ptr<const std::string> known = board->known;
+    std::vector<Turn*> batch(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(joined));
+    board->waiting.erase(board->waiting.begin(), board->waiting.begin() + static_cast<std::ptrdiff_t>(joined));
+    board->lastBatch = joined;
+    gSentBatches[joined].fetch_add(1, std::memory_order_relaxed);
     lock.unlock();
     try {
-        send(batch, known);
+        sender.send(batch, known);
     } catch (const std::exception& e) {
         for (Turn* turn : batch) turn->result.error = std::string("board submission failed: ") + e.what();
     }

@@ -34,10 +34,15 @@ public:
         std::mutex gate;               // guards done and leads
         std::condition_variable wake;  // done, or leads
     };
-    // Sends the turns (in order) and fills every turn's result and stored text. `known` is the
-    // board's text as the last batch on the same key left it (none: not known), a guess that
-    // may be stale when other processes submit too.
-    using Send = std::function<void(const std::vector<Turn*>& turns, const std::shared_ptr<const std::string>& known)>;
+    // How a batch goes out. `known` is the board's text as the last batch on the same key left it
+    // (none: not known), a guess that may be stale when other processes submit too.
+    struct Sender {
+        // Each turn as it joins the batch being formed, in order, outside the board's lock: the
+        // sender may work on it while it waits for the batch to fill. May be empty.
+        std::function<void(const Turn& turn, const std::shared_ptr<const std::string>& known)> join;
+        // Sends the turns (in order) and fills every turn's result and stored text.
+        std::function<void(const std::vector<Turn*>& turns, const std::shared_ptr<const std::string>& known)> send;
+    };
 
     // Most submissions one batch carries: more would only hold the board's lock longer.
     static constexpr size_t kMaxTurns = 64;
@@ -46,8 +51,8 @@ public:
     static constexpr std::chrono::microseconds kLinger{2000};
 
     // `key` names the board on its server; callers of one key share batches, whichever of them
-    // sends, so `send` must be able to send any caller's turns.
-    static TransactionResult Submit(const std::string& key, const BoardSubmission& submission, const Send& send);
+    // sends, so `sender` must be able to send any caller's turns.
+    static TransactionResult Submit(const std::string& key, const BoardSubmission& submission, const Sender& sender);
     // How many submissions wait behind the send in flight on `key`.
     static size_t Waiting(const std::string& key);
 

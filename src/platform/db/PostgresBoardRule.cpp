@@ -258,23 +258,35 @@ bool PostgresBoardRule::Install(PGconn* conn, std::string* error) {
     return true;
 }
 
+PostgresBoardRule::Foreseer::Foreseer(const std::string& before) : before_(before), board_(DocumentFromText(before)) {
+    if (board_ && !ReadsBackTheSame(*board_)) board_.reset();
+}
+
+// The bodies run one after another on the board in memory rather than each on the text the one
+// before stored: the same, as long as every text they add reads back as it went in.
+void PostgresBoardRule::Foreseer::Add(const BoardSubmission& submission) {
+    if (!board_) return;
+    std::optional<Document> next;
+    std::string error;
+    if (!IsUtf8(submission.userId) || !IsUtf8(submission.username) ||
+        RunTransactionBody(submission.body, board_, next, error) == BodyStep::Fail) {
+        board_.reset();
+        return;
+    }
+    wrote_.push_back(next.has_value());
+    if (next) board_ = std::move(next);
+}
+
+std::optional<PostgresBoardRule::Forecast> PostgresBoardRule::Foreseer::Finish() {
+    if (!board_) return std::nullopt;
+    return Forecast{before_, DocumentToText(*board_), wrote_};
+}
+
 std::optional<PostgresBoardRule::Forecast> PostgresBoardRule::Foresee(
     const std::string& before, const std::vector<const BoardSubmission*>& submissions) {
-    std::optional<Document> board = DocumentFromText(before);
-    if (!board || !ReadsBackTheSame(*board)) return std::nullopt;
-    // The bodies run one after another on the board in memory rather than each on the text the
-    // one before stored: the same, as long as every text they add reads back as it went in.
-    Forecast forecast{before, {}, {}};
-    std::string error;
-    for (const BoardSubmission* s : submissions) {
-        if (!IsUtf8(s->userId) || !IsUtf8(s->username)) return std::nullopt;
-        std::optional<Document> next;
-        if (RunTransactionBody(s->body, board, next, error) == BodyStep::Fail) return std::nullopt;
-        forecast.wrote.push_back(next.has_value());
-        if (next) board = std::move(next);
-    }
-    forecast.after = DocumentToText(*board);
-    return forecast;
+    Foreseer foreseer(before);
+    for (const BoardSubmission* s : submissions) foreseer.Add(*s);
+    return foreseer.Finish();
 }
 
 bool PostgresBoardRule::CanSend(const BoardSubmission& submission) {

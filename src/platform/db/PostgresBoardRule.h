@@ -35,7 +35,21 @@ public:
         std::string after;
         std::vector<bool> wrote;
     };
-    // None when a body fails on that text (the server's rule then decides alone).
+    // Makes a forecast one submission at a time, as a batch forms.
+    class Foreseer {
+    public:
+        explicit Foreseer(const std::string& before);
+        void Add(const BoardSubmission& submission);  // in the order they are to be sent
+        // None when a body failed on that text, or something it adds would not read back as it
+        // went in (the server's rule then decides alone).
+        std::optional<Forecast> Finish();
+
+    private:
+        std::string before_;
+        std::optional<Document> board_;  // none: no forecast
+        std::vector<bool> wrote_;
+    };
+    // The same for submissions known at once.
     static std::optional<Forecast> Foresee(const std::string& before,
                                            const std::vector<const BoardSubmission*>& submissions);
 
