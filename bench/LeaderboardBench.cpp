@@ -1,6 +1,6 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
-// connection: the game's submission (Submit: on PostgreSQL the server's rule, with submissions
-// that meet in flight sharing a commit), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and
+// connection: the game's submission (Submit: on PostgreSQL one statement, the client's forecast
+// or else the server's rule, with submissions that meet in flight sharing a commit), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and
 // for comparison the client's transaction running the rule as its body (SubmitClientSide), with
 // 1, 8 and 32 submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
 // afterwards checks that nothing was lost: the count of players, and every shown score is its
