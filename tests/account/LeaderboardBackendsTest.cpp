@@ -325,38 +325,50 @@ std::string WithOptions(const std::string& url, const std::string& options) {
     return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=" + encoded;
 }
 
+// Also as two processes would: connections that differ share no batches, so each side's
+// forecasts go stale under the other's commits and the server's rule takes over.
 TEST_F(LeaderboardBackendsTest, ConcurrentSubmittersLoseNothing) {
     constexpr int kThreads = 8, kRuns = 25, kPlayers = 5;
-    const std::string id = "concurrent";
-    std::vector<std::thread> threads;
-    std::vector<std::map<std::string, int64_t>> totals(kThreads);
-    std::atomic<int> failures{0};
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            platform::PostgresDatabase db(dbtest::TestDatabaseUrl(), queue_);
-            for (int i = 0; i < kRuns; ++i) {
-                const std::string user = "t" + std::to_string(t) + "p" + std::to_string(i % kPlayers);
-                const bool first = !totals[t].count(user);
-                const int64_t total = totals[t][user] + 1 + (i * 7 + t) % 5;
-                if (db.SubmitToBoardNow(collection_, id, Submission(Turn{user, "N " + user, total, first, true})).ok)
-                    totals[t][user] = total;
-                else
-                    ++failures;
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(failures, 0);
-    std::optional<std::string> text = PgText(id);
-    ASSERT_TRUE(text);
-    std::optional<Document> board = platform::DocumentFromText(*text);
-    ASSERT_TRUE(board);
-    EXPECT_EQ((*board)["playerCount"], kThreads * kPlayers);
-    const Document& scores = (*board)["Scores"];
-    EXPECT_EQ(scores.size(), 40u);
-    for (const std::map<std::string, int64_t>& mine : totals)
-        for (const auto& [user, total] : mine) EXPECT_EQ(scores[user]["score"], total) << user;
-    // What the server stored is what the client would write for the same board.
-    EXPECT_EQ(platform::DocumentToText(*board), *text);
+    struct Mode {
+        const char* what;
+        int sides;
+    };
+    for (const Mode mode : {Mode{"one process", 1}, Mode{"two processes", 2}}) {
+        SCOPED_TRACE(mode.what);
+        const std::string id = std::string("concurrent ") + mode.what;
+        const std::string urls[] = {dbtest::TestDatabaseUrl(),
+                                    WithOptions(dbtest::TestDatabaseUrl(), "-c work_mem=8MB")};
+        std::vector<std::thread> threads;
+        std::vector<std::map<std::string, int64_t>> totals(kThreads);
+        std::atomic<int> failures{0};
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                platform::PostgresDatabase db(urls[t % mode.sides], queue_);
+                for (int i = 0; i < kRuns; ++i) {
+                    const std::string user = "t" + std::to_string(t) + "p" + std::to_string(i % kPlayers);
+                    const bool first = !totals[t].count(user);
+                    const int64_t total = totals[t][user] + 1 + (i * 7 + t) % 5;
+                    if (db.SubmitToBoardNow(collection_, id, Submission(Turn{user, "N " + user, total, first, true}))
+                            .ok)
+                        totals[t][user] = total;
+                    else
+                        ++failures;
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(failures, 0);
+        std::optional<std::string> text = PgText(id);
+        ASSERT_TRUE(text);
+        std::optional<Document> board = platform::DocumentFromText(*text);
+        ASSERT_TRUE(board);
+        EXPECT_EQ((*board)["playerCount"], kThreads * kPlayers);
+        const Document& scores = (*board)["Scores"];
+        EXPECT_EQ(scores.size(), 40u);
+        for (const std::map<std::string, int64_t>& mine : totals)
+            for (const auto& [user, total] : mine) EXPECT_EQ(scores[user]["score"], total) << user;
+        // What the server stored is what the client would write for the same board.
+        EXPECT_EQ(platform::DocumentToText(*board), *text);
+    }
 }
 
 TEST_F(LeaderboardBackendsTest, ABoardHeldElsewhereFailsEveryWaitingSubmissionAndWritesNothing) {
