@@ -6,6 +6,7 @@
 // afterwards checks that nothing was lost: the count of players, and every shown score is its
 // player's latest total. Where submissions share commits, the counters say how big the batches
 // were: batch_mean, and the share of submissions that went in batches of 1, 2-3, 4-7, ... 32-64.
+// BM_LeaderboardForecast is the client's share of one batch on PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "account/CloudManager.h"
 #include "engine/core/MainThreadQueue.h"
 #include "platform/db/BoardBatcher.h"
+#include "platform/db/PostgresBoardRule.h"
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -179,9 +181,37 @@ void OnSqlite(benchmark::State& state) {
     Submit(state, *db, Path::Submission, "sqlite");
 }
 
+// The client's share of a batch on PostgreSQL: the forecast of 32 submissions (the bodies in turn)
+// on a full board, as the sender works it out while the batch fills.
+void BM_LeaderboardForecast(benchmark::State& state) {
+    platform::Document scores = platform::Document::object();
+    for (int i = 0; i < CloudManager::leaderboardMaxScores; ++i)
+        scores[UserId(i % kMaxThreads, i / kMaxThreads)] = platform::Document{
+            {"avatar", 0}, {"username", "Bench " + UserId(i % kMaxThreads, i / kMaxThreads)}, {"score", 100 + i}};
+    const std::string before = platform::DocumentToText(platform::Document{{"Scores", scores}, {"playerCount", 640}});
+    std::vector<platform::BoardSubmission> submissions;
+    for (int t = 0; t < kMaxThreads; ++t) {
+        const std::string user = UserId(t, 19);  // off the board: half enter, half are refused
+        submissions.push_back(Winnings::Submission(user, "Bench " + user, t % 2 ? 200 + t : 50, false));
+    }
+    std::vector<const platform::BoardSubmission*> batch;
+    for (const platform::BoardSubmission& s : submissions) batch.push_back(&s);
+    for (auto _ : state) {
+        std::optional<platform::PostgresBoardRule::Forecast> forecast =
+            platform::PostgresBoardRule::Foresee(before, batch);
+        if (!forecast) {
+            state.SkipWithError("no forecast");
+            break;
+        }
+        benchmark::DoNotOptimize(forecast->after.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(batch.size()));
+}
+
 void BM_LeaderboardSubmitPostgres(benchmark::State& state) { OnPostgres(state, Path::Submission); }
 void BM_LeaderboardSubmitClientSidePostgres(benchmark::State& state) { OnPostgres(state, Path::Transaction); }
 void BM_LeaderboardSubmitSqlite(benchmark::State& state) { OnSqlite(state); }
+BENCHMARK(BM_LeaderboardForecast);
 BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 BENCHMARK(BM_LeaderboardSubmitClientSidePostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 BENCHMARK(BM_LeaderboardSubmitSqlite)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
