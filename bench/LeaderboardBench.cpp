@@ -1,12 +1,13 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
 // connection: the game's submission (Submit: on PostgreSQL one statement, the client's forecast
-// or else the server's rule, with submissions that meet in flight sharing a commit), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and
-// for comparison the client's transaction running the rule as its body (SubmitClientSide), with
-// 1, 8 and 32 submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
-// afterwards checks that nothing was lost: the count of players, and every shown score is its
-// player's latest total. Where submissions share commits, the counters say how big the batches
-// were: batch_mean, and the share of submissions that went in batches of 1, 2-3, 4-7, ... 32-64.
-// BM_LeaderboardForecast is the client's share of one batch on PostgreSQL.
+// or else the server's rule, with submissions that meet in flight sharing a commit), on
+// PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and for comparison the client's transaction
+// running the rule as its body (SubmitClientSide), with 1, 8 and 32 submitters. items_per_second
+// is the whole board's rate. Every run writes a fresh document and afterwards checks that nothing
+// was lost: the count of players, and every shown score is its player's latest total. Where
+// submissions share commits, the counters say how big the batches were: batch_mean, and the share
+// of submissions that went in batches of 1, 2-3, 4-7, ... 32-64. BM_LeaderboardForecast is the
+// client's share of one batch on PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
