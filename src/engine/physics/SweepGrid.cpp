@@ -6,11 +6,10 @@
 namespace engine {
 
 namespace {
-// A box spanning more cells than this a side is kept aside and offered to every sweep.
-constexpr int kMaxSpan = 64;
 
 int CellOf(float v) {
-    const float x = v * (1.0f / SweepGrid::kCell);
+    // Clamped so that a body flung far away still maps to a cell (an edge one) rather than overflow.
+    const float x = std::clamp(v * (1.0f / SweepGrid::kCell), -1e8f, 1e8f);
     const int i = static_cast<int>(x);  // towards zero; floor below
     return i - (x < static_cast<float>(i) ? 1 : 0);
 }

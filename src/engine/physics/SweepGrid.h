@@ -17,6 +17,8 @@ class Collider;
 class SweepGrid {
 public:
     static constexpr float kCell = 2.0f;
+    // A box spanning more cells than this a side is filed aside and offered to every sweep.
+    static constexpr int kMaxSpan = 64;
 
     void Clear();
     // Files `collider` in every cell `box` overlaps; found once Finish has run.
@@ -30,6 +32,11 @@ public:
         for (Collider* c : big_) visit(c);
         if (sorted_.empty()) return;
         const Cells c = CellsOf(box);
+        if (c.x1 - c.x0 > kMaxSpan || c.y1 - c.y0 > kMaxSpan) {
+            // A sweep across half the world: every entry, cheaper than every cell.
+            for (const Entry& e : sorted_) visit(e.collider);
+            return;
+        }
         const uint32_t* begin = begin_.data();
         for (int cy = c.y0; cy <= c.y1; ++cy)
             for (int cx = c.x0; cx <= c.x1; ++cx) {

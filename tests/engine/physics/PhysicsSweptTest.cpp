@@ -262,9 +262,14 @@ TEST_F(PhysicsSweptTest, MeetsCollidersMadeMovedOrGoneSinceTheLastSweep) {
     scene.CollectGarbage();
 
     const Case cases[] = {
-        {"Late", {-9, -3}, {-5, -3}, true},         {"Long", {350, 38}, {350, 42}, true},
-        {"Long", {-390, 42}, {-390, 38}, true},     {"MovedAway", {19, 20}, {21, 20}, false},
-        {"MovedThere", {29, -30}, {31, -30}, true}, {"Gone", {8, 0}, {12, 0}, false},
+        {"Late", {-9, -3}, {-5, -3}, true},
+        {"Long", {350, 38}, {350, 42}, true},
+        {"Long", {-390, 42}, {-390, 38}, true},
+        {"MovedAway", {19, 20}, {21, 20}, false},
+        {"MovedThere", {29, -30}, {31, -30}, true},
+        {"Gone", {8, 0}, {12, 0}, false},
+        // Moved by game code across the world in one step: still swept all the way.
+        {"AcrossTheWorld", {-5000, -3}, {5000, -3}, true},
     };
     first.SetActive(false);
     for (const Case& c : cases) {
