@@ -1,5 +1,7 @@
 #include "match/FighterTemplate.h"
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -93,7 +95,27 @@ AnimationClip Clip(std::string name, float duration, bool loop) {
 
 }  // namespace
 
+bool FootstepEmitter::HolderMoved() {
+    const SceneObject& o = object();
+    const Vec2 at = o.worldPosition(), scale = o.worldScale();
+    const float rotation = o.worldRotation();
+    const bool moved = !placed_ || std::bit_cast<uint64_t>(at) != std::bit_cast<uint64_t>(placedAt_) ||
+                       std::bit_cast<uint64_t>(scale) != std::bit_cast<uint64_t>(placedScale_) ||
+                       std::bit_cast<uint32_t>(rotation) != std::bit_cast<uint32_t>(placedRotation_);
+    placedAt_ = at;
+    placedScale_ = scale;
+    placedRotation_ = rotation;
+    placed_ = true;
+    return moved;
+}
+
 void FootstepEmitter::Update(float dt) {
+    // Puffs stay where they were left on the floor while the body walks on: they are placed again
+    // only when the body (their parent) moved since they were last placed.
+    bool shown = false;
+    for (const Puff& p : puffs) shown = shown || p.object->activeSelf();
+    // With nothing on the floor there is nothing to keep in place; the next puff starts afresh.
+    const bool moved = shown ? HolderMoved() : (placed_ = false);
     for (Puff& p : puffs) {
         if (!p.object->activeSelf()) continue;
         p.age += dt;
@@ -101,8 +123,7 @@ void FootstepEmitter::Update(float dt) {
             p.object->SetActive(false);
             continue;
         }
-        // Puffs stay where they were left on the floor while the body walks on.
-        p.object->SetWorldPosition(p.worldPos);
+        if (moved) p.object->SetWorldPosition(p.worldPos);
         p.sr->color.a = 0.5f * (1 - p.age / kLifetime);
     }
     sinceLast_ += dt;
@@ -115,6 +136,7 @@ void FootstepEmitter::Update(float dt) {
     Vec2 side = engine::Rotate({next_ % 2 ? 0.1f : -0.1f, 0}, startRotation);
     p.worldPos = object().worldPosition() + side;
     p.object->SetActive(true);
+    if (!placed_) HolderMoved();  // the transform this puff is placed under
     p.object->SetWorldPosition(p.worldPos);
     p.object->SetLocalRotation(startRotation);
     p.sr->color.a = 0.5f;

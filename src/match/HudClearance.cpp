@@ -11,12 +11,13 @@ using engine::SceneObject;
 using engine::Vec2;
 
 namespace {
-// The fighter's reach overlaps a part's rectangle on the canvas.
-bool Under(const SceneObject& part, Vec2 fighter) {
-    if (!part.activeInHierarchy()) return false;
-    const engine::Rect r = engine::ui::RectTransform::CanvasRectOf(part);
+// The fighter's reach overlaps a rectangle on the canvas.
+bool Reaches(const engine::Rect& r, Vec2 fighter) {
     const float reach = HudClearance::kFighterReach;
     return engine::Rect{r.x - reach, r.y - reach, r.w + 2 * reach, r.h + 2 * reach}.Contains(fighter);
+}
+bool Under(const SceneObject& part, Vec2 fighter) {
+    return part.activeInHierarchy() && Reaches(engine::ui::RectTransform::CanvasRectOf(part), fighter);
 }
 }  // namespace
 
@@ -28,10 +29,17 @@ void HudClearance::AddPanel(Panel panel) {
 bool HudClearance::Covers(const Panel& panel, Vec2 fighter) const {
     for (const SceneObject* part : panel.parts)
         if (part && Under(*part, fighter)) return true;
-    for (const SceneObject* list : panel.lists)
-        if (list)
-            for (size_t i = 0; i < list->childCount(); ++i)
-                if (Under(*list->child(i), fighter)) return true;
+    for (const SceneObject* list : panel.lists) {
+        // The rows of a hidden list are hidden; a shown list's rows are placed from its frame,
+        // worked out once instead of once a row.
+        if (!list || !list->activeInHierarchy()) continue;
+        const engine::ui::CanvasFrame frame = engine::ui::RectTransform::FrameOf(*list);
+        for (size_t i = 0; i < list->childCount(); ++i) {
+            const SceneObject& row = *list->child(i);
+            if (row.activeSelf() && Reaches(engine::ui::RectTransform::ChildFrame(frame, row).canvasRect(), fighter))
+                return true;
+        }
+    }
     return false;
 }
 

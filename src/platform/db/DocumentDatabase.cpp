@@ -154,11 +154,11 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
     return next ? BodyStep::Write : BodyStep::Abort;
 }
 
-bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
+bool IsStorable(const Document& document, const DocumentDatabase& backend, const std::string& collection,
                 const std::string& id) {
     if (document.is_object()) return true;
-    std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", backend.c_str(), collection.c_str(),
-                 id.c_str());
+    std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", backend.Describe().c_str(),
+                 collection.c_str(), id.c_str());
     return false;
 }
 

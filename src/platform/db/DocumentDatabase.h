@@ -132,8 +132,8 @@ private:
 enum class BodyStep { Write, Abort, Fail };
 BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std::string>& storedText,
                             std::optional<Document>& current, std::optional<Document>& next, std::string& error);
-// False (logged) for a document that is not a map: no backend stores anything else.
-bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
+// False (logged, naming the backend) for a document that is not a map: no backend stores anything else.
+bool IsStorable(const Document& document, const DocumentDatabase& backend, const std::string& collection,
                 const std::string& id);
 // A stored document's text into result.document; false, with result.error naming the backend and
 // the document and result.damagedText holding the text, when the text is damaged.

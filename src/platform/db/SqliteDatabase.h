@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/db/DocumentDatabase.h"
+#include "platform/db/DocumentTextWriter.h"
 
 struct sqlite3;
 
@@ -37,7 +38,8 @@ private:
 
     std::filesystem::path path_;
     sqlite3* db_;
-    std::mutex mutex_;  // one connection, used by the worker and by *Now callers
+    std::mutex mutex_;           // one connection, used by the worker and by *Now callers
+    DocumentTextWriter writer_;  // the text of each write, under mutex_
 };
 
 }  // namespace platform
