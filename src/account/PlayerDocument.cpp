@@ -17,7 +17,10 @@ PlayerDocument::PlayerDocument(const AccountServices& services, engine::Behaviou
       services_(services),
       host_(host) {}
 
-PlayerDocument::~PlayerDocument() { *alive_ = false; }
+PlayerDocument::~PlayerDocument() {
+    *alive_ = false;
+    platform::DocumentDatabase::ForgetSaves(this);
+}
 
 Value PlayerDocument::Read(const std::string& key) const {
     const Value* v = FindField(*yourData, key);
@@ -71,11 +74,11 @@ engine::Sequence PlayerDocument::SaveGame() {
         id = userId;
     ++savesMade;
     if (!services_.db) co_return;
-    const int64_t change = lastChange_;
-    std::weak_ptr<bool> alive = alive_;
-    services_.db->Set("users", userId, *yourData, [this, alive, change](bool ok) {
-        if (auto a = alive.lock(); a && *a) SaveDone(change, ok);
-    });
+    // Saved through room kept from the last save: no copy of the document, no allocation.
+    services_.db->Save(
+        "users", userId, *yourData,
+        [](void* self, int64_t change, bool ok) { static_cast<PlayerDocument*>(self)->SaveDone(change, ok); }, this,
+        lastChange_);
 }
 
 void PlayerDocument::SaveDone(int64_t change, bool ok) {

@@ -3,12 +3,91 @@
 #include <cstdio>
 
 #include "platform/db/DatabaseWorker.h"
+#include "platform/db/DocumentTextWriter.h"
 
 namespace platform {
 
 DocumentDatabase::DocumentDatabase(engine::MainThreadQueue& queue) : queue_(queue) {}
 
+// One save under way, and afterwards its room for the next. Slots belong to one pool for the whole
+// program, so an answer still queued on the main thread finds its slot whatever became of the
+// database that wrote it. The main thread fills and empties a slot; the worker reads the request
+// and writes `ok` in between (the queues hand it over).
+struct SaveSlot {
+    std::string collection, id;
+    DocumentTextWriter writer;
+    bool storable = true;
+    DocumentDatabase::SaveDone done = nullptr;
+    void* context = nullptr;
+    int64_t token = 0;
+    bool ok = false;
+};
+
+namespace {
+
+struct SavePool {
+    std::vector<std::unique_ptr<SaveSlot>> slots;
+    std::vector<SaveSlot*> free;
+};
+SavePool& Saves() {
+    static SavePool pool;
+    return pool;
+}
+
+SaveSlot& TakeSaveSlot() {
+    SavePool& pool = Saves();
+    if (pool.free.empty()) {
+        pool.slots.push_back(std::make_unique<SaveSlot>());
+        pool.free.reserve(pool.slots.size());
+        return *pool.slots.back();
+    }
+    SaveSlot* slot = pool.free.back();
+    pool.free.pop_back();
+    return *slot;
+}
+
+void FinishSave(SaveSlot& slot) {
+    if (slot.context && slot.done) slot.done(slot.context, slot.token, slot.ok);
+    slot.context = nullptr;
+    Saves().free.push_back(&slot);
+}
+
+}  // namespace
+
 DocumentDatabase::~DocumentDatabase() { StopWorker(); }
+
+void DocumentDatabase::Save(const std::string& collection, const std::string& id, const Document& document,
+                            SaveDone done, void* context, int64_t token) {
+    SaveSlot& slot = TakeSaveSlot();
+    slot.collection = collection;
+    slot.id = id;
+    slot.storable = IsStorable(document, *this, collection, id);
+    if (slot.storable) slot.writer.Write(document);
+    slot.done = done;
+    slot.context = context;
+    slot.token = token;
+    SaveSlot* request = &slot;
+    PostToWorker([this, request] {
+        request->ok = request->storable && SetTextNow(request->collection, request->id, request->writer.text());
+        queue_.Post([request] { FinishSave(*request); });
+    });
+}
+
+void DocumentDatabase::ForgetSaves(const void* context) {
+    for (auto& slot : Saves().slots)
+        if (slot->context == context) slot->context = nullptr;
+}
+
+bool DocumentDatabase::SetTextNow(const std::string& collection, const std::string& id, const std::string& text) {
+    std::string error;
+    std::optional<Document> document = DocumentFromText(text, &error);
+    if (!document) {
+        std::fprintf(stderr, "%s: refusing %s/%s: %s\n", Describe().c_str(), collection.c_str(), id.c_str(),
+                     error.c_str());
+        return false;
+    }
+    return SetNow(collection, id, *document);
+}
 
 void DocumentDatabase::StopWorker() {
     std::unique_ptr<DatabaseWorker> worker;

@@ -16,6 +16,8 @@ public:
 
     // The document's text; valid until the next call.
     const std::string& Write(const Document& document);
+    // The text of the last Write.
+    const std::string& text() const { return text_; }
 
 private:
     std::string text_;

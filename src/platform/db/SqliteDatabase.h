@@ -26,6 +26,8 @@ public:
 
     ReadResult GetNow(const std::string& collection, const std::string& id, Source source) override;
     bool SetNow(const std::string& collection, const std::string& id, const Document& document) override;
+    // Stores the text as it is: the table holds document texts.
+    bool SetTextNow(const std::string& collection, const std::string& id, const std::string& text) override;
     TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                         const TransactionBody& body) override;
     TimeResult ServerTimeNow() override;
@@ -35,6 +37,8 @@ public:
 
 private:
     SqliteDatabase(std::filesystem::path path, sqlite3* db, engine::MainThreadQueue& queue);
+    // The row written in one statement, retried while another connection holds the file; with mutex_ held.
+    bool WriteText(const std::string& collection, const std::string& id, const std::string& text);
 
     std::filesystem::path path_;
     sqlite3* db_;
