@@ -68,7 +68,8 @@ engine::Sequence PlayerDocument::SaveGame() {
         AccountLog("Save skipped: nobody is signed in");
         co_return;
     }
-    const std::string userId = services_.GetUserId();
+    services_.GetUserId(saveUserId_);
+    const std::string& userId = saveUserId_;
     // Stored only when it differs: a string value is a heap object of its own.
     if (Value& id = (*yourData)[DocumentKeys::kUserId]; !id.is_string() || id.get_ref<const std::string&>() != userId)
         id = userId;
@@ -133,7 +134,8 @@ int32_t PlayerDocument::GetStat(const std::string& key) const {
 }
 
 void PlayerDocument::FetchYourUser(std::function<void(Fetch)> done) {
-    const std::string userId = services_.GetUserId();
+    services_.GetUserId(saveUserId_);
+    const std::string& userId = saveUserId_;
     std::weak_ptr<bool> alive = alive_;
     services_.db->Get("users", userId, platform::Source::Default,
                       [this, alive, userId, done = std::move(done)](platform::ReadResult result) mutable {

@@ -118,7 +118,13 @@ bool Game::Start(std::string& error) {
     const engine::SoundCache& soundCache = engine::SoundCache::Shared();
     const engine::SoundLibrary::Background soundLoad{soundCache.folder().empty() ? nullptr : &soundCache,
                                                      !options_.headless};
-    if (!sounds_->LoadFileInBackground(soundFile, error, soundLoad)) {
+    // The content loader has read and checked the file already: its document serves here too.
+    const bool soundsLoaded =
+        content_.soundDocument
+            ? sounds_->LoadJsonInBackground(*content_.soundDocument, soundFile.string(), error, soundLoad)
+            : sounds_->LoadFileInBackground(soundFile, error, soundLoad);
+    content_.soundDocument.reset();
+    if (!soundsLoaded) {
         error = "broken content: " + error;
         return false;
     }

@@ -173,7 +173,7 @@ private:
             content_.notes.push_back(Label("sounds.json") + " not found: weapon sound names not checked");
             return;
         }
-        const json doc = ReadDocument("sounds.json");
+        json doc = ReadDocument("sounds.json");
         const Ctx ctx{Label("sounds.json"), ""};
         const json* list = ctx.Find(doc, "sounds");
         std::string key = "sounds";
@@ -194,6 +194,7 @@ private:
             ctx.Fail(key, "expected an object or a list");
         }
         content_.soundsChecked = true;
+        content_.soundDocument = std::make_shared<const json>(std::move(doc));
     }
 
     // ---- tiers and icons

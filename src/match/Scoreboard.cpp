@@ -88,7 +88,10 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
     gm_.recorder.King(gm_.kingPlayerScript);
     if (gm_.kingPlayerScript && gm_.kingPlayerScript->attachedId != lastKingId_)
         gm_.summary.kings.push_back(gm_.kingPlayerScript->attachedId);
-    lastKingId_ = gm_.kingPlayerScript ? gm_.kingPlayerScript->attachedId : std::string();
+    if (gm_.kingPlayerScript)
+        lastKingId_ = gm_.kingPlayerScript->attachedId;  // into the room the last id had
+    else
+        lastKingId_.clear();
 }
 
 void Scoreboard::UpdateKingMarker() {
