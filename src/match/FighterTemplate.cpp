@@ -112,10 +112,7 @@ bool FootstepEmitter::HolderMoved() {
 void FootstepEmitter::Update(float dt) {
     // Puffs stay where they were left on the floor while the body walks on: they are placed again
     // only when the body (their parent) moved since they were last placed.
-    bool shown = false;
-    for (const Puff& p : puffs) shown = shown || p.object->activeSelf();
-    // With nothing on the floor there is nothing to keep in place; the next puff starts afresh.
-    const bool moved = shown ? HolderMoved() : (placed_ = false);
+    const bool moved = HolderMoved();
     for (Puff& p : puffs) {
         if (!p.object->activeSelf()) continue;
         p.age += dt;
@@ -136,7 +133,6 @@ void FootstepEmitter::Update(float dt) {
     Vec2 side = engine::Rotate({next_ % 2 ? 0.1f : -0.1f, 0}, startRotation);
     p.worldPos = object().worldPosition() + side;
     p.object->SetActive(true);
-    if (!placed_) HolderMoved();  // the transform this puff is placed under
     p.object->SetWorldPosition(p.worldPos);
     p.object->SetLocalRotation(startRotation);
     p.sr->color.a = 0.5f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -16,10 +17,18 @@ bool Reaches(const engine::Rect& r, Vec2 fighter) {
     const float reach = HudClearance::kFighterReach;
     return engine::Rect{r.x - reach, r.y - reach, r.w + 2 * reach, r.h + 2 * reach}.Contains(fighter);
 }
-bool Under(const SceneObject& part, Vec2 fighter) {
-    return part.activeInHierarchy() && Reaches(engine::ui::RectTransform::CanvasRectOf(part), fighter);
-}
 }  // namespace
+
+engine::ui::CanvasFrame HudClearance::FrameOf(const SceneObject& o) const {
+    for (const auto& [known, frame] : frames_)
+        if (known == &o) return frame;
+    // As RectTransform::FrameOf works it out, with the parents' frames taken from this update's.
+    const engine::ui::CanvasFrame frame = o.parent() && !o.GetBehaviour<engine::ui::Canvas>()
+                                              ? engine::ui::RectTransform::ChildFrame(FrameOf(*o.parent()), o)
+                                              : engine::ui::RectTransform::FrameOf(o);
+    frames_.emplace_back(&o, frame);
+    return frame;
+}
 
 void HudClearance::AddPanel(Panel panel) {
     panels_.push_back(std::move(panel));
@@ -28,12 +37,11 @@ void HudClearance::AddPanel(Panel panel) {
 
 bool HudClearance::Covers(const Panel& panel, Vec2 fighter) const {
     for (const SceneObject* part : panel.parts)
-        if (part && Under(*part, fighter)) return true;
+        if (part && part->activeInHierarchy() && Reaches(FrameOf(*part).canvasRect(), fighter)) return true;
     for (const SceneObject* list : panel.lists) {
-        // The rows of a hidden list are hidden; a shown list's rows are placed from its frame,
-        // worked out once instead of once a row.
+        // The rows of a hidden list are hidden.
         if (!list || !list->activeInHierarchy()) continue;
-        const engine::ui::CanvasFrame frame = engine::ui::RectTransform::FrameOf(*list);
+        const engine::ui::CanvasFrame frame = FrameOf(*list);
         for (size_t i = 0; i < list->childCount(); ++i) {
             const SceneObject& row = *list->child(i);
             if (row.activeSelf() && Reaches(engine::ui::RectTransform::ChildFrame(frame, row).canvasRect(), fighter))
@@ -46,6 +54,7 @@ bool HudClearance::Covers(const Panel& panel, Vec2 fighter) const {
 void HudClearance::Update(float dt) {
     const std::optional<Vec2> fighter = fighterCanvasPosition ? fighterCanvasPosition() : std::nullopt;
     const float step = std::clamp(dt * kFadeSpeed, 0.0f, 1.0f);
+    frames_.clear();  // the interface may have moved since the last update
     for (size_t i = 0; i < panels_.size(); ++i) {
         covering_[i] = fighter && Covers(panels_[i], *fighter);
         const float target = covering_[i] ? kCoveringAlpha : 1.0f;
