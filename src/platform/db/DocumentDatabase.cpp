@@ -11,21 +11,23 @@ DocumentDatabase::DocumentDatabase(engine::MainThreadQueue& queue) : queue_(queu
 
 // One save under way, and afterwards its room for the next. Slots belong to one pool for the whole
 // program, so an answer still queued on the main thread finds its slot whatever became of the
-// database that wrote it. The main thread fills and empties a slot; the worker reads the request
-// and writes `ok` in between (the queues hand it over).
+// database that wrote it. The caller fills a slot and the worker reads it (the job queue hands it
+// over); the worker writes `ok` and the answer reads it (the main-thread queue hands it over).
 struct SaveSlot {
     std::string collection, id;
     DocumentTextWriter writer;
     bool storable = true;
+    bool ok = false;
+    // Under the pool's lock: ForgetSaves may clear the context of a slot under way.
     DocumentDatabase::SaveDone done = nullptr;
     void* context = nullptr;
     int64_t token = 0;
-    bool ok = false;
 };
 
 namespace {
 
 struct SavePool {
+    std::mutex mutex;
     std::vector<std::unique_ptr<SaveSlot>> slots;
     std::vector<SaveSlot*> free;
 };
@@ -34,22 +36,39 @@ SavePool& Saves() {
     return pool;
 }
 
-SaveSlot& TakeSaveSlot() {
+SaveSlot& TakeSaveSlot(DocumentDatabase::SaveDone done, void* context, int64_t token) {
     SavePool& pool = Saves();
+    std::lock_guard lock(pool.mutex);
+    SaveSlot* slot = nullptr;
     if (pool.free.empty()) {
         pool.slots.push_back(std::make_unique<SaveSlot>());
         pool.free.reserve(pool.slots.size());
-        return *pool.slots.back();
+        slot = pool.slots.back().get();
+    } else {
+        slot = pool.free.back();
+        pool.free.pop_back();
     }
-    SaveSlot* slot = pool.free.back();
-    pool.free.pop_back();
+    slot->done = done;
+    slot->context = context;
+    slot->token = token;
     return *slot;
 }
 
 void FinishSave(SaveSlot& slot) {
-    if (slot.context && slot.done) slot.done(slot.context, slot.token, slot.ok);
-    slot.context = nullptr;
-    Saves().free.push_back(&slot);
+    DocumentDatabase::SaveDone done = nullptr;
+    void* context = nullptr;
+    int64_t token = 0;
+    const bool ok = slot.ok;
+    {
+        SavePool& pool = Saves();
+        std::lock_guard lock(pool.mutex);
+        done = slot.done;
+        context = slot.context;
+        token = slot.token;
+        slot.context = nullptr;
+        pool.free.push_back(&slot);  // free before the answer, which may save again
+    }
+    if (context && done) done(context, token, ok);
 }
 
 }  // namespace
@@ -58,14 +77,11 @@ DocumentDatabase::~DocumentDatabase() { StopWorker(); }
 
 void DocumentDatabase::Save(const std::string& collection, const std::string& id, const Document& document,
                             SaveDone done, void* context, int64_t token) {
-    SaveSlot& slot = TakeSaveSlot();
+    SaveSlot& slot = TakeSaveSlot(done, context, token);
     slot.collection = collection;
     slot.id = id;
     slot.storable = IsStorable(document, *this, collection, id);
     if (slot.storable) slot.writer.Write(document);
-    slot.done = done;
-    slot.context = context;
-    slot.token = token;
     SaveSlot* request = &slot;
     PostToWorker([this, request] {
         request->ok = request->storable && SetTextNow(request->collection, request->id, request->writer.text());
@@ -74,7 +90,9 @@ void DocumentDatabase::Save(const std::string& collection, const std::string& id
 }
 
 void DocumentDatabase::ForgetSaves(const void* context) {
-    for (auto& slot : Saves().slots)
+    SavePool& pool = Saves();
+    std::lock_guard lock(pool.mutex);
+    for (auto& slot : pool.slots)
         if (slot->context == context) slot->context = nullptr;
 }
 

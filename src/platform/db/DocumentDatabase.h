@@ -90,7 +90,7 @@ public:
     // Set, for a document stored again and again (the player's): its text is made here, into room
     // kept from earlier saves, and the answer comes back through a plain function, so once saves
     // have run a save allocates nothing. `done(context, token, ok)` runs on the main thread like any
-    // completion, unless ForgetSaves(context) was called first. Main thread only, like ForgetSaves.
+    // completion, unless ForgetSaves(context) was called first.
     using SaveDone = void (*)(void* context, int64_t token, bool ok);
     void Save(const std::string& collection, const std::string& id, const Document& document, SaveDone done,
               void* context, int64_t token);
