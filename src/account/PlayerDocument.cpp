@@ -134,8 +134,7 @@ int32_t PlayerDocument::GetStat(const std::string& key) const {
 }
 
 void PlayerDocument::FetchYourUser(std::function<void(Fetch)> done) {
-    services_.GetUserId(saveUserId_);
-    const std::string& userId = saveUserId_;
+    const std::string userId = services_.GetUserId();
     std::weak_ptr<bool> alive = alive_;
     services_.db->Get("users", userId, platform::Source::Default,
                       [this, alive, userId, done = std::move(done)](platform::ReadResult result) mutable {
