@@ -10,7 +10,7 @@ namespace {
 // this long keeps the hand-over off the scheduler's wake-up path, and a window at 60 frames a
 // second still sleeps nearly all the time.
 constexpr auto kWorkerSpin = std::chrono::microseconds(200);
-constexpr auto kWaitSpin = std::chrono::microseconds(500);
+constexpr auto kWaitSpin = std::chrono::microseconds(200);
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,47 +37,58 @@ bool SpinFor(std::chrono::microseconds limit, Ready ready) {
 CrowdWorker::CrowdWorker(std::function<void()> job) : job_(std::move(job)), thread_([this] { Loop(); }) {}
 
 CrowdWorker::~CrowdWorker() {
+    Wait();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
-    thread_.join();  // the worker finishes a run under way before it looks at quit_
+    thread_.join();
 }
 
 void CrowdWorker::Start() {
     Wait();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        started_.fetch_add(1, std::memory_order_release);
+        state_.store(kPosted, std::memory_order_release);
     }
     wake_.notify_one();
 }
 
+void CrowdWorker::Finished() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        state_.store(kIdle, std::memory_order_release);
+    }
+    done_.notify_one();
+}
+
 void CrowdWorker::Wait() {
-    if (idle() || SpinFor(kWaitSpin, [this] { return idle(); })) return;
+    if (idle()) return;
+    if (Claim()) {
+        job_();
+        Finished();
+        return;
+    }
+    // The worker is on it: a run is some dozen microseconds unless the worker lost its core.
+    if (SpinFor(kWaitSpin, [this] { return idle(); })) return;
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return idle(); });
 }
 
 void CrowdWorker::Loop() {
-    uint64_t done = 0;
+    const auto pending = [this] {
+        return state_.load(std::memory_order_acquire) == kPosted || quit_.load(std::memory_order_acquire);
+    };
     for (;;) {
-        const auto pending = [&] {
-            return started_.load(std::memory_order_acquire) != done || quit_.load(std::memory_order_acquire);
-        };
         if (!SpinFor(kWorkerSpin, pending)) {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, pending);
         }
-        if (started_.load(std::memory_order_acquire) == done) return;  // quit with nothing to run
+        if (quit_.load(std::memory_order_acquire)) return;  // the owner waited for the last run
+        if (!Claim()) continue;                             // the caller took this run itself
         job_();
-        ++done;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            finished_.store(done, std::memory_order_release);
-        }
-        done_.notify_one();
+        Finished();
     }
 }
 
