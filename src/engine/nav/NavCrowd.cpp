@@ -47,6 +47,8 @@ constexpr AvoidancePreset kAvoidancePresets[] = {
 };
 constexpr unsigned char kAvoidanceType = 2;
 constexpr float kEdgeRange = 2.0f;
+// Nearer its goal than this an agent plans every time: the crowd slows it down there.
+constexpr float kRestFromGoal = 2.0f;
 
 void SetAvoidancePresets(dtCrowd& crowd) {
     for (int i = 0; i < static_cast<int>(std::size(kAvoidancePresets)); ++i) {
@@ -215,6 +217,7 @@ bool NavCrowd::RequestTarget(int id, Vec2 point) {
     if (!PlanPath(*crowd_, *mesh_->query(), id, ref, pos, path_->polys) && !crowd_->requestMoveTarget(id, ref, pos))
         return false;
     agents_[id].destination = Vec2{pos[0], pos[2]};
+    agents_[id].fresh = true;
     return true;
 }
 
@@ -288,6 +291,7 @@ void NavCrowd::SetAgentPosition(int id, Vec2 position) {
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
+    agents_[id].fresh = true;
     if (auto d = agents_[id].destination) RequestTarget(id, *d);
 }
 
@@ -320,9 +324,40 @@ void NavCrowd::Plan() {
     // Touches only the crowd and this object's plan state: the caller waits (Finish) before
     // anything else here is read or written.
     OptimiseCorridors();
+    RestAgents();
     crowd_->update(planDt_, nullptr);
+    WakeAgents();
     ChooseAvoidance();
     ++plans_;
+}
+
+void NavCrowd::RestAgents() {
+    // An agent alone in the open, walking a path it has already planned on, far from its goal,
+    // keeps the last plan's velocity through every other plan (the ones it takes no shortcut
+    // on): it walks on straight for 4 steps, 25 cm at a fighter's speed. Detour passes over an
+    // agent that is not walking but keeps it in its neighbours' view.
+    for (int id = 0; id < crowd_->getAgentCount(); ++id) {
+        dtCrowdAgent* ag = crowd_->getEditableAgent(id);
+        Agent& a = agents_[id];
+        a.resting = false;
+        if (!a.used || a.fresh || (id + plans_) % kPlansPerShortcut == 0 || !a.destination) continue;
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+            continue;
+        if ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->ncorners == 0) continue;
+        const float dx = ag->npos[0] - a.destination->x, dz = ag->npos[2] - a.destination->y;
+        if (dx * dx + dz * dz < kRestFromGoal * kRestFromGoal) continue;
+        a.resting = true;
+        ag->state = DT_CROWDAGENT_STATE_INVALID;
+    }
+}
+
+void NavCrowd::WakeAgents() {
+    for (int id = 0; id < crowd_->getAgentCount(); ++id) {
+        Agent& a = agents_[id];
+        if (a.resting) crowd_->getEditableAgent(id)->state = DT_CROWDAGENT_STATE_WALKING;
+        if (a.used && !a.resting) a.fresh = false;
+        a.resting = false;
+    }
 }
 
 void NavCrowd::ChooseAvoidance() {

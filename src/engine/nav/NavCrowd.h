@@ -68,6 +68,8 @@ private:
     struct Agent {
         bool used = false;
         std::optional<Vec2> destination;
+        bool fresh = true;     // a new path or place the crowd has not planned on yet
+        bool resting = false;  // sits out the plan under way
     };
     bool Usable(int id) const;
     void Plan();
@@ -75,6 +77,8 @@ private:
     struct PathBuffer;
     void OptimiseCorridors();
     void ChooseAvoidance();
+    void RestAgents();
+    void WakeAgents();
 
     std::unique_ptr<dtCrowd, Free> crowd_;
     const NavMesh* mesh_ = nullptr;
