@@ -49,6 +49,7 @@ constexpr unsigned char kAvoidanceType = 2;
 constexpr float kEdgeRange = 2.0f;
 // Nearer its goal than this an agent plans every time: the crowd slows it down there.
 constexpr float kRestFromGoal = 2.0f;
+constexpr float kSettledShare = 0.05f;
 
 void SetAvoidancePresets(dtCrowd& crowd) {
     for (int i = 0; i < static_cast<int>(std::size(kAvoidancePresets)); ++i) {
@@ -332,10 +333,12 @@ void NavCrowd::Plan() {
 }
 
 void NavCrowd::RestAgents() {
-    // An agent alone in the open, walking a path it has already planned on, far from its goal,
-    // keeps the last plan's velocity through every other plan (the ones it takes no shortcut
-    // on): it walks on straight for 4 steps, 25 cm at a fighter's speed. Detour passes over an
-    // agent that is not walking but keeps it in its neighbours' view.
+    // Every other plan (the ones it takes no shortcut on), an agent on a path it has already
+    // planned on keeps the last plan's velocity when that cannot matter much: alone in the open,
+    // far from its goal and at the velocity it wanted, it walks on straight for 4 steps (25 cm
+    // at a fighter's speed);
+    // arrived, its direction is nothing whatever the crowd says. Detour passes over an agent
+    // that is not walking but keeps it in its neighbours' view.
     for (int id = 0; id < crowd_->getAgentCount(); ++id) {
         dtCrowdAgent* ag = crowd_->getEditableAgent(id);
         Agent& a = agents_[id];
@@ -343,9 +346,13 @@ void NavCrowd::RestAgents() {
         if (!a.used || a.fresh || (id + plans_) % kPlansPerShortcut == 0 || !a.destination) continue;
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
-        if ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->ncorners == 0) continue;
-        const float dx = ag->npos[0] - a.destination->x, dz = ag->npos[2] - a.destination->y;
-        if (dx * dx + dz * dz < kRestFromGoal * kRestFromGoal) continue;
+        const float toGoal = Distance({ag->npos[0], ag->npos[2]}, *a.destination);
+        const bool arrived = toGoal <= ag->params.radius * kArrivedFraction;
+        // The last plan reached the velocity it wanted, so that is not one halfway through a turn.
+        const float settle = ag->params.maxSpeed * kSettledShare;
+        const bool settled = dtVdist2DSqr(ag->vel, ag->nvel) <= settle * settle;
+        const bool open = !(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && ag->ncorners > 0 && settled;
+        if (!arrived && !(open && toGoal >= kRestFromGoal)) continue;
         a.resting = true;
         ag->state = DT_CROWDAGENT_STATE_INVALID;
     }

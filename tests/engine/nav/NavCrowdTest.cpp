@@ -272,3 +272,28 @@ TEST(NavCrowdWorkerTest, PlansOnTheWorkerMatchPlansInPlaceExactly) {
     }
     EXPECT_EQ(inPlace.agentCount(), onWorker.agentCount());
 }
+
+TEST(NavCrowdOpenFloorTest, ANewGoalTurnsAnAgentRoundWithinTwoPlansWhateverTheStep) {
+    // Agents alone in the open sit out some plans on the velocity of the last; a new path must
+    // never wait for that. The goal flips at each step of the two-step plan rhythm and the
+    // shortcut turns, with the agent in full stride.
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build({0, 0}, {40, 10}, {}, kRadius));
+    for (int offset = 0; offset < 4; ++offset) {
+        NavCrowd crowd;
+        ASSERT_TRUE(crowd.Init(mesh, 4, kRadius));
+        Vec2 pos{5, 5};
+        const int id = crowd.AddAgent(pos, kRadius, kSpeed);
+        ASSERT_TRUE(crowd.SetDestination(id, {39, 5}));
+        for (int step = 0; step < 60 + offset; ++step) {
+            crowd.Update(kDt);
+            crowd.SetAgentPosition(id, pos);
+            pos += crowd.DesiredDirection(id) * kSpeed * kDt;
+        }
+        ASSERT_GT(crowd.DesiredDirection(id).x, 0.9f) << "offset " << offset << ": walking east";
+        ASSERT_TRUE(crowd.SetDestination(id, {1, 5}));
+        // Two plans: the crowd's acceleration limit turns a full-speed agent round within two.
+        for (int step = 0; step < 4; ++step) crowd.Update(kDt);
+        EXPECT_LT(crowd.DesiredDirection(id).x, 0) << "offset " << offset << ": still heading east";
+    }
+}
