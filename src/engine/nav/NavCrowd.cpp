@@ -46,6 +46,8 @@ constexpr AvoidancePreset kAvoidancePresets[] = {
     {0.5f, 7, 3, 3},  // high
 };
 constexpr unsigned char kAvoidanceType = 2;
+// Within this many radii of a mesh edge an agent keeps sampling: without it, bots brushed the
+// pillars of the generated arena and stalled there (BM_CrowdQuality).
 constexpr float kEdgeRange = 2.0f;
 // Nearer its goal than this an agent plans every time: the crowd slows it down there.
 constexpr float kRestFromGoal = 2.0f;
@@ -322,8 +324,8 @@ void NavCrowd::Update(float dt) {
 }
 
 void NavCrowd::Plan() {
-    // Touches only the crowd and this object's plan state: the caller waits (Finish) before
-    // anything else here is read or written.
+    // Touches only the crowd and this object's plan state, and calls nothing public (those wait
+    // for the plan): the caller waits (Finish) before anything here is read or written again.
     OptimiseCorridors();
     RestAgents();
     crowd_->update(planDt_, nullptr);
@@ -336,9 +338,8 @@ void NavCrowd::RestAgents() {
     // Every other plan (the ones it takes no shortcut on), an agent on a path it has already
     // planned on keeps the last plan's velocity when that cannot matter much: alone in the open,
     // far from its goal and at the velocity it wanted, it walks on straight for 4 steps (25 cm
-    // at a fighter's speed);
-    // arrived, its direction is nothing whatever the crowd says. Detour passes over an agent
-    // that is not walking but keeps it in its neighbours' view.
+    // at a fighter's speed); arrived, its direction is nothing whatever the crowd says. Detour
+    // passes over an agent that is not walking but keeps it in its neighbours' view.
     for (int id = 0; id < crowd_->getAgentCount(); ++id) {
         dtCrowdAgent* ag = crowd_->getEditableAgent(id);
         Agent& a = agents_[id];
