@@ -174,7 +174,7 @@ void PlayerDocument::KeepDamagedAside(const std::string& userId, std::string tex
             kept["copies"].push_back(copy);
             return kept;
         },
-        [this, alive, userId, keptAs, reason, done = std::move(done)](platform::TransactionResult result) {
+        [alive, userId, keptAs, reason, done = std::move(done)](platform::TransactionResult result) {
             if (auto a = alive.lock(); !a || !*a) return;
             if (!result.ok || !result.committed) {
                 std::fprintf(stderr,

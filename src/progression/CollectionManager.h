@@ -15,7 +15,7 @@
 #include "engine/core/Template.h"
 #include "progression/DefinitionsManager.h"
 
-struct CurrencySlot;
+class CurrencySlot;
 namespace engine {
 class SceneObject;
 namespace ui {
