@@ -3,6 +3,7 @@
 #include "engine/render/BackdropPicture.h"
 #include "engine/render/SpanPicture.h"
 #include "engine/render/TriangleRaster.h"
+#include "engine/render/TurnedPicture.h"
 
 #include <SDL.h>
 
@@ -72,6 +73,8 @@ void SdlPainter::BeginFrame(Vec2 screen, Color clear) {
     clear_ = clear;
     clearPending_ = true;
     textures_->NextFrame();
+    ++frames_;
+    ForgetIdleTurning();
     verts_.clear();
     indices_.clear();
     SetScreenSize(screen);

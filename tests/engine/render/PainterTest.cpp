@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -62,6 +64,20 @@ Shape Square(Vec2 c, float side, Color fill, bool tint = true) {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 
+// Pixels whose red or blue differs by more than `tolerance` between two frames, and pixels with
+// any red or blue in the first.
+std::pair<int, int> CompareRedAndBlue(Renderer& first, Renderer& second, int tolerance) {
+    std::vector<uint8_t> a, b;
+    int w = 0, h = 0;
+    if (!first.ReadPixels(a, w, h) || !second.ReadPixels(b, w, h) || a.size() != b.size()) return {-1, 0};
+    int differing = 0, lit = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        differing += std::abs(a[i] - b[i]) > tolerance || std::abs(a[i + 2] - b[i + 2]) > tolerance;
+        lit += a[i] > 0 || a[i + 2] > 0;
+    }
+    return {differing, lit};
+}
+
 TEST_F(RenderPainterTest, CircleFillsItsCentreAndLeavesTheCornerAlone) {
     Sprite s;
     s.size = {2, 2};
@@ -106,20 +122,58 @@ TEST_F(RenderPainterTest, PivotedDrawMatchesTheBoxFallback) {
     other->BeginFrame(kBackground);
     painter().DrawSpriteAt(s, {900, 500}, {200, 200}, Color::White(), 30);
     other->painter().Painter::DrawSpriteAt(s, {900, 500}, {200, 200}, Color::White(), 30);
-    std::vector<uint8_t> a, b;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer->ReadPixels(a, w, h));
-    ASSERT_TRUE(other->ReadPixels(b, w, h));
-    int differing = 0, lit = 0;
-    for (size_t i = 0; i < a.size(); i += 4) {
-        differing += a[i] != b[i] || a[i + 2] != b[i + 2];
-        lit += a[i] > 0 || a[i + 2] > 0;
-    }
+    const auto [differing, lit] = CompareRedAndBlue(*renderer, *other, 0);
     EXPECT_GT(lit, 1000);
     EXPECT_LT(differing, lit / 50) << "edge pixels may round differently, nothing more";
     // The square sits up and to the right of the pivot, turned with it.
     Vec2 centre = Vec2{900, 500} + Vec2{Rotate({0.5f, 0.5f}, 30).x, -Rotate({0.5f, 0.5f}, 30).y} * 200;
     ExpectColor(At(centre), kRed, "square centre");
+}
+
+TEST_F(RenderPainterTest, TurningWholeMatchesItsPiecesAndMakesNoPictureAsItTurns) {
+    // Two sprites turning as one (a wheel's section and its badge): the kept, turned picture
+    // agrees with the pieces drawn turned one by one, but for the blend along edges.
+    Sprite slice;
+    slice.size = {2, 2};
+    Shape fan;
+    fan.kind = Shape::Kind::Polygon;
+    fan.points = {{0, 0}, {-0.6f, 1}, {0.6f, 1}};
+    fan.fill = kRed;
+    fan.outline = kBlue;
+    fan.outlineWidth = 0.05f;
+    slice.shapes = {fan};
+    Sprite badge;
+    badge.shapes = {Circle({0, 0}, 0.5f, kBlue)};
+    const TurningPiece pieces[] = {{&slice, {0, 0}, {500, 500}, 0, Color::White()},
+                                   {&badge, {0, -250}, {120, 120}, 0, Color::White()},
+                                   {&slice, {0, 0}, {500, 500}, 180, Color::White().WithAlpha(0.5f)}};
+    std::string error;
+    auto other = Renderer::CreateHeadless(480, 270, error);
+    ASSERT_TRUE(other) << error;
+    // The pieces one by one, as a steady screen shows them: kept turned, from the second frame on.
+    for (float turn : {20.0f, 37.0f}) {
+        other->BeginFrame(kBackground);
+        other->painter().Painter::DrawTurning(pieces, {960, 540}, turn);
+        if (turn != 37) other->EndFrame();
+    }
+    painter().DrawTurning(pieces, {960, 540}, 37);
+    const auto [differing, lit] = CompareRedAndBlue(*renderer, *other, 6);
+    EXPECT_GT(lit, 2000);
+    EXPECT_LT(differing, lit / 6) << "only edge pixels blend differently";
+    // The badge, up from the centre unturned, has turned 37 degrees to the left with the rest.
+    const Vec2 badgeAt = Vec2{960, 540} + Vec2{-std::sin(37 * kPi / 180), -std::cos(37 * kPi / 180)} * 250;
+    ExpectColor(At(badgeAt), kBlue, "badge");
+    ExpectColor(At(Vec2{960, 540} + (badgeAt - Vec2{960, 540}) * 1.6f), kRed, "slice beyond the badge");
+
+    // Turning on, frame after frame: the one picture is kept and nothing new is made.
+    const int64_t made = painter().textureCache().madeCount();
+    for (int frame = 0; frame < 30; ++frame) {
+        renderer->EndFrame();
+        renderer->BeginFrame(kBackground);
+        painter().DrawTurning(pieces, {960, 540}, 37 + 7.3f * float(frame));
+    }
+    EXPECT_EQ(painter().turningPictures(), 1u);
+    EXPECT_EQ(painter().textureCache().madeCount(), made);
 }
 
 TEST_F(RenderPainterTest, ConcavePolygonLeavesItsNotchEmpty) {
