@@ -33,6 +33,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
     if (direct_)
         SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
                                     directOrder_);
+    ownRaster_ = direct_ && directOrder_[3] == 3;
     verts_.reserve(4096);
     indices_.reserve(8192);
 }
@@ -129,10 +130,81 @@ void SdlPainter::Flush() {
             y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
         }
         Touch(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+        if (ownRaster_) {
+            RasterDirect();
+            return;
+        }
     }
     if (SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0)
         std::fprintf(stderr, "SdlPainter: SDL_RenderGeometry failed: %s\n", SDL_GetError());
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlPainter::RasterDirect() {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    RasterClip clip{0, 0, direct_->w, direct_->h};
+    if (clipOn_)
+        clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
+                std::min(direct_->h, clipPx_[1] + clipPx_[3])};
+    auto* pixels = static_cast<uint8_t*>(direct_->pixels);
+    const int* idx = indices_.data();
+    const size_t triangles = indices_.size() / 3;
+    // SDL fills two triangles in a row that share an edge and make an upright rectangle as one
+    // rectangle of its own rounding. Such a pair can only lie in a run of triangles each sharing
+    // an edge with the next; a run holding one goes to SDL whole, the rest we fill as it would.
+    auto sharesEdge = [idx](size_t a, size_t b) {
+        int shared = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) shared += idx[a * 3 + i] == idx[b * 3 + j];
+        return shared == 2;
+    };
+    auto upright = [&](size_t a, size_t b) {  // the corners take two x and two y values at most
+        float xs[2], ys[2];
+        int nx = 0, ny = 0;
+        auto note = [](float v, float* values, int& n) {
+            for (int i = 0; i < n; ++i)
+                if (values[i] == v) return true;
+            if (n == 2) return false;
+            values[n++] = v;
+            return true;
+        };
+        for (size_t t : {a, b})
+            for (int i = 0; i < 3; ++i) {
+                const SDL_FPoint p = verts_[static_cast<size_t>(idx[t * 3 + i])].position;
+                if (!note(p.x, xs, nx) || !note(p.y, ys, ny)) return false;
+            }
+        return true;
+    };
+    bool queued = false;
+    for (size_t t = 0; t < triangles;) {
+        size_t end = t + 1;
+        bool rectangle = false;
+        for (; end < triangles && sharesEdge(end - 1, end); ++end) rectangle = rectangle || upright(end - 1, end);
+        if (rectangle) {
+            if (SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), idx + t * 3,
+                                   static_cast<int>((end - t) * 3)) != 0)
+                std::fprintf(stderr, "SdlPainter: SDL_RenderGeometry failed: %s\n", SDL_GetError());
+            queued = true;
+            t = end;
+            continue;
+        }
+        if (queued) SDL_RenderFlush(renderer_);
+        queued = false;
+        for (; t < end; ++t) {
+            const SDL_Color& c = verts_[static_cast<size_t>(idx[t * 3])].color;  // one colour a part
+            const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+            const uint8_t colour[4] = {rgba[directOrder_[0]], rgba[directOrder_[1]], rgba[directOrder_[2]],
+                                       rgba[directOrder_[3]]};
+            // SDL puts each vertex on the whole pixel toward zero; so do we, to fill the same pixels.
+            auto at = [&](int k) {
+                const SDL_FPoint p = verts_[static_cast<size_t>(idx[t * 3 + k])].position;
+                return Vec2{std::trunc(p.x), std::trunc(p.y)};
+            };
+            RasterTriangle(pixels, direct_->pitch, clip, at(0), at(1), at(2), colour, true);
+        }
+    }
     verts_.clear();
     indices_.clear();
 }

@@ -126,6 +126,8 @@ private:
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // Fills what is queued onto the direct target, inside the clip.
+    void RasterDirect();
     // Blends a colour over a rect of the direct target, inside the clip.
     void FillDirect(const SDL_Rect& rect, SDL_Color colour);
     // Writes a backdrop onto the direct target with its top left at (x, y).
@@ -149,6 +151,9 @@ private:
     SDL_Surface* direct_;                // the software renderer's own surface, or null
     int directOrder_[4] = {0, 1, 2, 3};  // its bytes' channels, for SpanPicture
     bool software_ = false;              // SDL's software renderer: turned sprites are kept too
+    // Triangles on the direct target are filled by our own rasteriser: SDL's blends each
+    // translucent one through a scratch surface of its own.
+    bool ownRaster_ = false;
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SpriteTextureCache> textures_;
     Color clear_ = Color::Black();

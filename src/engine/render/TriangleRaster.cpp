@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 
@@ -26,15 +27,25 @@ Edge MakeEdge(Vec2 p, Vec2 q) {
 }  // namespace
 
 void RasterTriangle(uint8_t* rgba, int w, int h, Vec2 a, Vec2 b, Vec2 c, const uint8_t colour[4]) {
+    RasterTriangle(rgba, w * 4, RasterClip{0, 0, w, h}, a, b, c, colour);
+}
+
+void RasterTriangle(uint8_t* pixels, int pitch, const RasterClip& clip, Vec2 a, Vec2 b, Vec2 c, const uint8_t colour[4],
+                    bool asSdl) {
     const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0 || colour[3] == 0) return;
     if (area < 0) std::swap(b, c);
     const Edge e0 = MakeEdge(a, b), e1 = MakeEdge(b, c), e2 = MakeEdge(c, a);
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    // Bounds clamped before they become whole numbers: a vertex far off screen stays representable.
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    const int x0 = std::max(clip.x0, whole(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(clip.x1 - 1, whole(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(clip.y0, whole(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(clip.y1 - 1, whole(std::ceil(std::max({a.y, b.y, c.y}))));
     const unsigned alpha = colour[3], inv = 255 - alpha;
+    // SDL's blend: (s * a >> 8) + (d * (255 - a) >> 8), alpha channel included (s = 255 there).
+    const unsigned sdlSource[4] = {colour[0] * alpha >> 8, colour[1] * alpha >> 8, colour[2] * alpha >> 8,
+                                   255 * alpha >> 8};
     const Edge* edges[3] = {&e0, &e1, &e2};
     auto inside = [&](int x, float py) {
         const float px = static_cast<float>(x) + 0.5f;
@@ -58,11 +69,15 @@ void RasterTriangle(uint8_t* rgba, int w, int h, Vec2 a, Vec2 b, Vec2 c, const u
         int to = std::min(x1, static_cast<int>(std::ceil(hi)) + 1);
         while (from <= to && !inside(from, py)) ++from;
         while (to >= from && !inside(to, py)) --to;
-        uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         for (int x = from; x <= to; ++x) {
             uint8_t* d = row + x * 4;
             if (alpha == 255) {
                 for (int i = 0; i < 4; ++i) d[i] = colour[i];
+                continue;
+            }
+            if (asSdl) {
+                for (int i = 0; i < 4; ++i) d[i] = static_cast<uint8_t>(sdlSource[i] + (d[i] * inv >> 8));
                 continue;
             }
             for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>((colour[i] * alpha + d[i] * inv + 127) / 255);

@@ -393,6 +393,38 @@ TEST(RenderFillTest, TranslucentRectsOnTheSurfaceAreSdlsBlend) {
     EXPECT_NE(copied, DrawnOnSurface(true, [](SdlPainter&) {})) << "the rects show";
 }
 
+// Triangles the painter fills itself on the surface (a sprite's first sight, a size that
+// animates) fill the very pixels SDL's renderer fills, blended to the level, and upright
+// rectangles among them are still SDL's own.
+TEST(RenderFillTest, TrianglesOnTheSurfaceAreSdlsToThePixel) {
+    Sprite badge;
+    badge.size = {2, 2};
+    Shape ring = Circle({0, 0}, 0.9f, Color{0.9f, 0.2f, 0.3f, 0.6f});
+    ring.outline = Color{0.1f, 0.1f, 0.2f, 1};
+    ring.outlineWidth = 0.1f;
+    Shape bar = Square({0.3f, -0.4f}, 0.7f, Color{0.2f, 0.9f, 0.4f, 0.45f});
+    bar.outline = Color{0, 0, 0, 0.7f};
+    bar.outlineWidth = 0.05f;
+    Shape fan;
+    fan.kind = Shape::Kind::Polygon;
+    fan.points = {{-0.8f, -0.8f}, {0.1f, 0.9f}, {0.9f, -0.2f}, {0.2f, -0.1f}};
+    fan.fill = Color{0.3f, 0.3f, 1, 0.8f};
+    badge.shapes = {ring, bar, fan};
+    auto draw = [&](SdlPainter& p) {
+        // Each at a size seen once, so drawn as triangles.
+        p.DrawSprite(badge, {300.3f, 200.7f, 700, 700}, Color::White());
+        p.DrawSpriteAt(badge, {1300, 600}, {310, 290}, Color{1, 1, 1, 0.7f}, 23);
+        p.PushClip({1000, 0, 400, 1080});
+        p.DrawSpriteAt(badge, {1100, 300}, {280, 280}, Color::White(), -50);
+        p.PopClip();
+    };
+    const std::vector<uint8_t> own = DrawnOnSurface(true, draw), sdl = DrawnOnSurface(false, draw);
+    size_t differing = 0;
+    for (size_t i = 0; i < own.size(); ++i) differing += own[i] != sdl[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(own, DrawnOnSurface(true, [](SdlPainter&) {})) << "the sprites show";
+}
+
 // Text copied straight onto the software surface (faded pictures) must look as SDL's colour- and
 // alpha-modulated copies do, translucent colours and group opacity included.
 TEST(RenderTextTest, TranslucentTextOnTheSurfaceLooksAsSdlDrawsIt) {
