@@ -17,6 +17,8 @@ using S = ScreenStyle;
 namespace {
 constexpr float kUnit = 100;  // sprite units of the wheel's radius
 constexpr float kDeg = 3.14159265f / 180;
+constexpr float kLabelAt = 0.8f;      // amounts' centres, radii from the hub
+constexpr float kLabelReach = 0.98f;  // how far out an amount may reach (the rim starts past 1)
 
 std::unique_ptr<Sprite> MakeSprite(const char* name, Vec2 size) {
     auto s = std::make_unique<Sprite>();
@@ -127,12 +129,21 @@ void WheelGraphic::OnPaint(engine::Painter& p, const engine::Rect& rect, Color t
     amount.fontSize = std::max(12.0f, radius * 0.115f);
     amount.bold = true;
     amount.outline = S::kOutline;
+    // A label turned across the radius must end inside the band, short of the rim: a wide one
+    // ("50 000") is made smaller, the same at every turn.
+    const float halfHeight = amount.fontSize * 0.45f;  // the digits, not the line
+    const float room =
+        2 * (std::sqrt(std::max(0.0f, kLabelReach * kLabelReach * radius * radius - halfHeight * halfHeight)) -
+             radius * kLabelAt);
     for (size_t i = 0; i < n; ++i) {
         const float rot = 360.0f / static_cast<float>(n) * static_cast<float>(i) + z;
         const Vec2 dir{-std::sin(rot * kDeg), -std::cos(rot * kDeg)};
-        const Vec2 at = c + dir * (radius * 0.8f);
+        const Vec2 at = c + dir * (radius * kLabelAt);
+        engine::TextStyle style = amount;
+        const float width = p.MeasureText(sections[i]->rewardAmountText, style).x;
+        if (width > room && room > 0) style.fontSize = std::max(8.0f, style.fontSize * room / width);
         p.DrawText(sections[i]->rewardAmountText,
-                   {at.x - radius * 0.3f, at.y - amount.fontSize, radius * 0.6f, amount.fontSize * 2}, amount);
+                   {at.x - radius * 0.3f, at.y - amount.fontSize, radius * 0.6f, amount.fontSize * 2}, style);
     }
     // Studs around the rim that chase while the wheel spins.
     const bool lit = model && model->spinning;
