@@ -1,10 +1,13 @@
 // Leaderboard submissions per second against one month's document, each submitter on its own
-// connection: the game's submission (Submit: on PostgreSQL the server's rule, with submissions
-// that meet in flight sharing a commit), on PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and
-// for comparison the client's transaction running the rule as its body (SubmitClientSide), with
-// 1, 8 and 32 submitters. items_per_second is the whole board's rate. Every run writes a fresh document and
-// afterwards checks that nothing was lost: the count of players, and every shown score is its
-// player's latest total.
+// connection: the game's submission (Submit: on PostgreSQL one statement, the client's forecast
+// or else the server's rule, with submissions that meet in flight sharing a commit), on
+// PostgreSQL (ARENA_TEST_DATABASE_URL) and SQLite, and for comparison the client's transaction
+// running the rule as its body (SubmitClientSide), with 1, 8 and 32 submitters. items_per_second
+// is the whole board's rate. Every run writes a fresh document and afterwards checks that nothing
+// was lost: the count of players, and every shown score is its player's latest total. Where
+// submissions share commits, the counters say how big the batches were: batch_mean, and the share
+// of submissions that went in batches of 1, 2-3, 4-7, ... 32-64. BM_LeaderboardForecast is the
+// client's share of one batch on PostgreSQL.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +22,8 @@
 
 #include "account/CloudManager.h"
 #include "engine/core/MainThreadQueue.h"
+#include "platform/db/BoardBatcher.h"
+#include "platform/db/PostgresBoardRule.h"
 #include "platform/db/PostgresDatabase.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -97,6 +102,26 @@ void CheckNothingLost(benchmark::State& state, platform::DocumentDatabase& db, c
     if (lost) state.SkipWithError("a submission was lost: the stored board differs from what was sent");
 }
 
+// Thread 0, after the loops: the batches the run formed (all of them, whichever thread sent).
+void CountBatches(benchmark::State& state, const platform::BoardBatcher::BatchSizes& before) {
+    const platform::BoardBatcher::BatchSizes after = platform::BoardBatcher::SentBatches();
+    double batches = 0, turns = 0;
+    double bands[7] = {};  // 1, 2-3, 4-7, 8-15, 16-31, 32-63, 64
+    for (size_t size = 1; size < after.size(); ++size) {
+        const auto n = static_cast<double>(after[size] - before[size]);
+        batches += n;
+        turns += n * static_cast<double>(size);
+        size_t band = 0;
+        while ((size_t{2} << band) <= size) ++band;
+        bands[band] += n * static_cast<double>(size);
+    }
+    if (batches == 0) return;
+    state.counters["batch_mean"] = turns / batches;
+    const char* names[] = {"in_1", "in_2-3", "in_4-7", "in_8-15", "in_16-31", "in_32-63", "in_64"};
+    for (size_t band = 0; band < 7; ++band)
+        if (bands[band] > 0) state.counters[names[band]] = bands[band] / turns;
+}
+
 // Each submitter plays 20 players in turn, each run adding a little to the player's total, so the
 // board fills and entries are evicted and updated as in a busy month.
 void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, const std::string& kind) {
@@ -107,6 +132,8 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, 
         "bench-" + kind + "-" + RunId() + "-" + std::to_string(state.threads()) + "-" + std::to_string(run);
     Sent& sent = gSent[t];
     sent = Sent{};
+    // Taken before the loop, whose start waits for every thread, so no submission is missed.
+    const platform::BoardBatcher::BatchSizes batchesBefore = platform::BoardBatcher::SentBatches();
     int n = 0;
     for (auto _ : state) {
         const int player = n++ % kPlayersPerSubmitter;
@@ -122,7 +149,10 @@ void Submit(benchmark::State& state, platform::DocumentDatabase& db, Path path, 
         sent.firsts += first ? 1 : 0;
     }
     state.SetItemsProcessed(state.iterations());
-    if (t == 0) CheckNothingLost(state, db, docId);
+    if (t == 0) {
+        CountBatches(state, batchesBefore);
+        CheckNothingLost(state, db, docId);
+    }
 }
 
 void OnPostgres(benchmark::State& state, Path path) {
@@ -152,9 +182,37 @@ void OnSqlite(benchmark::State& state) {
     Submit(state, *db, Path::Submission, "sqlite");
 }
 
+// The client's share of a batch on PostgreSQL: the forecast of 32 submissions (the bodies in turn)
+// on a full board, as the sender works it out while the batch fills.
+void BM_LeaderboardForecast(benchmark::State& state) {
+    platform::Document scores = platform::Document::object();
+    for (int i = 0; i < CloudManager::leaderboardMaxScores; ++i)
+        scores[UserId(i % kMaxThreads, i / kMaxThreads)] = platform::Document{
+            {"avatar", 0}, {"username", "Bench " + UserId(i % kMaxThreads, i / kMaxThreads)}, {"score", 100 + i}};
+    const std::string before = platform::DocumentToText(platform::Document{{"Scores", scores}, {"playerCount", 640}});
+    std::vector<platform::BoardSubmission> submissions;
+    for (int t = 0; t < kMaxThreads; ++t) {
+        const std::string user = UserId(t, 19);  // off the board: half enter, half are refused
+        submissions.push_back(Winnings::Submission(user, "Bench " + user, t % 2 ? 200 + t : 50, false));
+    }
+    std::vector<const platform::BoardSubmission*> batch;
+    for (const platform::BoardSubmission& s : submissions) batch.push_back(&s);
+    for (auto _ : state) {
+        std::optional<platform::PostgresBoardRule::Forecast> forecast =
+            platform::PostgresBoardRule::Foresee(before, batch);
+        if (!forecast) {
+            state.SkipWithError("no forecast");
+            break;
+        }
+        benchmark::DoNotOptimize(forecast->after.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(batch.size()));
+}
+
 void BM_LeaderboardSubmitPostgres(benchmark::State& state) { OnPostgres(state, Path::Submission); }
 void BM_LeaderboardSubmitClientSidePostgres(benchmark::State& state) { OnPostgres(state, Path::Transaction); }
 void BM_LeaderboardSubmitSqlite(benchmark::State& state) { OnSqlite(state); }
+BENCHMARK(BM_LeaderboardForecast);
 BENCHMARK(BM_LeaderboardSubmitPostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 BENCHMARK(BM_LeaderboardSubmitClientSidePostgres)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();
 BENCHMARK(BM_LeaderboardSubmitSqlite)->Threads(1)->Threads(8)->Threads(kMaxThreads)->UseRealTime();

@@ -2,6 +2,7 @@
 // the submission's body on the client, PostgreSQL the same rule on its server. Each case is a
 // sequence of submissions to a fresh board, run one by one on both backends, and on PostgreSQL
 // also all at once as one shared commit; the stored texts are read back raw and compared.
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <optional>
@@ -37,6 +38,9 @@ struct Case {
     std::optional<Document> stored;  // the board before the runs; none: a new month
     std::vector<Turn> runs;
     const char* expected = nullptr;  // the board's text afterwards, where it is worth spelling out
+    // The client can run the bodies on the board in memory: no fractions in the board, no bad
+    // UTF-8 in what is sent (either would not read back as it went in).
+    bool foreseeable = true;
 };
 
 // 50 entries; "p3" and "p7" share the lowest score, "p3" first in map order.
@@ -86,15 +90,21 @@ std::vector<Case> Cases() {
           {"\"}", "{\"Scores\":{}}", 5, true, true},
           {"\\", "\\u0000 %s%n $1", 6, true, true},
           {"bad utf8", "\xff\xfe\xc3", 7, true, true},
-          {"Scores", "playerCount", 8, true, true}}},
+          {"Scores", "playerCount", 8, true, true}},
+         nullptr,
+         false},
         {"fields carried over, counts and scores read through their text",
          Document::parse(
              R"({"season":"kept","playerCount":" +7 ","z":[1,{"b":2.5,"c":null}],)"
              R"("Scores":{"a":{"avatar":0,"username":"A","score":"120"},"b":{"username":"B"}},"tail":true})"),
-         {{"c", "C", 1, true, true}, {"a", "A", 2, false, true}}},
+         {{"c", "C", 1, true, true}, {"a", "A", 2, false, true}},
+         nullptr,
+         false},
         {"a board whose scores are not a map, an unreadable count",
          Document::parse(R"({"Scores":[1,2],"playerCount":1.5,"x":"y"})"),
-         {{"u", "U", 1, true, true}}},
+         {{"u", "U", 1, true, true}},
+         nullptr,
+         false},
         {"no scores yet, a count past 64 bits",
          Document::parse(R"({"note":"x","playerCount":18446744073709551615})"),
          {{"u", "U", 1, false, true}}},
@@ -223,6 +233,90 @@ TEST_F(LeaderboardBackendsTest, AllRunsInOneSharedCommitStoreTheSameBytes) {
     }
 }
 
+// A batch that carries the client's forecast: when the board still holds the text the forecast
+// was made from, the server stores the forecast; when it holds something else, the rule runs. Both
+// leave the bytes SQLite does. Where there is no board yet, the first run makes it by the rule.
+TEST_F(LeaderboardBackendsTest, ABatchWithAForecastStoresTheSameBytesFreshOrStale) {
+    struct Mode {
+        const char* what;
+        bool stale;
+    };
+    int n = 0;
+    for (const Mode mode : {Mode{"fresh", false}, Mode{"stale", true}})
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(std::string(mode.what) + ": " + c.what);
+            const std::string id = "forecast" + std::to_string(n++);
+            std::vector<platform::BoardSubmission> submissions;
+            for (const Turn& run : c.runs) submissions.push_back(Submission(run));
+            const size_t made = c.stored ? 0 : 1;  // runs that make the board
+            if (submissions.size() <= made || !std::all_of(submissions.begin(), submissions.end(), [](const auto& s) {
+                    return platform::PostgresBoardRule::CanSend(s);
+                }))
+                continue;
+            const std::optional<std::string> lite = RunOneByOne(*sqlite_, c, id);
+            if (c.stored) {
+                ASSERT_TRUE(pg_->SetNow(collection_, id, *c.stored));
+            } else {
+                ASSERT_TRUE(platform::PostgresBoardRule::Apply(raw_, collection_, id, {&submissions[0]}).ok);
+            }
+            std::vector<const platform::BoardSubmission*> rest;
+            for (size_t i = made; i < submissions.size(); ++i) rest.push_back(&submissions[i]);
+            const std::optional<std::string> before = PgText(id);
+            ASSERT_TRUE(before);
+            const std::optional<platform::PostgresBoardRule::Forecast> forecast =
+                platform::PostgresBoardRule::Foresee(mode.stale ? R"({"Scores":{},"playerCount":3})" : *before, rest);
+            // (The stale text holds no fractions, so there only what is sent can stop a forecast.)
+            if (!mode.stale) {
+                ASSERT_EQ(forecast.has_value(), c.foreseeable);
+            }
+            if (!forecast) continue;
+            platform::PostgresBoardRule::Outcome out =
+                platform::PostgresBoardRule::Apply(raw_, collection_, id, rest, &*forecast);
+            // The rule refuses a board holding a "\u0000" escape; the client then runs the bodies.
+            if (mode.stale && !out.ok && platform::PostgresBoardRule::LeftToClient(out.state)) continue;
+            ASSERT_TRUE(out.ok) << out.error;
+            EXPECT_EQ(out.foreseen, !mode.stale);
+            ASSERT_EQ(out.wrote.size(), rest.size());
+            for (size_t i = 0; i < rest.size(); ++i)
+                EXPECT_EQ(out.wrote[i], c.runs[made + i].wrote) << c.runs[made + i].user;
+            EXPECT_EQ(PgText(id), lite);
+            EXPECT_EQ(out.stored, lite);
+        }
+}
+
+// A forecast in which every submission is refused changes nothing, so it takes no lock: it is
+// answered while another client holds the board.
+TEST_F(LeaderboardBackendsTest, AForecastThatWritesNothingIsAnsweredWhileTheBoardIsHeld) {
+    const std::string id = "refused";
+    ASSERT_TRUE(pg_->SetNow(collection_, id, FullBoard()));
+    const std::optional<std::string> before = PgText(id);
+    ASSERT_TRUE(before);
+    const platform::BoardSubmission refused = Submission(Turn{"late", "Late", 120, false, false});
+    const std::optional<platform::PostgresBoardRule::Forecast> forecast =
+        platform::PostgresBoardRule::Foresee(*before, {&refused});
+    ASSERT_TRUE(forecast);
+    EXPECT_EQ(forecast->wrote, std::vector<bool>{false});
+    EXPECT_EQ(forecast->after, *before);
+
+    PGconn* holder = PQconnectdb(dbtest::TestDatabaseUrl().c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN"));
+    const char* params[] = {collection_.c_str(), id.c_str()};
+    PQclear(PQexecParams(holder, "SELECT 1 FROM arena_documents WHERE collection = $1 AND id = $2 FOR UPDATE", 2,
+                         nullptr, params, nullptr, nullptr, 0));
+    PQclear(PQexec(raw_, "SET lock_timeout = 300"));
+    platform::PostgresBoardRule::Outcome out =
+        platform::PostgresBoardRule::Apply(raw_, collection_, id, {&refused}, &*forecast);
+    PQclear(PQexec(raw_, "RESET lock_timeout"));
+    PQclear(PQexec(holder, "ROLLBACK"));
+    PQfinish(holder);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_TRUE(out.foreseen);
+    EXPECT_EQ(out.wrote, std::vector<bool>{false});
+    EXPECT_EQ(out.stored, before);
+    EXPECT_EQ(PgText(id), before);
+}
+
 // The test server's connection string with server options ("-c name=value ...") added.
 std::string WithOptions(const std::string& url, const std::string& options) {
     if (url.find("://") == std::string::npos) return url + " options='" + options + "'";
@@ -231,38 +325,50 @@ std::string WithOptions(const std::string& url, const std::string& options) {
     return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=" + encoded;
 }
 
+// Also as two processes would: connections that differ share no batches, so each side's
+// forecasts go stale under the other's commits and the server's rule takes over.
 TEST_F(LeaderboardBackendsTest, ConcurrentSubmittersLoseNothing) {
     constexpr int kThreads = 8, kRuns = 25, kPlayers = 5;
-    const std::string id = "concurrent";
-    std::vector<std::thread> threads;
-    std::vector<std::map<std::string, int64_t>> totals(kThreads);
-    std::atomic<int> failures{0};
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            platform::PostgresDatabase db(dbtest::TestDatabaseUrl(), queue_);
-            for (int i = 0; i < kRuns; ++i) {
-                const std::string user = "t" + std::to_string(t) + "p" + std::to_string(i % kPlayers);
-                const bool first = !totals[t].count(user);
-                const int64_t total = totals[t][user] + 1 + (i * 7 + t) % 5;
-                if (db.SubmitToBoardNow(collection_, id, Submission(Turn{user, "N " + user, total, first, true})).ok)
-                    totals[t][user] = total;
-                else
-                    ++failures;
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(failures, 0);
-    std::optional<std::string> text = PgText(id);
-    ASSERT_TRUE(text);
-    std::optional<Document> board = platform::DocumentFromText(*text);
-    ASSERT_TRUE(board);
-    EXPECT_EQ((*board)["playerCount"], kThreads * kPlayers);
-    const Document& scores = (*board)["Scores"];
-    EXPECT_EQ(scores.size(), 40u);
-    for (const std::map<std::string, int64_t>& mine : totals)
-        for (const auto& [user, total] : mine) EXPECT_EQ(scores[user]["score"], total) << user;
-    // What the server stored is what the client would write for the same board.
-    EXPECT_EQ(platform::DocumentToText(*board), *text);
+    struct Mode {
+        const char* what;
+        int sides;
+    };
+    for (const Mode mode : {Mode{"one process", 1}, Mode{"two processes", 2}}) {
+        SCOPED_TRACE(mode.what);
+        const std::string id = std::string("concurrent ") + mode.what;
+        const std::string urls[] = {dbtest::TestDatabaseUrl(),
+                                    WithOptions(dbtest::TestDatabaseUrl(), "-c work_mem=8MB")};
+        std::vector<std::thread> threads;
+        std::vector<std::map<std::string, int64_t>> totals(kThreads);
+        std::atomic<int> failures{0};
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                platform::PostgresDatabase db(urls[t % mode.sides], queue_);
+                for (int i = 0; i < kRuns; ++i) {
+                    const std::string user = "t" + std::to_string(t) + "p" + std::to_string(i % kPlayers);
+                    const bool first = !totals[t].count(user);
+                    const int64_t total = totals[t][user] + 1 + (i * 7 + t) % 5;
+                    if (db.SubmitToBoardNow(collection_, id, Submission(Turn{user, "N " + user, total, first, true}))
+                            .ok)
+                        totals[t][user] = total;
+                    else
+                        ++failures;
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(failures, 0);
+        std::optional<std::string> text = PgText(id);
+        ASSERT_TRUE(text);
+        std::optional<Document> board = platform::DocumentFromText(*text);
+        ASSERT_TRUE(board);
+        EXPECT_EQ((*board)["playerCount"], kThreads * kPlayers);
+        const Document& scores = (*board)["Scores"];
+        EXPECT_EQ(scores.size(), 40u);
+        for (const std::map<std::string, int64_t>& mine : totals)
+            for (const auto& [user, total] : mine) EXPECT_EQ(scores[user]["score"], total) << user;
+        // What the server stored is what the client would write for the same board.
+        EXPECT_EQ(platform::DocumentToText(*board), *text);
+    }
 }
 
 TEST_F(LeaderboardBackendsTest, ABoardHeldElsewhereFailsEveryWaitingSubmissionAndWritesNothing) {
@@ -322,21 +428,29 @@ TEST_F(LeaderboardBackendsTest, TheServerFunctionsAreInstalledOnceAndAStaleCopyI
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(committed, 8);
-    EXPECT_EQ(functions(), 3);
+    EXPECT_EQ(functions(), 4);
 
-    // A stale copy that would fail every submission sent to it.
-    const std::string stale = "CREATE OR REPLACE FUNCTION " + schema +
-                              ".arena_board_submit_v1(p_collection text, p_id text, p_users text[], p_entries text[], "
-                              "p_scores bigint[], p_counts boolean[], p_cap integer, OUT wrote boolean[], OUT stored "
-                              "text) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'stale copy'; END $$";
-    PGresult* made = PQexec(raw_, stale.c_str());
-    EXPECT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQresultErrorMessage(made);
-    PQclear(made);
+    // Stale copies that would fail every submission sent to them: the entry point and the rule.
+    const std::string args =
+        "(p_collection text, p_id text, p_users text[], p_entries text[], p_scores bigint[], p_counts boolean[], "
+        "p_cap integer";
+    const std::string raise = " LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'stale copy'; END $$";
+    for (const std::string& stale :
+         {"CREATE OR REPLACE FUNCTION " + schema + ".arena_board_submit_v1" + args +
+              ", OUT wrote boolean[], OUT stored text)" + raise,
+          "CREATE OR REPLACE FUNCTION " + schema + ".arena_board_submit_v2" + args +
+              ", p_before text, p_after text, p_wrote boolean[], OUT wrote boolean[], OUT stored text, OUT foreseen "
+              "boolean)" +
+              raise}) {
+        PGresult* made = PQexec(raw_, stale.c_str());
+        EXPECT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQresultErrorMessage(made);
+        PQclear(made);
+    }
     platform::PostgresDatabase fresh(url, queue_);
     platform::TransactionResult r =
         fresh.SubmitToBoardNow("boards", "fresh", Submission(Turn{"c9", "C9", 20, true, true}));
     EXPECT_TRUE(r.committed) << r.error;
-    EXPECT_EQ(functions(), 3);
+    EXPECT_EQ(functions(), 4);
     PQclear(PQexec(raw_, ("DROP SCHEMA " + schema + " CASCADE").c_str()));
 }
 

@@ -139,6 +139,12 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
         current = DocumentFromText(*storedText, &error);
         if (!current) return BodyStep::Fail;
     }
+    return RunTransactionBody(body, current, next, error);
+}
+
+BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<Document>& current,
+                            std::optional<Document>& next, std::string& error) {
+    next.reset();
     try {
         next = body(current);
     } catch (const std::exception& e) {

@@ -132,6 +132,9 @@ private:
 enum class BodyStep { Write, Abort, Fail };
 BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std::string>& storedText,
                             std::optional<Document>& current, std::optional<Document>& next, std::string& error);
+// The same pass over a document already read (none: missing); `current` is left as it is.
+BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<Document>& current,
+                            std::optional<Document>& next, std::string& error);
 // False (logged) for a document that is not a map: no backend stores anything else.
 bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
                 const std::string& id);

@@ -151,7 +151,40 @@ BEGIN
 END
 )sql"};
 
-const ServerFunction* const kFunctions[] = {&kArenaWhole64TextV1, &kArenaWhole64V1, &kArenaBoardSubmitV1};
+// The client's forecast when the board still holds the text it was made from, else the rule. A
+// forecast that writes nothing only reads: no lock, and so no commit to wait for.
+const ServerFunction kArenaBoardSubmitV2{
+    "arena_board_submit_v2",
+    "arena_board_submit_v2(text,text,text[],text[],bigint[],boolean[],integer,text,text,boolean[])",
+    R"sql((p_collection text, p_id text, p_users text[], p_entries text[], p_scores bigint[],
+    p_counts boolean[], p_cap integer, p_before text, p_after text, p_wrote boolean[],
+    OUT wrote boolean[], OUT stored text, OUT foreseen boolean)
+LANGUAGE plpgsql AS)sql",
+    R"sql(
+BEGIN
+    IF p_before IS NOT NULL THEN
+        IF true = ANY (p_wrote) THEN
+            UPDATE arena_documents d SET document = p_after::json, updated = now()
+                WHERE d.collection = p_collection AND d.id = p_id AND d.document::text = p_before;
+        ELSE
+            PERFORM FROM arena_documents d
+                WHERE d.collection = p_collection AND d.id = p_id AND d.document::text = p_before;
+        END IF;
+        IF FOUND THEN
+            wrote := p_wrote;
+            stored := p_after;
+            foreseen := true;
+            RETURN;
+        END IF;
+    END IF;
+    SELECT r.wrote, r.stored INTO wrote, stored
+        FROM arena_board_submit_v1(p_collection, p_id, p_users, p_entries, p_scores, p_counts, p_cap) r;
+    foreseen := false;
+END
+)sql"};
+
+const ServerFunction* const kFunctions[] = {&kArenaWhole64TextV1, &kArenaWhole64V1, &kArenaBoardSubmitV1,
+                                            &kArenaBoardSubmitV2};
 
 // An array's literal for a text[] parameter: every element quoted, quotes and backslashes escaped.
 std::string TextArray(const std::vector<std::string>& items) {
@@ -166,6 +199,26 @@ std::string TextArray(const std::vector<std::string>& items) {
         out += '"';
     }
     return out + "}";
+}
+
+// A document whose text reads back as the very same document: no fractions (or numbers too
+// big for 64 bits, which read as fractions), whose printed form may not parse to the same value.
+bool ReadsBackTheSame(const Document& value) {
+    if (value.is_number_float()) return false;
+    if (value.is_structured())
+        for (const Document& item : value)
+            if (!ReadsBackTheSame(item)) return false;
+    return true;
+}
+
+// Text that is stored as it stands (bad UTF-8 is stored replaced, so it would not read back).
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)Document(text).dump();  // the strict printer throws on bad UTF-8
+        return true;
+    } catch (const Document::type_error&) {
+        return false;
+    }
 }
 
 // "{t,f,t}" as the server sends a boolean[].
@@ -205,12 +258,44 @@ bool PostgresBoardRule::Install(PGconn* conn, std::string* error) {
     return true;
 }
 
+PostgresBoardRule::Foreseer::Foreseer(const std::string& before) : before_(before), board_(DocumentFromText(before)) {
+    if (board_ && !ReadsBackTheSame(*board_)) board_.reset();
+}
+
+// The bodies run one after another on the board in memory rather than each on the text the one
+// before stored: the same, as long as every text they add reads back as it went in.
+void PostgresBoardRule::Foreseer::Add(const BoardSubmission& submission) {
+    if (!board_) return;
+    std::optional<Document> next;
+    std::string error;
+    if (!IsUtf8(submission.userId) || !IsUtf8(submission.username) ||
+        RunTransactionBody(submission.body, board_, next, error) == BodyStep::Fail) {
+        board_.reset();
+        return;
+    }
+    wrote_.push_back(next.has_value());
+    if (next) board_ = std::move(next);
+}
+
+std::optional<PostgresBoardRule::Forecast> PostgresBoardRule::Foreseer::Finish() {
+    if (!board_) return std::nullopt;
+    return Forecast{before_, DocumentToText(*board_), wrote_};
+}
+
+std::optional<PostgresBoardRule::Forecast> PostgresBoardRule::Foresee(
+    const std::string& before, const std::vector<const BoardSubmission*>& submissions) {
+    Foreseer foreseer(before);
+    for (const BoardSubmission* s : submissions) foreseer.Add(*s);
+    return foreseer.Finish();
+}
+
 bool PostgresBoardRule::CanSend(const BoardSubmission& submission) {
     return submission.userId.find('\0') == std::string::npos;
 }
 
 PostgresBoardRule::Outcome PostgresBoardRule::Apply(PGconn* conn, const std::string& collection, const std::string& id,
-                                                    const std::vector<const BoardSubmission*>& submissions) {
+                                                    const std::vector<const BoardSubmission*>& submissions,
+                                                    const Forecast* forecast) {
     std::vector<std::string> users, entries;
     std::string scores = "{", counts = "{";
     for (const BoardSubmission* s : submissions) {
@@ -228,10 +313,16 @@ PostgresBoardRule::Outcome PostgresBoardRule::Apply(PGconn* conn, const std::str
     counts += '}';
     const std::string userArray = TextArray(users), entryArray = TextArray(entries);
     const std::string cap = std::to_string(submissions.empty() ? 1 : submissions.front()->maxEntries);
-    PgResult r =
-        PgResult::Exec(conn, "SELECT wrote::text, stored FROM arena_board_submit_v1($1, $2, $3, $4, $5, $6, $7)",
-                       {collection.c_str(), id.c_str(), userArray.c_str(), entryArray.c_str(), scores.c_str(),
-                        counts.c_str(), cap.c_str()});
+    std::string wrote = "{";
+    if (forecast)
+        for (bool w : forecast->wrote) wrote += std::string(wrote.size() > 1 ? "," : "") + (w ? 't' : 'f');
+    wrote += '}';
+    PgResult r = PgResult::Exec(
+        conn,
+        "SELECT wrote::text, stored, foreseen FROM arena_board_submit_v2($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        {collection.c_str(), id.c_str(), userArray.c_str(), entryArray.c_str(), scores.c_str(), counts.c_str(),
+         cap.c_str(), forecast ? forecast->before.c_str() : nullptr, forecast ? forecast->after.c_str() : nullptr,
+         forecast ? wrote.c_str() : nullptr});
     Outcome out;
     if (!r.Ok() || r.Rows() != 1) {
         out.state = r.State();
@@ -245,6 +336,7 @@ PostgresBoardRule::Outcome PostgresBoardRule::Apply(PGconn* conn, const std::str
         return out;
     }
     if (!r.IsNull(0, 1)) out.stored = r.Value(0, 1);
+    out.foreseen = r.Value(0, 2) == "t";
     out.ok = true;
     return out;
 }

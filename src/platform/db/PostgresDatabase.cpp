@@ -314,17 +314,32 @@ TransactionResult PostgresDatabase::SubmitToBoardNow(const std::string& collecti
     // Separated by characters no connection string, collection or id of ours holds.
     const std::string board =
         connectionString_ + '\n' + collection + '\n' + id + '\n' + std::to_string(submission.maxEntries);
-    return BoardBatcher::Submit(board, submission,
-                                [this, &collection, &id](const std::vector<BoardBatcher::Turn*>& turns) {
-                                    SendBoardTurns(collection, id, turns);
-                                });
+    // The forecast is made turn by turn while the batch fills (when this caller sends it): the
+    // bodies run on the board as the last batch left it, and the server takes their result when
+    // that is still what it holds.
+    std::optional<PostgresBoardRule::Foreseer> foreseer;
+    size_t foreseen = 0;
+    BoardBatcher::Sender sender{
+        [&](const BoardBatcher::Turn& turn, const std::shared_ptr<const std::string>& known) {
+            if (!known) return;
+            if (!foreseer) foreseer.emplace(*known);
+            foreseer->Add(*turn.submission);
+            ++foreseen;
+        },
+        [&](const std::vector<BoardBatcher::Turn*>& turns, const std::shared_ptr<const std::string>&) {
+            std::optional<PostgresBoardRule::Forecast> forecast;
+            if (foreseer && foreseen == turns.size()) forecast = foreseer->Finish();
+            SendBoardTurns(collection, id, turns, forecast ? &*forecast : nullptr);
+        }};
+    return BoardBatcher::Submit(board, submission, sender);
 }
 
 void PostgresDatabase::SendBoardTurns(const std::string& collection, const std::string& id,
-                                      const std::vector<BoardBatcher::Turn*>& turns) {
-    std::lock_guard lock(mutex_);
+                                      const std::vector<BoardBatcher::Turn*>& turns,
+                                      const PostgresBoardRule::Forecast* forecast) {
     std::vector<const BoardSubmission*> submissions;
     for (const BoardBatcher::Turn* turn : turns) submissions.push_back(turn->submission);
+    std::lock_guard lock(mutex_);
     TransactionResult failure;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         if (!EnsureConnectedLocked(&failure.error)) {
@@ -332,7 +347,7 @@ void PostgresDatabase::SendBoardTurns(const std::string& collection, const std::
             return;
         }
         if (!boardRuleReady_) break;
-        PostgresBoardRule::Outcome out = PostgresBoardRule::Apply(conn_, collection, id, submissions);
+        PostgresBoardRule::Outcome out = PostgresBoardRule::Apply(conn_, collection, id, submissions, forecast);
         if (out.ok) {
             auto stored = out.stored ? std::make_shared<const std::string>(std::move(*out.stored)) : nullptr;
             for (size_t i = 0; i < turns.size(); ++i) {

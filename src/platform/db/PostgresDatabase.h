@@ -11,6 +11,7 @@
 
 #include "platform/db/BoardBatcher.h"
 #include "platform/db/DocumentDatabase.h"
+#include "platform/db/PostgresBoardRule.h"
 
 struct pg_conn;
 
@@ -48,7 +49,7 @@ private:
     TransactionResult RunTransactionLocked(const std::string& collection, const std::string& id,
                                            const TransactionBody& body);
     void SendBoardTurns(const std::string& collection, const std::string& id,
-                        const std::vector<BoardBatcher::Turn*>& turns);
+                        const std::vector<BoardBatcher::Turn*>& turns, const PostgresBoardRule::Forecast* forecast);
 
     std::string connectionString_;
     std::string applicationName_;

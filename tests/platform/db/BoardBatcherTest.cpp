@@ -1,5 +1,6 @@
 // Group commit of board submissions: what queues behind a send in flight goes out together in the
-// next one, each caller gets its own turn's result, and a failed send fails every turn it carried.
+// next one, each caller gets its own turn's result, a failed send fails every turn it carried, and
+// each send is told what the one before left on the board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +24,20 @@ struct Sender {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::vector<int64_t>> batches;
+    std::vector<std::string> known;   // per batch, the board's text it was given ("-": none)
+    std::vector<int64_t> joins;       // since the last send
+    std::vector<bool> joinedInOrder;  // per batch: its turns, and only they, joined in order before it went
     bool hold = true;
     bool released = false;
     bool failSecond = false;
 
-    void operator()(const std::vector<BoardBatcher::Turn*>& turns) {
+    void operator()(const std::vector<BoardBatcher::Turn*>& turns, const std::shared_ptr<const std::string>& text) {
         std::unique_lock lock(mutex);
+        known.push_back(text ? *text : "-");
+        std::vector<int64_t> order;
+        for (const BoardBatcher::Turn* t : turns) order.push_back(t->submission->score);
+        joinedInOrder.push_back(order == joins);
+        joins.clear();
         std::vector<int64_t> scores;
         for (const BoardBatcher::Turn* t : turns) scores.push_back(t->submission->score);
         std::sort(scores.begin(), scores.end());  // callers queue in whatever order their threads ran
@@ -57,9 +66,14 @@ protected:
     void Start(Caller& c, int64_t score, const std::string& key) {
         c.submission.userId = "u" + std::to_string(score);
         c.submission.score = score;
-        c.thread = std::thread([&c, key, this] {
-            c.result = BoardBatcher::Submit(key, c.submission, [this](const auto& turns) { sender_(turns); });
-        });
+        c.thread = std::thread([&c, key, this] { c.result = BoardBatcher::Submit(key, c.submission, Send()); });
+    }
+    BoardBatcher::Sender Send() {
+        return {[this](const BoardBatcher::Turn& turn, const std::shared_ptr<const std::string>&) {
+                    std::lock_guard lock(sender_.mutex);
+                    sender_.joins.push_back(turn.submission->score);
+                },
+                [this](const auto& turns, const auto& known) { sender_(turns, known); }};
     }
     void WaitForBatches(size_t n) {
         std::unique_lock lock(sender_.mutex);
@@ -79,7 +93,9 @@ protected:
     }
 
     Sender sender_;
-    const std::string key_ = "server\nleaderboards\n202701";
+    // A board of each test's own: a board's last text outlives the test that left it.
+    const std::string key_ =
+        std::string("server\nleaderboards\n") + testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(BoardBatcherTest, ALoneSubmissionIsSentAtOnceByItself) {
@@ -110,6 +126,7 @@ TEST_F(BoardBatcherTest, SubmissionsThatQueueBehindASendShareTheNextWithTheirOwn
     EXPECT_EQ(sender_.batches[0], std::vector<int64_t>{1});
     EXPECT_EQ(sender_.batches[1], std::vector<int64_t>{99});
     EXPECT_EQ(sender_.batches[2], (std::vector<int64_t>{10, 11, 12}));
+    EXPECT_EQ(sender_.joinedInOrder, std::vector<bool>(3, true));
     for (Caller& c : others) {
         EXPECT_TRUE(c.result.ok);
         EXPECT_EQ(c.result.committed, c.submission.score % 2 == 1) << c.submission.score;
@@ -132,6 +149,8 @@ TEST_F(BoardBatcherTest, AFailedSendFailsEveryTurnItCarriedAndTheNextStillGoes) 
 
     ASSERT_EQ(sender_.batches.size(), 3u);
     EXPECT_EQ(sender_.batches[1], (std::vector<int64_t>{20, 21}));
+    // Each send is told the text the one before stored; after a failure, nothing.
+    EXPECT_EQ(sender_.known, (std::vector<std::string>{"-", R"({"batch":1})", "-"}));
     EXPECT_TRUE(first.result.ok);
     for (Caller& c : others) {
         EXPECT_FALSE(c.result.ok);
