@@ -425,6 +425,34 @@ TEST(RenderFillTest, TrianglesOnTheSurfaceAreSdlsToThePixel) {
     EXPECT_NE(own, DrawnOnSurface(true, [](SdlPainter&) {})) << "the sprites show";
 }
 
+// On a software renderer the painter does not write itself (a window without a GPU), a turning
+// whole is one texture the renderer turns: it lands where its pieces drawn turned do.
+TEST(RenderFillTest, TurningWholeOnARendererItDoesNotWriteLandsAsItsPieces) {
+    Sprite slice;
+    slice.size = {2, 2};
+    Shape fan;
+    fan.kind = Shape::Kind::Polygon;
+    fan.points = {{0, 0}, {-0.6f, 1}, {0.6f, 1}};
+    fan.fill = kRed;
+    slice.shapes = {fan};
+    const TurningPiece pieces[] = {{&slice, {0, 0}, {500, 500}, 0, Color::White()},
+                                   {&slice, {0, 0}, {500, 500}, 150, Color{0.3f, 0.3f, 1, 1}}};
+    const std::vector<uint8_t> kept = DrawnOnSurface(false, [&](SdlPainter& p) {
+        p.DrawTurning(pieces, {960, 540}, 71);
+    });
+    const std::vector<uint8_t> pieceByPiece = DrawnOnSurface(false, [&](SdlPainter& p) {
+        p.Painter::DrawTurning(pieces, {960, 540}, 71);
+    });
+    const std::vector<uint8_t> none = DrawnOnSurface(false, [](SdlPainter&) {});
+    size_t covered = 0, differing = 0;
+    for (size_t i = 0; i < kept.size(); i += 4) {
+        covered += pieceByPiece[i] != none[i] || pieceByPiece[i + 2] != none[i + 2];
+        differing += std::abs(kept[i] - pieceByPiece[i]) > 8 || std::abs(kept[i + 2] - pieceByPiece[i + 2]) > 8;
+    }
+    EXPECT_GT(covered, 3000u);
+    EXPECT_LT(differing, covered / 6) << "only edge pixels blend differently";
+}
+
 // Text copied straight onto the software surface (faded pictures) must look as SDL's colour- and
 // alpha-modulated copies do, translucent colours and group opacity included.
 TEST(RenderTextTest, TranslucentTextOnTheSurfaceLooksAsSdlDrawsIt) {
