@@ -64,6 +64,20 @@ Shape Square(Vec2 c, float side, Color fill, bool tint = true) {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 
+// A red slice of a wheel pointing up from its pivot, outlined in `outline`.
+Sprite Slice(Color outline, float outlineWidth) {
+    Sprite slice;
+    slice.size = {2, 2};
+    Shape fan;
+    fan.kind = Shape::Kind::Polygon;
+    fan.points = {{0, 0}, {-0.6f, 1}, {0.6f, 1}};
+    fan.fill = kRed;
+    fan.outline = outline;
+    fan.outlineWidth = outlineWidth;
+    slice.shapes = {fan};
+    return slice;
+}
+
 // Pixels whose red or blue differs by more than `tolerance` between two frames, and pixels with
 // any red or blue in the first.
 std::pair<int, int> CompareRedAndBlue(Renderer& first, Renderer& second, int tolerance) {
@@ -133,15 +147,7 @@ TEST_F(RenderPainterTest, PivotedDrawMatchesTheBoxFallback) {
 TEST_F(RenderPainterTest, TurningWholeMatchesItsPiecesAndMakesNoPictureAsItTurns) {
     // Two sprites turning as one (a wheel's section and its badge): the kept, turned picture
     // agrees with the pieces drawn turned one by one, but for the blend along edges.
-    Sprite slice;
-    slice.size = {2, 2};
-    Shape fan;
-    fan.kind = Shape::Kind::Polygon;
-    fan.points = {{0, 0}, {-0.6f, 1}, {0.6f, 1}};
-    fan.fill = kRed;
-    fan.outline = kBlue;
-    fan.outlineWidth = 0.05f;
-    slice.shapes = {fan};
+    const Sprite slice = Slice(kBlue, 0.05f);
     Sprite badge;
     badge.shapes = {Circle({0, 0}, 0.5f, kBlue)};
     const TurningPiece pieces[] = {{&slice, {0, 0}, {500, 500}, 0, Color::White()},
@@ -428,13 +434,7 @@ TEST(RenderFillTest, TrianglesOnTheSurfaceAreSdlsToThePixel) {
 // On a software renderer the painter does not write itself (a window without a GPU), a turning
 // whole is one texture the renderer turns: it lands where its pieces drawn turned do.
 TEST(RenderFillTest, TurningWholeOnARendererItDoesNotWriteLandsAsItsPieces) {
-    Sprite slice;
-    slice.size = {2, 2};
-    Shape fan;
-    fan.kind = Shape::Kind::Polygon;
-    fan.points = {{0, 0}, {-0.6f, 1}, {0.6f, 1}};
-    fan.fill = kRed;
-    slice.shapes = {fan};
+    const Sprite slice = Slice(Color::Clear(), 0);
     const TurningPiece pieces[] = {{&slice, {0, 0}, {500, 500}, 0, Color::White()},
                                    {&slice, {0, 0}, {500, 500}, 150, Color{0.3f, 0.3f, 1, 1}}};
     const std::vector<uint8_t> kept = DrawnOnSurface(false, [&](SdlPainter& p) {
