@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "match/EffectsManager.h"
 #include "match/FighterTemplate.h"
@@ -30,7 +29,6 @@ void AmmoScript::OnSpawn(bool my, PlayerScript* senderPlayerScript, Vec2 dir, Ve
     ammoRange = originalDistance = range;
     distanceTravelled = 0;
     if (distanceScaler) distanceScaler->SetLocalScale({1, 1});
-    if (body) body->SetVelocity(dir * speed);  // taken up as the body is shown
     object().SetActive(true);
     if (bbSr) bbSr->color = my ? kMyColor : kEnemyColor;
     if (shadowSr) shadowSr->color.a = kShadowAlpha;
@@ -57,7 +55,11 @@ void AmmoScript::FixedUpdate(float dt) {
     if (shadowSr) shadowSr->color.a = kShadowAlpha * a;
 
     // The per-step sum lands a hair either side of the range; a hair short is spent too.
-    if (distanceTravelled >= ammoRange - kRangeSlack) Despawn();
+    if (distanceTravelled >= ammoRange - kRangeSlack) {
+        Despawn();
+        return;
+    }
+    object().SetWorldPosition(object().worldPosition() + direction * step);
 }
 
 void AmmoScript::OnTriggerEnter(engine::Collider& other) {
@@ -109,12 +111,12 @@ engine::Template AmmoScript::MakeTemplate(const engine::SpriteLibrary* sprites) 
         SceneObject& pellet = parent.CreateChild("Pellet");
         pellet.SetActive(false);
         pellet.tag = "Ammo";
-        // Dynamic: a kinematic sensor would never see the walls.
-        auto& body = pellet.AddBehaviour<engine::Rigidbody>(engine::BodyType::Dynamic);
-        pellet.AddBehaviour<engine::Collider>(engine::ColliderShape::Circle(kRadius), engine::ColliderCategory::Pellet,
-                                              true);
+        // Swept, not simulated: no body for Box2D to step, and no thin wall it could fly through.
+        pellet
+            .AddBehaviour<engine::Collider>(engine::ColliderShape::Circle(kRadius), engine::ColliderCategory::Pellet,
+                                            true)
+            .SetSwept(true);
         auto& ammo = pellet.AddBehaviour<AmmoScript>();
-        ammo.body = &body;
         SceneObject& scaler = pellet.CreateChild("DistanceScaler");
         SceneObject& shadow = scaler.CreateChild("Shadow");
         shadow.SetLocalPosition({0.06f, -0.08f, 0});

@@ -1,8 +1,8 @@
 #pragma once
 // One pellet: flies straight at a fixed speed for a fixed distance, shrinking and fading as it
-// goes, and is put back in the inactive pool when its range is spent or it touches a wall. Its body
-// carries it (a velocity Box2D integrates), so the broad-phase follows it without re-inserting it
-// every step; each physics step counts the distance flown in the one before.
+// goes, and is put back in the inactive pool when its range is spent or it touches a wall. It is
+// no physics body: each step moves it, and its swept trigger finds what it touched on the way
+// (walls, hit boxes) once the fighters have moved, however fast it flies.
 #include <cstddef>
 
 #include "engine/core/Behaviour.h"
@@ -11,7 +11,6 @@
 #include "engine/core/Template.h"
 
 namespace engine {
-class Rigidbody;
 class SpriteRenderer;
 class SpriteLibrary;
 class Collider;
@@ -40,7 +39,6 @@ public:
     engine::SpriteRenderer* bbSr = nullptr;
     engine::SpriteRenderer* shadowSr = nullptr;
     engine::SceneObject* distanceScaler = nullptr;
-    engine::Rigidbody* body = nullptr;
 
     // The pool a spent pellet returns to (the manager's inactiveAmmoPool).
     engine::SceneObject* inactivePool = nullptr;
@@ -51,7 +49,8 @@ public:
     // Hides the pellet and moves it back under the inactive pool.
     void Despawn();
 
-    // Counts the last step's flight, shrinks and fades, and ends the flight at its range.
+    // Flies one step, shrinks and fades; a step that spends the range ends the flight where the
+    // step before left it, the last stretch its trigger has swept.
     void FixedUpdate(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -65,7 +64,7 @@ public:
     // Adds `count` hidden pellets from `ammoTemplate` to the end of `inactiveAmmoPool`.
     static void MakePellets(engine::SceneObject& inactiveAmmoPool, const engine::Template& ammoTemplate, size_t count);
 
-    // The pellet template: a hidden pellet (dynamic body, sensor of category Pellet tagged "Ammo",
-    // sprite and shadow) built under `parent`. `sprites` may be null (plain shapes are used then).
+    // The pellet template: a hidden pellet (swept sensor of category Pellet tagged "Ammo", sprite
+    // and shadow) built under `parent`. `sprites` may be null (plain shapes are used then).
     static engine::Template MakeTemplate(const engine::SpriteLibrary* sprites);
 };

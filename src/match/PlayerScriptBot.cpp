@@ -189,9 +189,12 @@ void PlayerScript::BotAimDecision() {
     engine::PhysicsWorld* world = WorldOf(*this);
     const Vec2 dir = (botAimTarget - pos).Normalized();
     if (!world || dir.SqrLength() == 0) return;
-    // The first of another fighter's hit box or a wall along the line of fire decides.
+    // The first of another fighter's hit box or a wall along the line of fire decides; the cast
+    // passes over every other kind (bodies, sensors) without asking.
+    constexpr uint16_t kLineOfFire =
+        engine::CategoryBits(engine::ColliderCategory::Wall) | engine::CategoryBits(engine::ColliderCategory::HitBox);
     const std::optional<engine::RayHit> first =
-        world->RayCastFirst(pos, pos + dir * obstacleRayCheckerLength, [this](const engine::Collider& c) {
+        world->RayCastFirst(pos, pos + dir * obstacleRayCheckerLength, kLineOfFire, [this](const engine::Collider& c) {
             if (c.tag() == "Obstacle") return true;
             if (c.tag() != "Player") return false;
             auto* box = c.object().GetBehaviour<PlayerHitDetection>();

@@ -1,6 +1,8 @@
 // Pellets: flight, fade and shrink, pooling, walls, and which hits count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlayerScriptFixture.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -25,7 +27,7 @@ TEST(AmmoFlight, RangeSpeedFadeAndScale) {
           Sample{10, 4.2f, 0.3f, 1 - 0.25f * 4.2f / 4.5f, true}, Sample{5, 4.5f, 0, 0.75f, false}}) {
         for (int i = 0; i < s.steps; ++i) arena.Frame(engine::Time::fixedDeltaTime);  // one step each
         EXPECT_NEAR(ammo.distanceTravelled, s.distance, 1e-4f);
-        // The body carries it: each step's count is what the body flies in that step.
+        // Each step's count is what it flies in that step.
         if (s.flying) {
             EXPECT_NEAR(ammo.object().worldPosition().x, s.distance, 1e-4f);
         }
@@ -84,6 +86,76 @@ TEST(AmmoWall, TouchingAWallEndsTheFlightWithAHitEffect) {
     EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->bbHits), 1u);
     arena.RunSeconds(1.1f);
     EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->bbHits), 0u);  // hidden after a second
+}
+
+// Pellets against what stands in their way, at any speed: each step's flight is swept, so the
+// first thing along the way takes the pellet, a thin wall as well as a hit box.
+TEST(AmmoContacts, TheFirstThingAlongTheWayTakesThePellet) {
+    struct Case {
+        const char* name;
+        Vec2 near, far;  // two bots' places (targets standing still)
+        float speed;     // units per second; 0.02 s a step
+        int dies;        // 0: the near one, 1: the far one, -1: neither
+    };
+    // One step of 1.2 units reaches both of a pair 0.5 apart.
+    const Case cases[] = {
+        {"NearerOfTwoInOneStep", {3, 0}, {3.5f, 0}, 60, 0},
+        {"SlowPelletNearerFirst", {3, 0}, {3.5f, 0}, 3, 0},
+        // Equal places: the body the pool handed out first, the older hit box.
+        {"SamePlaceTheOlderBody", {3, 0}, {3, 0}, 60, 0},
+        // Both beside the path, within their danger sensors' reach but not their hit boxes'.
+        {"PassesDangerSensors", {3, 0.9f}, {4, -0.9f}, 60, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena arena;
+        PlayerScript& shooter = arena.Spawn(false, arena.Entry(true, 0, "shooter"), {-20, -20});
+        PlayerScript& near = arena.Spawn(false, arena.Entry(true, 0, "near"), c.near);
+        PlayerScript& far = arena.Spawn(false, arena.Entry(true, 0, "far"), c.far);
+        for (PlayerScript* p : {&shooter, &near, &far}) p->SetEnabled(false);
+        arena.Step();  // bodies in place
+
+        AmmoScript& ammo = arena.Fire(false, &shooter, {0, 0}, {1, 0}, c.speed, 10);
+        for (int i = 0; i < 400 && ammo.object().activeSelf(); ++i) arena.Frame(engine::Time::fixedDeltaTime);
+        EXPECT_EQ(near.alive, c.dies != 0);
+        EXPECT_EQ(far.alive, c.dies != 1);
+        EXPECT_FALSE(ammo.object().activeSelf());
+        if (c.dies < 0) {
+            EXPECT_GE(ammo.distanceTravelled, 10 - 1e-3f) << "flew its whole range";
+            EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->bbHits), 0u);
+        }
+    }
+}
+
+TEST(AmmoContacts, WallsStopPelletsFiredIntoThemOrFasterThanTheyAreThick) {
+    struct Case {
+        const char* name;
+        Vec2 wallCentre, wallHalf;
+        float speed;
+        float stopsBefore;  // the pellet never gets past this x
+    };
+    const Case cases[] = {
+        // Fired from inside a wall: spent at once, after the first step.
+        {"FiredInsideAWall", {0, 0}, {0.5f, 0.5f}, 3, 0.5f},
+        // 0.1 thick, 1.5 units a step: a pellet looked at only where each step ends would skip it.
+        {"ThinWallFastPellet", {4, 0}, {0.05f, 2}, 75, 3.95f + 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena arena;
+        arena.Wall(c.wallCentre, c.wallHalf);
+        AmmoScript& ammo = arena.Fire(true, nullptr, {0, 0}, {1, 0}, c.speed, 10);
+        float furthest = ammo.object().worldPosition().x;
+        int steps = 0;
+        for (; steps < 100 && ammo.object().activeSelf(); ++steps) {
+            arena.Frame(engine::Time::fixedDeltaTime);
+            furthest = std::max(furthest, ammo.object().worldPosition().x);
+        }
+        EXPECT_FALSE(ammo.object().activeSelf());
+        EXPECT_LT(furthest, c.stopsBefore);
+        EXPECT_LT(ammo.distanceTravelled, 8.0f) << "stopped by the wall, not by its range";
+        EXPECT_EQ(arena.ShownEffects(EffectsManager::instance->bbHits), 1u);
+    }
 }
 
 TEST(AmmoEffects, SameFrameRequestsUseDifferentObjects) {

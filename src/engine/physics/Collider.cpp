@@ -53,6 +53,10 @@ void Collider::CreateFixture() {
         std::fprintf(stderr, "Collider on %s: no physics world\n", object().name.c_str());
         return;
     }
+    if (swept_) {
+        StartSweeping();
+        return;
+    }
     b2World& w = world_->box2d();
     if (w.IsLocked()) {
         std::fprintf(stderr, "Collider on %s: enabled during a physics step, ignored\n", object().name.c_str());
@@ -110,6 +114,7 @@ void Collider::CreateFixture() {
     fd.filter.maskBits = CategoryMask(category_);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&fd);
+    world_->FixturesChanged();
     if (rb) rigidbody_ = rb;  // before the ray tree asks where the shape stands
     if (outOfBroadPhase) world_->AddRayOnly(this);
     if (rb) {
@@ -120,6 +125,7 @@ void Collider::CreateFixture() {
 }
 
 void Collider::DestroyFixture() {
+    StopSweeping();
     if (!fixture_ && !ownBody_) return;
     b2World& w = world_->box2d();
     if (w.IsLocked()) {
@@ -136,6 +142,7 @@ void Collider::DestroyFixture() {
     if (ownBody_) w.DestroyBody(ownBody_);  // takes our fixture with it
     ownBody_ = nullptr;
     fixture_ = nullptr;
+    world_->FixturesChanged();
 }
 
 void Collider::ForgetFixture() {
@@ -145,6 +152,7 @@ void Collider::ForgetFixture() {
     ownBody_ = nullptr;
     fixture_ = nullptr;
     rigidbody_ = nullptr;
+    world_->FixturesChanged();
 }
 
 const b2Body* Collider::ShapeBody() const {
@@ -157,6 +165,7 @@ bool Collider::InWorld() const {
 }
 
 void Collider::WorldGone() {
+    sweeping_ = false;
     rayProxy_ = -1;
     fixture_ = nullptr;
     ownBody_ = nullptr;
@@ -178,6 +187,41 @@ void Collider::SetCategory(ColliderCategory category) {
     f.categoryBits = CategoryBits(category_);
     f.maskBits = CategoryMask(category_);
     fixture_->SetFilterData(f);  // Box2D refilters existing contacts
+    world_->FixturesChanged();
+}
+
+void Collider::SetSwept(bool on) {
+    if (on == swept_) return;
+    if (on && (!isSensor_ || shape_.kind != ColliderShape::Kind::Circle)) {
+        std::fprintf(stderr, "Collider on %s: only sensor circles can be swept\n", object().name.c_str());
+        return;
+    }
+    const bool wasOn = fixture_ || sweeping_;
+    DestroyFixture();
+    swept_ = on;
+    // Room for the few colliders one trigger rests on, so that sweeps do not allocate.
+    if (on) touching_.reserve(4);
+    if (wasOn) CreateFixture();
+}
+
+Vec2 Collider::SweptCentre() const {
+    // A pellet's circle sits on its object's origin: no walk up its parents for a zero offset.
+    return shape_.offset == Vec2{} ? object().worldPosition() : object().TransformPoint(shape_.offset);
+}
+
+void Collider::StartSweeping() {
+    if (sweeping_) return;
+    // A fresh start where it stands: it was not on anything a moment ago.
+    sweptFrom_ = SweptCentre();
+    touching_.clear();
+    world_->AddSwept(this);
+    sweeping_ = true;
+}
+
+void Collider::StopSweeping() {
+    if (!sweeping_) return;
+    world_->RemoveSwept(this);
+    sweeping_ = false;
 }
 
 void Collider::SetDensity(float density) {

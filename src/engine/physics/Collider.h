@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -47,6 +48,15 @@ public:
     // Touches nothing (a danger sensor): found by ray casts alone, kept out of Box2D's broad-phase.
     bool rayOnly() const { return CategoryMask(category_) == 0; }
 
+    // A swept collider is no Box2D fixture: it follows its object as game code moves it, and after
+    // each physics step the world sweeps its circle from where the step before left it to where it
+    // stands now, queuing a trigger contact with each collider it begins to touch on the way,
+    // nearest first. For small fast triggers (pellets): no body or island to step, no broad-phase
+    // upkeep, no tunnelling through thin walls. Sensor circles only, and no Rigidbody adopts it;
+    // ray casts do not see it.
+    bool swept() const { return swept_; }
+    void SetSwept(bool on);
+
     // Mass per area; a dynamic body with no mass passes through walls, so it is never zero.
     float density() const { return density_; }
     void SetDensity(float density);
@@ -58,6 +68,8 @@ public:
     // Creation order within the world: the tie-break of equal ray distances.
     uint32_t serial() const { return serial_; }
     bool hasFixture() const { return fixture_ != nullptr; }
+    // In Box2D's broad-phase now: in the world and not kept out of it (ray-only).
+    bool InBroadPhase() const { return rayProxy_ < 0 && InWorld(); }
     // Where a ray from `from` to `to` enters this collider, exactly as the world's ray casts would
     // report it, without looking at anything else; none while it has no fixture.
     std::optional<RayHit> RayCast(Vec2 from, Vec2 to) const;
@@ -70,6 +82,10 @@ private:
     friend class PhysicsWorld;
     void CreateFixture();
     void DestroyFixture();
+    // Joins or leaves the world's swept colliders (in place of a fixture).
+    void StartSweeping();
+    void StopSweeping();
+    Vec2 SweptCentre() const;
     // The body was destroyed under us (its Rigidbody or the world went away).
     void ForgetFixture();
     void WorldGone();
@@ -90,6 +106,11 @@ private:
     int rayProxy_ = -1;               // a ray-only collider's leaf in the world's ray tree
     Vec2 rayCentre_;                  // where that leaf's box was centred when last moved
     Rigidbody* rigidbody_ = nullptr;  // the Rigidbody whose body holds our fixture
+    bool swept_ = false;
+    bool sweeping_ = false;           // in the world's swept list
+    Vec2 sweptFrom_;                  // where the next sweep starts
+    std::vector<uint32_t> touching_;  // serials of the colliders it touched at the last sweep's end
+    uint32_t sweepMark_ = 0;          // the last sweep that looked at it
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// What a collider is, and which kinds touch each other. Box2D filters on these bits; ray casts
-// ignore them (a danger sensor touches nothing and is found by rays alone).
+// What a collider is, and which kinds touch each other. Box2D and the sweeps of swept colliders
+// filter on these bits; ray casts see every kind unless given a mask (a danger sensor touches
+// nothing and is found by rays alone).
 #include <cstdint>
 
 namespace engine {
@@ -16,6 +17,9 @@ enum class ColliderCategory : uint16_t {
 };
 
 constexpr uint16_t CategoryBits(ColliderCategory c) { return static_cast<uint16_t>(c); }
+
+// Every category: what a ray cast sees unless told otherwise.
+constexpr uint16_t kAnyCategory = 0xFFFF;
 
 // The categories a collider of category `c` touches. Kept symmetric: a pair touches when each
 // lists the other.

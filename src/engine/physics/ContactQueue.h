@@ -13,6 +13,9 @@ class ContactQueue : public b2ContactListener {
 public:
     void BeginContact(b2Contact* contact) override;
 
+    // A contact found outside Box2D (a swept collider's); `a` hears of it first.
+    void Queue(Collider* a, Collider* b) { pending_.push_back({a, b}); }
+
     void Deliver();
     // A collider being freed: its queued contacts go with it.
     void Forget(const Collider* collider);

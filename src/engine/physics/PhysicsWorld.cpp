@@ -8,6 +8,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactQueue.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SweepGrid.h"
+#include "engine/physics/SweptCircle.h"
 
 namespace engine {
 
@@ -24,7 +26,9 @@ void EraseOne(std::vector<T*>& v, T* item) {
 PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(b2Vec2(0, 0))),
       contacts_(std::make_unique<ContactQueue>()),
-      rayOnlyTree_(std::make_unique<b2DynamicTree>()) {
+      rayOnlyTree_(std::make_unique<b2DynamicTree>()),
+      staticGrid_(std::make_unique<SweepGrid>()),
+      bodyGrid_(std::make_unique<SweepGrid>()) {
     world_->SetContactListener(contacts_.get());
     // A resting fighter must still notice a pickup appearing under it; sleeping pairs never report.
     world_->SetAllowSleeping(false);
@@ -54,6 +58,7 @@ void PhysicsWorld::Step(float dt) {
     stepping_ = false;
     BodiesMoved();
     for (Rigidbody* r : rigidbodies_) r->WriteBackPosition();
+    SweepAll();
 }
 
 void PhysicsWorld::DeliverContacts() { contacts_->Deliver(); }
@@ -67,6 +72,7 @@ void PhysicsWorld::Unregister(Rigidbody* body) { EraseOne(rigidbodies_, body); }
 void PhysicsWorld::Register(Collider* collider) { colliders_.push_back(collider); }
 void PhysicsWorld::Unregister(Collider* collider) {
     EraseOne(colliders_, collider);
+    EraseOne(swept_, collider);
     contacts_->Forget(collider);
 }
 
@@ -91,6 +97,7 @@ void PhysicsWorld::AddRayOnly(Collider* c) {
     c->rayProxy_ = rayOnlyTree_->CreateProxy(Roomy(box), c->fixture_);
     c->rayCentre_ = FromB2(box.GetCenter());
     rayOnly_.push_back(c);
+    rayOnlyCategories_ |= CategoryBits(c->category());
 }
 
 void PhysicsWorld::RemoveRayOnly(Collider* c) {
@@ -133,8 +140,8 @@ struct PhysicsWorld::RayOnlyCast {
     }
 };
 
-void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to) const {
-    if (rayOnly_.empty()) return;
+void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to, uint16_t categories) const {
+    if (rayOnly_.empty() || !(categories & rayOnlyCategories_)) return;
     SyncRayOnly();
     RayOnlyCast cast{rayOnlyTree_.get(), callback};
     b2RayCastInput input;
@@ -146,10 +153,24 @@ void PhysicsWorld::RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 t
 
 namespace {
 
+// Box2D reports in broad-phase order; equal fractions do happen (a sensor flush with a wall), and
+// then the older collider comes first.
+void SortNearestFirst(std::vector<RayHit>& hits) {
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.collider->serial() < b.collider->serial();
+    });
+}
+
+// Whether a fixture's category is one the cast looks for.
+bool Wanted(const b2Fixture* f, uint16_t categories) { return (f->GetFilterData().categoryBits & categories) != 0; }
+
 struct AllHits : b2RayCastCallback {
     std::vector<RayHit>* out;
     float length;
+    uint16_t categories;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wanted(f, categories)) return -1;
         if (Collider* c = ColliderOf(f))
             out->push_back({c, FromB2(point), FromB2(normal), fraction, fraction * length});
         return 1;  // keep going, unclipped
@@ -159,7 +180,9 @@ struct AllHits : b2RayCastCallback {
 struct ClosestSolid : b2RayCastCallback {
     std::optional<RayHit> best;
     float length;
+    uint16_t categories;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wanted(f, categories)) return -1;
         Collider* c = ColliderOf(f);
         if (!c || f->IsSensor()) return -1;
         bool closer = !best || fraction < best->fraction ||
@@ -174,7 +197,9 @@ struct FirstTaken : b2RayCastCallback {
     float length;
     bool (*accept)(void*, const Collider&);
     void* context;
+    uint16_t categories;
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wanted(f, categories)) return -1;
         Collider* c = ColliderOf(f);
         if (!c || !accept(context, *c)) return -1;
         // RayCastAll's order: by fraction, then creation.
@@ -187,44 +212,186 @@ struct FirstTaken : b2RayCastCallback {
 
 }  // namespace
 
-size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const {
+void PhysicsWorld::RayCastBoth(b2RayCastCallback* callback, Vec2 from, Vec2 to, uint16_t categories) const {
+    world_->RayCast(callback, ToB2(from), ToB2(to));
+    RayCastRayOnly(callback, from, to, categories);
+}
+
+size_t PhysicsWorld::RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out, uint16_t categories) const {
     out.clear();
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return 0;  // Box2D asserts on a zero-length ray
     AllHits cb;
     cb.out = &out;
     cb.length = length;
-    world_->RayCast(&cb, ToB2(from), ToB2(to));
-    RayCastRayOnly(&cb, from, to);
-    // Box2D reports in broad-phase order; equal fractions do happen (a sensor flush with a wall).
-    std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
-        if (a.fraction != b.fraction) return a.fraction < b.fraction;
-        return a.collider->serial() < b.collider->serial();
-    });
+    cb.categories = categories;
+    RayCastBoth(&cb, from, to, categories);
+    SortNearestFirst(out);
     return out.size();
 }
 
-std::optional<RayHit> PhysicsWorld::RayCastClosest(Vec2 from, Vec2 to) const {
+std::optional<RayHit> PhysicsWorld::RayCastClosest(Vec2 from, Vec2 to, uint16_t categories) const {
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return std::nullopt;
     ClosestSolid cb;
     cb.length = length;
-    world_->RayCast(&cb, ToB2(from), ToB2(to));
-    RayCastRayOnly(&cb, from, to);
+    cb.categories = categories;
+    RayCastBoth(&cb, from, to, categories);
     return cb.best;
 }
 
-std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, bool (*accept)(void*, const Collider&),
-                                                      void* context) const {
+std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, uint16_t categories,
+                                                      bool (*accept)(void*, const Collider&), void* context) const {
     float length = Distance(from, to);
     if (!(length > 1e-6f)) return std::nullopt;
+    if (!gridCastBusy_ && GridsCover(categories)) {
+        gridCastBusy_ = true;
+        std::optional<RayHit> hit = FirstTakenInGrids(from, to, length, categories, accept, context);
+        gridCastBusy_ = false;
+        return hit;
+    }
     FirstTaken cb;
     cb.length = length;
     cb.accept = accept;
     cb.context = context;
-    world_->RayCast(&cb, ToB2(from), ToB2(to));
-    RayCastRayOnly(&cb, from, to);
+    cb.categories = categories;
+    RayCastBoth(&cb, from, to, categories);
     return cb.best;
+}
+
+void PhysicsWorld::AddSwept(Collider* collider) {
+    swept_.push_back(collider);
+    const uint16_t mask = sweptMask_ | CategoryMask(collider->category());
+    if (mask != sweptMask_) FixturesChanged();  // more kinds to file
+    sweptMask_ = mask;
+}
+
+void PhysicsWorld::RemoveSwept(Collider* collider) { EraseOne(swept_, collider); }
+
+namespace {
+// Whether sweeps look at this collider's fixture now, and where it lies.
+bool Sweepable(const Collider& c, const b2Fixture* f, uint16_t mask) {
+    return f && c.InBroadPhase() && (f->GetFilterData().categoryBits & mask) != 0;
+}
+}  // namespace
+
+void PhysicsWorld::FileStatic() {
+    staticFiled_ = fixtureStamp_;
+    staticGrid_->Clear();
+    for (Collider* c : colliders_) {
+        const b2Fixture* f = c->fixture_;
+        if (Sweepable(*c, f, sweptMask_) && f->GetBody()->GetType() == b2_staticBody)
+            staticGrid_->Add(c, f->GetAABB(0));
+    }
+    staticGrid_->Finish();
+}
+
+void PhysicsWorld::FileBodies() {
+    bodyGrid_->Clear();
+    for (Rigidbody* r : rigidbodies_) {
+        if (!r->body_ || !r->body_->IsEnabled() || r->body_->GetType() == b2_staticBody) continue;
+        for (Collider* c : r->colliders_)
+            if (Sweepable(*c, c->fixture_, sweptMask_)) bodyGrid_->Add(c, c->fixture_->GetAABB(0));
+    }
+    bodyGrid_->Finish();
+}
+
+void PhysicsWorld::SweepAll() {
+    if (swept_.empty()) return;
+    if (staticFiled_ != fixtureStamp_) FileStatic();
+    FileBodies();
+    bodiesFiledMoves_ = moveStamp_;
+    bodiesFiledFixtures_ = fixtureStamp_;
+    // Nothing a sweep does reaches game code (contacts are queued), so the list holds still.
+    for (Collider* c : swept_) Sweep(*c);
+}
+
+bool PhysicsWorld::GridsCover(uint16_t categories) const {
+    // Bodies teleported, shown or hidden, fixtures made or gone since the last sweep: Box2D's tree.
+    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ && bodiesFiledFixtures_ == fixtureStamp_ &&
+           bodiesFiledMoves_ == moveStamp_;
+}
+
+std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
+                                                      bool (*accept)(void*, const Collider&), void* context) const {
+    b2RayCastInput input;
+    input.p1 = ToB2(from);
+    input.p2 = ToB2(to);
+    input.maxFraction = 1;
+    b2AABB box;
+    box.lowerBound = b2Min(input.p1, input.p2);
+    box.upperBound = b2Max(input.p1, input.p2);
+    gridHits_.clear();
+    const uint32_t mark = ++sweepMark_;
+    auto visit = [&](Collider* c) {
+        if (c->sweepMark_ == mark) return;
+        c->sweepMark_ = mark;
+        const b2Fixture* f = c->fixture_;
+        if (!f || !Wanted(f, categories) || !b2TestOverlap(f->GetAABB(0), box)) return;
+        // As b2World::RayCast asks each fixture and places the point.
+        b2RayCastOutput output;
+        if (!f->RayCast(&output, input, 0)) return;
+        const float fraction = output.fraction;
+        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        gridHits_.push_back({c, FromB2(point), FromB2(output.normal), fraction, fraction * length});
+    };
+    staticGrid_->ForEachNear(box, visit);
+    bodyGrid_->ForEachNear(box, visit);
+    AllHits rayOnly;
+    rayOnly.out = &gridHits_;
+    rayOnly.length = length;
+    rayOnly.categories = categories;
+    RayCastRayOnly(&rayOnly, from, to, categories);
+    // The caller is asked nearest first, and nothing beyond its first yes.
+    SortNearestFirst(gridHits_);
+    for (const RayHit& h : gridHits_)
+        if (accept(context, *h.collider)) return h;
+    return std::nullopt;
+}
+
+namespace {
+bool Touched(const std::vector<uint32_t>& serials, uint32_t serial) {
+    return std::find(serials.begin(), serials.end(), serial) != serials.end();
+}
+}  // namespace
+
+void PhysicsWorld::Sweep(Collider& c) {
+    const SweptCircle sweep{c.sweptFrom_, c.SweptCentre(), c.shape().radius};
+    c.sweptFrom_ = sweep.to;
+    const uint16_t bits = CategoryBits(c.category());
+    const uint16_t mask = CategoryMask(c.category());
+    sweptHits_.clear();
+    if (mask != 0) {
+        b2AABB box;
+        box.lowerBound = b2Min(ToB2(sweep.from), ToB2(sweep.to)) - b2Vec2(sweep.radius, sweep.radius);
+        box.upperBound = b2Max(ToB2(sweep.from), ToB2(sweep.to)) + b2Vec2(sweep.radius, sweep.radius);
+        const uint32_t mark = ++sweepMark_;
+        auto consider = [&](Collider* other) {
+            if (other->sweepMark_ == mark || other == &c) return;
+            other->sweepMark_ = mark;
+            const b2Fixture* f = other->fixture_;
+            if (!f || !b2TestOverlap(f->GetAABB(0), box)) return;  // filed in a cell nearby, but not this near
+            const b2Filter& filter = f->GetFilterData();
+            if (!(filter.categoryBits & mask) || !(filter.maskBits & bits)) return;
+            const b2Shape& shape = *f->GetShape();
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            if (std::optional<float> t = sweep.FirstTouch(shape, xf))
+                sweptHits_.push_back({*t, other, sweep.TouchesAtEnd(shape, xf)});
+        };
+        staticGrid_->ForEachNear(box, consider);
+        bodyGrid_->ForEachNear(box, consider);
+    }
+    // Nearest along the way first; at equal distances, the older collider.
+    std::sort(sweptHits_.begin(), sweptHits_.end(), [](const SweptHit& a, const SweptHit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.other->serial() < b.other->serial();
+    });
+    // Begin-contact: a collider it already rested on at the last sweep's end is not news.
+    for (const SweptHit& h : sweptHits_)
+        if (!Touched(c.touching_, h.other->serial())) contacts_->Queue(&c, h.other);
+    c.touching_.clear();
+    for (const SweptHit& h : sweptHits_)
+        if (h.atEnd) c.touching_.push_back(h.other->serial());
 }
 
 }  // namespace engine

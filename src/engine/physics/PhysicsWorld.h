@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/ColliderCategory.h"
 #include "engine/physics/RayHit.h"
 
 class b2DynamicTree;
@@ -23,6 +24,7 @@ class Collider;
 class ContactQueue;
 class FrameLoop;
 class Rigidbody;
+class SweepGrid;
 
 class PhysicsWorld {
 public:
@@ -40,8 +42,9 @@ public:
     // Hooks the step and the contact delivery into the frame loop; the loop must not outlive us.
     void BindTo(FrameLoop& loop);
 
-    // Moves bodies whose objects were moved by game code, steps Box2D, then writes body positions back
-    // to their objects. Contacts that begin meanwhile are queued, not delivered.
+    // Moves bodies whose objects were moved by game code, steps Box2D, writes body positions back
+    // to their objects, then sweeps the swept colliders (in the order they were enabled) against
+    // the bodies where they now stand. Contacts that begin meanwhile are queued, not delivered.
     void Step(float dt);
     // Calls OnTriggerEnter(other) on both sides of every queued contact that involves a sensor.
     // A contact is skipped when either collider is no longer active when its turn comes.
@@ -49,24 +52,32 @@ public:
     size_t pendingContactCount() const;
     bool stepping() const { return stepping_; }
 
+    // Ray casts see only colliders whose category is in `categories` (CategoryBits ORed); the
+    // others are passed over inside the cast, before any of our code looks at them. Swept
+    // colliders are not seen.
+    //
     // Every collider the segment crosses, sensors included, nearest first; equal distances keep
     // the colliders' creation order. Returns the number of hits.
-    size_t RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out) const;
+    size_t RayCastAll(Vec2 from, Vec2 to, std::vector<RayHit>& out, uint16_t categories = kAnyCategory) const;
     // The nearest solid (non-sensor) collider on the segment.
-    std::optional<RayHit> RayCastClosest(Vec2 from, Vec2 to) const;
+    std::optional<RayHit> RayCastClosest(Vec2 from, Vec2 to, uint16_t categories = kAnyCategory) const;
     // The first hit RayCastAll would list that `accept(collider)` takes, sensors included; the
     // cast is cut short at each taken hit, so what lies beyond is never looked at.
     template <class Accept>
-    std::optional<RayHit> RayCastFirst(Vec2 from, Vec2 to, Accept accept) const {
+    std::optional<RayHit> RayCastFirst(Vec2 from, Vec2 to, uint16_t categories, Accept accept) const {
         auto call = [](void* f, const Collider& c) { return static_cast<bool>((*static_cast<Accept*>(f))(c)); };
-        return RayCastFirstTaken(from, to, call, &accept);
+        return RayCastFirstTaken(from, to, categories, call, &accept);
+    }
+    template <class Accept>
+    std::optional<RayHit> RayCastFirst(Vec2 from, Vec2 to, Accept accept) const {
+        return RayCastFirst(from, to, kAnyCategory, accept);
     }
 
     int bodyCount() const;
 
 private:
-    std::optional<RayHit> RayCastFirstTaken(Vec2 from, Vec2 to, bool (*accept)(void*, const Collider&),
-                                            void* context) const;
+    std::optional<RayHit> RayCastFirstTaken(Vec2 from, Vec2 to, uint16_t categories,
+                                            bool (*accept)(void*, const Collider&), void* context) const;
     friend class Collider;
     friend class Rigidbody;
     b2World& box2d() { return *world_; }
@@ -82,8 +93,29 @@ private:
     void BodiesMoved() { ++moveStamp_; }
     void SyncRayOnly() const;
     struct RayOnlyCast;
-    // Casts against the ray-only tree, reporting to `callback` as b2World::RayCast would.
-    void RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to) const;
+    // Casts against the ray-only tree, reporting to `callback` as b2World::RayCast would; skipped
+    // when none of `categories` lives there.
+    void RayCastRayOnly(b2RayCastCallback* callback, Vec2 from, Vec2 to, uint16_t categories) const;
+    // Both trees.
+    void RayCastBoth(b2RayCastCallback* callback, Vec2 from, Vec2 to, uint16_t categories) const;
+    void AddSwept(Collider* collider);
+    void RemoveSwept(Collider* collider);
+    void SweepAll();
+    void Sweep(Collider& collider);
+    // A fixture came or went, or changed its category: the static grid is refiled before the next sweep.
+    void FixturesChanged() { ++fixtureStamp_; }
+    void FileStatic();
+    void FileBodies();
+    // Whether the grids hold, as they stand now, every broad-phase collider of `categories`: then a
+    // cast for those alone reads a few cells instead of Box2D's tree, with the same answers.
+    bool GridsCover(uint16_t categories) const;
+    std::optional<RayHit> FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
+                                            bool (*accept)(void*, const Collider&), void* context) const;
+    struct SweptHit {
+        float fraction;
+        Collider* other;
+        bool atEnd;
+    };
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactQueue> contacts_;
@@ -91,6 +123,20 @@ private:
     std::vector<Collider*> colliders_;
     std::unique_ptr<b2DynamicTree> rayOnlyTree_;
     std::vector<Collider*> rayOnly_;
+    uint16_t rayOnlyCategories_ = 0;         // every category ever filed there
+    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first
+    std::vector<SweptHit> sweptHits_;        // one sweep's findings, reused
+    uint16_t sweptMask_ = 0;                 // every category a swept collider touches
+    std::unique_ptr<SweepGrid> staticGrid_;  // what sweeps may touch on static bodies, refiled when fixtures change
+    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, refiled every step
+    uint64_t fixtureStamp_ = 0;
+    uint64_t staticFiled_ = ~uint64_t{0};
+    mutable uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep or cast
+    // The stamps the body grid was filed at: it holds the bodies as they stand while both still hold.
+    uint64_t bodiesFiledMoves_ = ~uint64_t{0};
+    uint64_t bodiesFiledFixtures_ = ~uint64_t{0};
+    mutable std::vector<RayHit> gridHits_;  // one grid cast's findings, reused
+    mutable bool gridCastBusy_ = false;     // a cast from inside a grid cast's caller goes to Box2D
     uint64_t moveStamp_ = 0;
     mutable uint64_t rayOnlySynced_ = 0;
     uint32_t colliderSerial_ = 0;

@@ -67,6 +67,7 @@ void Rigidbody::OnEnable() {
     }
     body_->SetLinearVelocity(engine::ToB2(velocity_));
     lastWritten_ = object().worldPosition();
+    world_->FixturesChanged();
     AdoptColliders(object());
 }
 
@@ -74,7 +75,7 @@ void Rigidbody::AdoptColliders(SceneObject& o) {
     // Colliders enabled before we had a body made static bodies of their own; take them over.
     for (size_t i = 0; i < o.behaviours().size(); ++i) {
         auto* c = dynamic_cast<Collider*>(o.behaviours()[i].get());
-        if (c && c->isActiveAndEnabled() && c->rigidbody_ != this && c->FindRigidbody() == this) {
+        if (c && !c->swept() && c->isActiveAndEnabled() && c->rigidbody_ != this && c->FindRigidbody() == this) {
             c->DestroyFixture();
             c->CreateFixture();
         }
@@ -94,6 +95,7 @@ void Rigidbody::OnDisable() {
     velocity_ = {};
     body_->SetLinearVelocity(b2Vec2(0, 0));
     body_->SetEnabled(false);  // Box2D ends its contacts here, outside any step
+    world_->FixturesChanged();
 }
 
 void Rigidbody::ResetMass() {
@@ -160,6 +162,7 @@ void Rigidbody::SetPosition(Vec2 p) {
     body_->SetTransform(engine::ToB2(p), 0);
     body_->SetAwake(true);
     world_->BodiesMoved();
+    if (type_ == BodyType::Static) world_->FixturesChanged();  // filed once, not every step
 }
 
 void Rigidbody::SetBullet(bool on) {
@@ -179,6 +182,7 @@ void Rigidbody::TeleportIfMoved() {
     body_->SetTransform(engine::ToB2(p), 0);
     body_->SetAwake(true);
     lastWritten_ = p;
+    if (type_ == BodyType::Static) world_->FixturesChanged();
 }
 
 void Rigidbody::WriteBackPosition() {

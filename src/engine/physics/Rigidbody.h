@@ -2,7 +2,8 @@
 // The Box2D body of a SceneObject. Colliders on the object and its children join it.
 // Rotation is never simulated: every body keeps angle 0 (fixed rotation).
 // After each step the body's position is written to the object; moving the object from game code
-// teleports the body before the next step. Pellets must be dynamic: kinematic bodies see no walls.
+// teleports the body before the next step. A moving trigger that must see walls is dynamic (kinematic bodies
+// see no walls), or better a swept Collider with no body at all (pellets).
 #include <vector>
 
 #include "engine/core/Behaviour.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "PhysicsFixture.h"
 
@@ -190,4 +191,116 @@ TEST_F(PhysicsRayCastTest, SensorThatTouchesNothingIsFoundWhereItsBodyNowStands)
     std::sort(log.begin(), log.end());
     EXPECT_EQ(log, (std::vector<std::string>{"Danger<Pellet", "Fighter<Pellet", "Pellet<Danger"}));
     EXPECT_TRUE(sees({-20, 7}));
+}
+
+TEST_F(PhysicsRayCastTest, CategoryMaskKeepsOnlyThoseKindsInTheSameOrder) {
+    // One of each kind on the ray, a sensor that touches nothing (kept out of the broad-phase)
+    // among them.
+    Static("Default", {2, 0}, ColliderShape::Circle(0.5f), ColliderCategory::Default, false);
+    Static("Detector", {4, 0}, ColliderShape::Circle(1.0f), ColliderCategory::DangerSensor, true);
+    Static("HitBox", {6, 0}, ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, "Player");
+    Mover("Fighter", {8, 0}, {0, 0}, 0.5f, ColliderCategory::Fighter, false);
+    Wall("Wall", {10, 0}, {0.5f, 2});
+    Static("Flush", {10, 0}, ColliderShape::Box({0.5f, 1}), ColliderCategory::HitBox, true, "Player");
+    Run(1);
+    std::vector<RayHit> all;
+    world.RayCastAll({0, 0}, {20, 0}, all);
+    ASSERT_EQ(all.size(), 6u);
+
+    auto bits = [](std::initializer_list<ColliderCategory> cs) {
+        uint16_t b = 0;
+        for (ColliderCategory c : cs) b |= CategoryBits(c);
+        return b;
+    };
+    using C = ColliderCategory;
+    for (uint16_t mask : {bits({C::Wall, C::HitBox}), bits({C::DangerSensor}), bits({C::Fighter, C::Default}),
+                          bits({C::Pellet}), kAnyCategory}) {
+        std::vector<RayHit> expected;
+        for (const RayHit& h : all)
+            if (CategoryBits(h.collider->category()) & mask) expected.push_back(h);
+        std::vector<RayHit> masked;
+        world.RayCastAll({0, 0}, {20, 0}, masked, mask);
+        EXPECT_EQ(Names(masked), Names(expected)) << mask;
+
+        // The filter comes before the caller's test: it is never asked about the others.
+        int asked = 0, askedOutside = 0;
+        const std::optional<RayHit> first = world.RayCastFirst({0, 0}, {20, 0}, mask, [&](const Collider& c) {
+            ++asked;
+            askedOutside += (CategoryBits(c.category()) & mask) == 0;
+            return c.object().name != "HitBox";
+        });
+        EXPECT_EQ(askedOutside, 0) << mask;
+        const RayHit* firstTaken = nullptr;
+        for (const RayHit& h : expected)
+            if (!firstTaken && h.collider->object().name != "HitBox") firstTaken = &h;
+        ASSERT_EQ(first.has_value(), firstTaken != nullptr) << mask;
+        if (first) {
+            EXPECT_EQ(first->collider, firstTaken->collider) << mask;
+        }
+
+        const RayHit* solid = nullptr;
+        for (const RayHit& h : expected)
+            if (!solid && !h.collider->isSensor()) solid = &h;
+        const std::optional<RayHit> closest = world.RayCastClosest({0, 0}, {20, 0}, mask);
+        ASSERT_EQ(closest.has_value(), solid != nullptr) << mask;
+        if (closest) {
+            EXPECT_EQ(closest->collider, solid->collider) << mask;
+        }
+    }
+}
+
+// Casts for kinds that swept colliders touch read the sweeps' grid between steps; whatever moved,
+// appeared or went since, the answers are those of the full list Box2D's tree gives.
+TEST_F(PhysicsRayCastTest, FirstTakenAnswersAlikeWhicheverWayTheCastGoes) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-12, 12);
+    auto& probe = Make("Probe", {100, 100});
+    probe.AddBehaviour<Collider>(ColliderShape::Circle(0.1f), ColliderCategory::Pellet, true).SetSwept(true);
+    std::vector<SceneObject*> walkers;
+    for (int i = 0; i < 12; ++i) {
+        Wall("Wall" + std::to_string(i), {u(rng), u(rng)}, {0.2f + std::abs(u(rng)) / 6, 0.2f + std::abs(u(rng)) / 6});
+        auto& w = Mover("Walker" + std::to_string(i), {u(rng), u(rng)}, {u(rng) / 4, u(rng) / 4}, 0.4f,
+                        ColliderCategory::WallsOnly, false);
+        auto& box = w.CreateChild("HitBox");
+        box.tag = "Player";
+        box.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true);
+        w.CreateChild("Sensor").AddBehaviour<Collider>(ColliderShape::Circle(1.1f), ColliderCategory::DangerSensor,
+                                                       true);
+        walkers.push_back(&w);
+    }
+    const uint16_t masks[] = {
+        static_cast<uint16_t>(CategoryBits(ColliderCategory::Wall) | CategoryBits(ColliderCategory::HitBox)),
+        CategoryBits(ColliderCategory::HitBox), kAnyCategory};
+    std::vector<RayHit> all;
+    for (int round = 0; round < 60; ++round) {
+        Run(1);
+        // Now and then something moves, hides or shows between the step and the casts.
+        if (round % 5 == 1)
+            walkers[static_cast<size_t>(round) % walkers.size()]->GetBehaviour<Rigidbody>()->SetPosition(
+                {u(rng), u(rng)});
+        if (round % 7 == 2) {
+            SceneObject& w = *walkers[static_cast<size_t>(round / 7) % walkers.size()];
+            w.SetActive(!w.activeSelf());
+        }
+        for (int cast = 0; cast < 40; ++cast) {
+            const Vec2 from{u(rng), u(rng)};
+            const Vec2 to = from + Vec2{u(rng), u(rng)} * 0.5f;
+            const uint16_t mask = masks[cast % 3];
+            // Takes every other hit box and every wall: the answer depends on the order.
+            auto taken = [](const Collider& c) {
+                return c.category() == ColliderCategory::Wall || (c.serial() % 2 == 0 && c.tag() == "Player");
+            };
+            world.RayCastAll(from, to, all, mask);
+            const RayHit* expected = nullptr;
+            for (const RayHit& h : all)
+                if (!expected && taken(*h.collider)) expected = &h;
+            const std::optional<RayHit> first = world.RayCastFirst(from, to, mask, taken);
+            ASSERT_EQ(first.has_value(), expected != nullptr) << round << "/" << cast;
+            if (!first) continue;
+            EXPECT_EQ(first->collider, expected->collider) << round << "/" << cast;
+            EXPECT_EQ(first->point, expected->point) << round << "/" << cast;
+            EXPECT_EQ(first->normal, expected->normal) << round << "/" << cast;
+            EXPECT_EQ(first->fraction, expected->fraction) << round << "/" << cast;
+        }
+    }
 }
