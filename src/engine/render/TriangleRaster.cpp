@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -44,8 +46,12 @@ void RasterTriangle(uint8_t* pixels, int pitch, const RasterClip& clip, Vec2 a, 
     const int y1 = std::min(clip.y1 - 1, whole(std::ceil(std::max({a.y, b.y, c.y}))));
     const unsigned alpha = colour[3], inv = 255 - alpha;
     // SDL's blend: (s * a >> 8) + (d * (255 - a) >> 8), alpha channel included (s = 255 there).
-    const unsigned sdlSource[4] = {colour[0] * alpha >> 8, colour[1] * alpha >> 8, colour[2] * alpha >> 8,
-                                   255 * alpha >> 8};
+    const uint8_t sdlSource[4] = {static_cast<uint8_t>(colour[0] * alpha >> 8),
+                                  static_cast<uint8_t>(colour[1] * alpha >> 8),
+                                  static_cast<uint8_t>(colour[2] * alpha >> 8), static_cast<uint8_t>(255 * alpha >> 8)};
+    uint32_t sdlPacked, solid;
+    std::memcpy(&sdlPacked, sdlSource, 4);
+    std::memcpy(&solid, colour, 4);
     const Edge* edges[3] = {&e0, &e1, &e2};
     auto inside = [&](int x, float py) {
         const float px = static_cast<float>(x) + 0.5f;
@@ -70,16 +76,23 @@ void RasterTriangle(uint8_t* pixels, int pitch, const RasterClip& clip, Vec2 a, 
         while (from <= to && !inside(from, py)) ++from;
         while (to >= from && !inside(to, py)) --to;
         uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (alpha == 255) {
+            for (int x = from; x <= to; ++x) std::memcpy(row + x * 4, &solid, 4);
+            continue;
+        }
+        if (asSdl) {
+            // Two bytes at a time: each lane's product stays below 2^16, and the sum below 256.
+            for (int x = from; x <= to; ++x) {
+                uint32_t d;
+                std::memcpy(&d, row + x * 4, 4);
+                d = ((((d & 0x00ff00ffu) * inv) >> 8) & 0x00ff00ffu) | ((((d >> 8) & 0x00ff00ffu) * inv) & 0xff00ff00u);
+                d += sdlPacked;
+                std::memcpy(row + x * 4, &d, 4);
+            }
+            continue;
+        }
         for (int x = from; x <= to; ++x) {
             uint8_t* d = row + x * 4;
-            if (alpha == 255) {
-                for (int i = 0; i < 4; ++i) d[i] = colour[i];
-                continue;
-            }
-            if (asSdl) {
-                for (int i = 0; i < 4; ++i) d[i] = static_cast<uint8_t>(sdlSource[i] + (d[i] * inv >> 8));
-                continue;
-            }
             for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>((colour[i] * alpha + d[i] * inv + 127) / 255);
             d[3] = static_cast<uint8_t>((255 * alpha + d[3] * inv + 127) / 255);
         }
