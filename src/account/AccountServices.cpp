@@ -51,9 +51,13 @@ std::string AccountServices::GetProviderId() const {
 }
 
 std::string AccountServices::GetUserId() const {
-    if (mAuth)
-        if (auto user = mAuth->CurrentUser()) return user->userId;
-    return "None";
+    std::string id;
+    GetUserId(id);
+    return id;
+}
+
+void AccountServices::GetUserId(std::string& out) const {
+    if (!mAuth || !mAuth->CurrentUserId(out)) out = "None";
 }
 
 std::string AccountServices::GetFakeUserId() {

@@ -24,6 +24,8 @@ public:
     std::string GetProviderId() const;
     // "None" while nobody is signed in.
     std::string GetUserId() const;
+    // GetUserId into `out`, reusing its room (asked at every save).
+    void GetUserId(std::string& out) const;
     bool IsYourId(const std::string& id) const { return id == GetUserId(); }
     // Five random decimal digits (bots carry these).
     static std::string GetFakeUserId();

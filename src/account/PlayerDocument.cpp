@@ -17,7 +17,10 @@ PlayerDocument::PlayerDocument(const AccountServices& services, engine::Behaviou
       services_(services),
       host_(host) {}
 
-PlayerDocument::~PlayerDocument() { *alive_ = false; }
+PlayerDocument::~PlayerDocument() {
+    *alive_ = false;
+    platform::DocumentDatabase::ForgetSaves(this);
+}
 
 Value PlayerDocument::Read(const std::string& key) const {
     const Value* v = FindField(*yourData, key);
@@ -65,17 +68,18 @@ engine::Sequence PlayerDocument::SaveGame() {
         AccountLog("Save skipped: nobody is signed in");
         co_return;
     }
-    const std::string userId = services_.GetUserId();
+    services_.GetUserId(saveUserId_);
+    const std::string& userId = saveUserId_;
     // Stored only when it differs: a string value is a heap object of its own.
     if (Value& id = (*yourData)[DocumentKeys::kUserId]; !id.is_string() || id.get_ref<const std::string&>() != userId)
         id = userId;
     ++savesMade;
     if (!services_.db) co_return;
-    const int64_t change = lastChange_;
-    std::weak_ptr<bool> alive = alive_;
-    services_.db->Set("users", userId, *yourData, [this, alive, change](bool ok) {
-        if (auto a = alive.lock(); a && *a) SaveDone(change, ok);
-    });
+    // Saved through room kept from the last save: no copy of the document, no allocation.
+    services_.db->Save(
+        "users", userId, *yourData,
+        [](void* self, int64_t change, bool ok) { static_cast<PlayerDocument*>(self)->SaveDone(change, ok); }, this,
+        lastChange_);
 }
 
 void PlayerDocument::SaveDone(int64_t change, bool ok) {

@@ -115,6 +115,7 @@ private:
     engine::Behaviour& host_;
     engine::SequenceHandle saveHandle_;
     engine::SequenceHandle retryHandle_;
+    std::string saveUserId_;   // the id the last save went to, kept for its room
     int64_t lastChange_ = 0;   // counts the writes made since loading
     int64_t savedChange_ = 0;  // the newest of them known to be stored
     bool failureShown_ = false;

@@ -110,7 +110,6 @@ bool Game::Start(std::string& error) {
             return false;
         }
     }
-    content_.spriteDocuments.clear();  // read once; the library holds the sprites now
     // The samples are read or made on worker threads while the game starts; only their lengths are
     // needed now, and the headless recorder needs nothing more.
     sounds_ = std::make_unique<engine::SoundLibrary>();
@@ -118,7 +117,20 @@ bool Game::Start(std::string& error) {
     const engine::SoundCache& soundCache = engine::SoundCache::Shared();
     const engine::SoundLibrary::Background soundLoad{soundCache.folder().empty() ? nullptr : &soundCache,
                                                      !options_.headless};
-    if (!sounds_->LoadFileInBackground(soundFile, error, soundLoad)) {
+    // The content loader has read and checked the file already: its document serves here too.
+    const bool soundsLoaded =
+        content_.soundDocument
+            ? sounds_->LoadJsonInBackground(*content_.soundDocument, soundFile.string(), error, soundLoad)
+            : sounds_->LoadFileInBackground(soundFile, error, soundLoad);
+    // Read once; the libraries hold the sprites and sounds now. Taking the documents apart is a
+    // good share of start-up, and nothing waits for it.
+    contentFreed_ = std::async(std::launch::async, [sprites = std::move(content_.spriteDocuments),
+                                                    sounds = std::move(content_.soundDocument)]() mutable {
+        sprites.clear();
+        sounds.reset();
+    });
+    content_.spriteDocuments.clear();
+    if (!soundsLoaded) {
         error = "broken content: " + error;
         return false;
     }

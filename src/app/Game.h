@@ -3,6 +3,7 @@
 // the screens, and runs the frame loop in a window or headless. What a headless run presses lives
 // in HeadlessDriver, the screens opened for screenshots in ShotScreens, the closing summary in
 // RunSummary.
+#include <future>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -164,6 +165,8 @@ private:
     Options options_;
     std::string dataDir_;
     GameContent content_;
+    // The content files' documents, freed on a thread of their own once read (joined at the end).
+    std::future<void> contentFreed_;
     engine::SpriteLibrary sprites_;
     std::unique_ptr<engine::SoundLibrary> sounds_;
     std::unique_ptr<engine::Preferences> preferences_;

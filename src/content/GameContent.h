@@ -131,6 +131,8 @@ struct GameContent {
     std::vector<std::shared_ptr<const nlohmann::json>> spriteDocuments;
     std::set<std::string> spriteNames;
     bool soundsChecked = false;  // false while content/sounds.json does not exist
+    // content/sounds.json as read and checked (while it exists), so the sound library need not read it again.
+    std::shared_ptr<const nlohmann::json> soundDocument;
     std::set<std::string> soundNames;
     std::vector<std::string> notes;  // checks skipped, for the start-up log
 

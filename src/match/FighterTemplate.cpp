@@ -1,5 +1,7 @@
 #include "match/FighterTemplate.h"
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -93,7 +95,24 @@ AnimationClip Clip(std::string name, float duration, bool loop) {
 
 }  // namespace
 
+bool FootstepEmitter::HolderMoved() {
+    const SceneObject& o = object();
+    const Vec2 at = o.worldPosition(), scale = o.worldScale();
+    const float rotation = o.worldRotation();
+    const bool moved = !placed_ || std::bit_cast<uint64_t>(at) != std::bit_cast<uint64_t>(placedAt_) ||
+                       std::bit_cast<uint64_t>(scale) != std::bit_cast<uint64_t>(placedScale_) ||
+                       std::bit_cast<uint32_t>(rotation) != std::bit_cast<uint32_t>(placedRotation_);
+    placedAt_ = at;
+    placedScale_ = scale;
+    placedRotation_ = rotation;
+    placed_ = true;
+    return moved;
+}
+
 void FootstepEmitter::Update(float dt) {
+    // Puffs stay where they were left on the floor while the body walks on: they are placed again
+    // only when the body (their parent) moved since they were last placed.
+    const bool moved = HolderMoved();
     for (Puff& p : puffs) {
         if (!p.object->activeSelf()) continue;
         p.age += dt;
@@ -101,8 +120,7 @@ void FootstepEmitter::Update(float dt) {
             p.object->SetActive(false);
             continue;
         }
-        // Puffs stay where they were left on the floor while the body walks on.
-        p.object->SetWorldPosition(p.worldPos);
+        if (moved) p.object->SetWorldPosition(p.worldPos);
         p.sr->color.a = 0.5f * (1 - p.age / kLifetime);
     }
     sinceLast_ += dt;

@@ -114,6 +114,9 @@ void GameManager::StartGame() {
     localPlayer.alive = false;
     players.push_back(&localPlayer);
     rules.ApplyToRoster(*this);
+    // The roster's room, taken once: kills and streaks during the match then allocate nothing.
+    summary.fighters.reserve(players.size());
+    killstreaks.Reserve(players.size());
     recorder.Begin(*this);
 
     StopSequence(respawnerHandle_);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -11,14 +12,23 @@ using engine::SceneObject;
 using engine::Vec2;
 
 namespace {
-// The fighter's reach overlaps a part's rectangle on the canvas.
-bool Under(const SceneObject& part, Vec2 fighter) {
-    if (!part.activeInHierarchy()) return false;
-    const engine::Rect r = engine::ui::RectTransform::CanvasRectOf(part);
+// The fighter's reach overlaps a rectangle on the canvas.
+bool Reaches(const engine::Rect& r, Vec2 fighter) {
     const float reach = HudClearance::kFighterReach;
     return engine::Rect{r.x - reach, r.y - reach, r.w + 2 * reach, r.h + 2 * reach}.Contains(fighter);
 }
 }  // namespace
+
+engine::ui::CanvasFrame HudClearance::FrameOf(const SceneObject& o) const {
+    for (const auto& [known, frame] : frames_)
+        if (known == &o) return frame;
+    // As RectTransform::FrameOf works it out, with the parents' frames taken from this update's.
+    const engine::ui::CanvasFrame frame = o.parent() && !o.GetBehaviour<engine::ui::Canvas>()
+                                              ? engine::ui::RectTransform::ChildFrame(FrameOf(*o.parent()), o)
+                                              : engine::ui::RectTransform::FrameOf(o);
+    frames_.emplace_back(&o, frame);
+    return frame;
+}
 
 void HudClearance::AddPanel(Panel panel) {
     panels_.push_back(std::move(panel));
@@ -27,17 +37,24 @@ void HudClearance::AddPanel(Panel panel) {
 
 bool HudClearance::Covers(const Panel& panel, Vec2 fighter) const {
     for (const SceneObject* part : panel.parts)
-        if (part && Under(*part, fighter)) return true;
-    for (const SceneObject* list : panel.lists)
-        if (list)
-            for (size_t i = 0; i < list->childCount(); ++i)
-                if (Under(*list->child(i), fighter)) return true;
+        if (part && part->activeInHierarchy() && Reaches(FrameOf(*part).canvasRect(), fighter)) return true;
+    for (const SceneObject* list : panel.lists) {
+        // The rows of a hidden list are hidden.
+        if (!list || !list->activeInHierarchy()) continue;
+        const engine::ui::CanvasFrame frame = FrameOf(*list);
+        for (size_t i = 0; i < list->childCount(); ++i) {
+            const SceneObject& row = *list->child(i);
+            if (row.activeSelf() && Reaches(engine::ui::RectTransform::ChildFrame(frame, row).canvasRect(), fighter))
+                return true;
+        }
+    }
     return false;
 }
 
 void HudClearance::Update(float dt) {
     const std::optional<Vec2> fighter = fighterCanvasPosition ? fighterCanvasPosition() : std::nullopt;
     const float step = std::clamp(dt * kFadeSpeed, 0.0f, 1.0f);
+    frames_.clear();  // the interface may have moved since the last update
     for (size_t i = 0; i < panels_.size(); ++i) {
         covering_[i] = fighter && Covers(panels_[i], *fighter);
         const float target = covering_[i] ? kCoveringAlpha : 1.0f;

@@ -5,10 +5,12 @@
 // itself never moves for the interface.
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 class SceneObject;
@@ -43,7 +45,11 @@ public:
 
 private:
     bool Covers(const Panel& panel, engine::Vec2 fighter) const;
+    // The object's frame on the canvas; the panels share most of their parents, so each parent's
+    // frame is worked out once an update.
+    engine::ui::CanvasFrame FrameOf(const engine::SceneObject& o) const;
 
     std::vector<Panel> panels_;
     std::vector<bool> covering_;
+    mutable std::vector<std::pair<const engine::SceneObject*, engine::ui::CanvasFrame>> frames_;  // this update's
 };

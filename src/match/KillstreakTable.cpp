@@ -1,7 +1,7 @@
 #include "match/KillstreakTable.h"
 
 int KillstreakTable::Find(const std::string& id) const {
-    for (size_t i = 0; i < slots_.size(); ++i)
+    for (size_t i = 0; i < live_; ++i)
         if (slots_[i].used && slots_[i].entry.id == id) return static_cast<int>(i);
     return -1;
 }
@@ -13,8 +13,8 @@ int32_t KillstreakTable::AddKill(const std::string& id) {
         slot = static_cast<size_t>(freed_.back());
         freed_.pop_back();
     } else {
-        slot = slots_.size();
-        slots_.emplace_back();
+        slot = live_++;
+        if (slot == slots_.size()) slots_.emplace_back();
     }
     slots_[slot].used = true;
     slots_[slot].entry.id = id;
@@ -31,8 +31,14 @@ bool KillstreakTable::Remove(const std::string& id) {
 }
 
 void KillstreakTable::Clear() {
-    slots_.clear();
+    for (size_t i = 0; i < live_; ++i) slots_[i].used = false;
+    live_ = 0;
     freed_.clear();
+}
+
+void KillstreakTable::Reserve(size_t n) {
+    slots_.reserve(n);
+    freed_.reserve(n);
 }
 
 int32_t KillstreakTable::Get(const std::string& id) const {
@@ -42,16 +48,16 @@ int32_t KillstreakTable::Get(const std::string& id) const {
 
 bool KillstreakTable::Contains(const std::string& id) const { return Find(id) >= 0; }
 
-size_t KillstreakTable::size() const { return slots_.size() - freed_.size(); }
+size_t KillstreakTable::size() const { return live_ - freed_.size(); }
 
 void KillstreakTable::Entries(std::vector<const Entry*>& out) const {
     out.clear();
-    for (const Slot& s : slots_)
-        if (s.used) out.push_back(&s.entry);
+    for (size_t i = 0; i < live_; ++i)
+        if (slots_[i].used) out.push_back(&slots_[i].entry);
 }
 
 void KillstreakTable::Entries(std::vector<Entry>& out) const {
     out.clear();
-    for (const Slot& s : slots_)
-        if (s.used) out.push_back(s.entry);
+    for (size_t i = 0; i < live_; ++i)
+        if (slots_[i].used) out.push_back(slots_[i].entry);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Kills per fighter id in slots: a new entry takes the most recently freed slot, else a new one at
 // the end; emptying frees every slot at once. Enumeration follows slot order, which is what breaks
-// ties on the scoreboard.
+// ties on the scoreboard. Emptied slots keep their room, so a table sized for the roster once
+// allocates nothing while matches go on.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ public:
     int32_t AddKill(const std::string& id);
     bool Remove(const std::string& id);
     void Clear();
+    // Room for `n` entries without allocating.
+    void Reserve(size_t n);
     // 0 without an entry.
     int32_t Get(const std::string& id) const;
     bool Contains(const std::string& id) const;
@@ -31,6 +34,7 @@ private:
         bool used = false;
     };
     int Find(const std::string& id) const;
-    std::vector<Slot> slots_;
+    std::vector<Slot> slots_;  // the first live_ are the table's; the rest are spare room
+    size_t live_ = 0;
     std::vector<int> freed_;  // most recently freed last
 };

@@ -60,6 +60,6 @@ void MapScript::BuildWalls() {
     }
 }
 
-void MapScript::FixedUpdate(float dt) {
+void MapScript::StepCrowd(float dt) {
     if (crowdReady_) crowd.Update(dt);
 }

@@ -20,7 +20,7 @@ public:
     engine::SceneObject* obstacles = nullptr;  // the physics walls, built at the first MapLoaded
     engine::NavMesh navMesh;
     int maxAgents = kDefaultMaxAgents;  // set before the first MapLoaded for bigger arenas
-    engine::NavCrowd crowd;             // the bots' path agents; stepped by this map each physics step
+    engine::NavCrowd crowd;             // the bots' path agents; stepped through StepCrowd
     MapData data;
 
     // Builds a map object (look, spawn points, empty exit points) under `holder`. With
@@ -40,7 +40,8 @@ public:
 
     bool wallsBuilt() const { return obstacles != nullptr; }
 
-    void FixedUpdate(float dt) override;
+    // One physics step of the crowd, once it is ready (CrowdStep calls it after the bodies' turn).
+    void StepCrowd(float dt);
 
 private:
     void BuildWalls();

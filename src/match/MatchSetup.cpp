@@ -9,6 +9,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "match/AmmoScript.h"
 #include "match/Autopilot.h"
+#include "match/CrowdStep.h"
 #include "match/EffectsManager.h"
 #include "match/FighterTemplate.h"
 #include "match/GameManager.h"
@@ -79,6 +80,9 @@ MatchSetup MatchSetup::Create(SceneObject& parent, const GameContent& content, c
     const engine::Sprite* empty = UtilitiesManager::instance ? UtilitiesManager::instance->emptySprite : nullptr;
     if (DefinitionsManager::instance)
         gm.playerTemplate = FighterTemplate::Make(sprites, DefinitionsManager::instance->characters, empty);
+
+    // After the bodies, so the crowd plans while the rest of the step and the frame run.
+    world.CreateChild("CrowdStep").AddBehaviour<CrowdStep>().game = &gm;
 
     SceneObject& pellets = world.CreateChild("Pellets");
     gm.inactiveAmmoPool = &pellets.CreateChild("InactiveAmmo");

@@ -265,9 +265,12 @@ void PlayerScript::FixedUpdate(float dt) {
 }
 
 void PlayerScript::Update(float dt) {
-    // The legs and the wabble run at the walking speed the control step chose.
-    if (legsAnim) legsAnim->Update(dt * walkAnimSpeed);
-    if (walkWabbleAnim) walkWabbleAnim->Update(dt * walkAnimSpeed);
+    // The legs and the wabble run at the walking speed the control step chose; standing, they hold
+    // the pose they were left in (a step of no time samples it again).
+    if (walkAnimSpeed != 0) {
+        if (legsAnim) legsAnim->Update(dt * walkAnimSpeed);
+        if (walkWabbleAnim) walkWabbleAnim->Update(dt * walkAnimSpeed);
+    }
     if (footstepPs) footstepPs->emitting = walkAnimSpeed > 0;
 }
 

@@ -64,7 +64,10 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
         const MatchPlayer* entry = gm_.GetPlayerWithid(e.id);
         Row& view = gm_.scoreboard[k];
         view.id = e.id;
-        view.name = entry ? entry->name : std::string();
+        if (entry)
+            view.name = entry->name;
+        else
+            view.name.clear();
         view.pos = std::to_string(childIndex + 1);
         view.pos.push_back('.');
         view.score = std::to_string(e.count);
@@ -85,7 +88,10 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
     gm_.recorder.King(gm_.kingPlayerScript);
     if (gm_.kingPlayerScript && gm_.kingPlayerScript->attachedId != lastKingId_)
         gm_.summary.kings.push_back(gm_.kingPlayerScript->attachedId);
-    lastKingId_ = gm_.kingPlayerScript ? gm_.kingPlayerScript->attachedId : std::string();
+    if (gm_.kingPlayerScript)
+        lastKingId_ = gm_.kingPlayerScript->attachedId;  // into the room the last id had
+    else
+        lastKingId_.clear();
 }
 
 void Scoreboard::UpdateKingMarker() {

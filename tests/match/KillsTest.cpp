@@ -147,6 +147,10 @@ TEST(KillstreakTableTest, FreedSlotsAreReusedMostRecentFirst) {
     t.Entries(order);
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0].id, "q") << "after emptying, slots fill in arrival order";
+    EXPECT_EQ(order[1].id, "r");
+    EXPECT_EQ(t.size(), 2u);
+    EXPECT_FALSE(t.Contains("y")) << "emptied entries are gone, though their slots keep their room";
+    EXPECT_EQ(t.AddKill("y"), 1);
 }
 
 TEST_F(KillsTest, LocalKillsPayTheRunAndStepTheWeaponDisplay) {

@@ -30,7 +30,9 @@ MatchSummary PlaySeededMatch(uint64_t seed, float seconds) {
 }
 
 TEST(MatchRunTest, SeededMatchFightsRespawnsAndRepeats) {
-    const MatchSummary first = PlaySeededMatch(20261223, 90.0f);
+    // A seed whose match sees the local player die: about a third of 90-second matches see it
+    // survive, so a change to how the bots walk can move a seed from one side to the other.
+    const MatchSummary first = PlaySeededMatch(20261226, 90.0f);
     std::printf("%s", first.ToText().c_str());
 
     ASSERT_EQ(first.fighters.size() >= 8, true) << "seven bots and the local player take part";
@@ -51,7 +53,7 @@ TEST(MatchRunTest, SeededMatchFightsRespawnsAndRepeats) {
         return k;
     }());
 
-    const MatchSummary second = PlaySeededMatch(20261223, 90.0f);
+    const MatchSummary second = PlaySeededMatch(20261226, 90.0f);
     EXPECT_EQ(first, second) << "a seed gives the same match";
 }
 

@@ -216,4 +216,35 @@ TEST_F(PlayerScriptLocal, WalkingAnimationRunsOnlyWhileTheBodyMoves) {
     EXPECT_FLOAT_EQ(body->posLastFrame.x, 0.1f);
 }
 
+// Footstep puffs lie on the floor where they were left, whether the body walks on, turns or stands.
+TEST(PlayerScriptFootsteps, PuffsStayWhereTheyWereLeftWhileTheBodyMoves) {
+    Arena arena;
+    auto& entry = arena.Entry(true, 0.5f);
+    PlayerScript& body = arena.Spawn(false, entry, {0, 0});
+    FootstepEmitter& steps = *body.footstepPs;
+    arena.Place(body, {1, 1});
+    steps.emitting = true;
+    steps.Update(FootstepEmitter::kInterval);
+    steps.emitting = false;
+    const FootstepEmitter::Puff* puff = nullptr;
+    for (const auto& p : steps.puffs)
+        if (p.object->activeSelf()) puff = &p;
+    ASSERT_NE(puff, nullptr);
+    const Vec2 left = puff->worldPos;
+    struct Move {
+        const char* what;
+        Vec2 to;
+        float turn;
+    };
+    for (Move m : {Move{"stands", {1, 1}, 0}, Move{"walks on", {2.5f, -1}, 0}, Move{"stands again", {2.5f, -1}, 0},
+                   Move{"turns", {2.5f, -1}, 90}, Move{"walks back", {1, 1}, 90}}) {
+        body.object().SetWorldPosition(m.to);
+        body.object().SetLocalRotation(m.turn);
+        steps.Update(0.01f);
+        ASSERT_TRUE(puff->object->activeSelf()) << m.what;
+        EXPECT_NEAR(puff->object->worldPosition().x, left.x, 1e-5f) << m.what;
+        EXPECT_NEAR(puff->object->worldPosition().y, left.y, 1e-5f) << m.what;
+    }
+}
+
 }  // namespace

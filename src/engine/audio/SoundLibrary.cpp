@@ -45,6 +45,11 @@ bool SoundLibrary::LoadFileInBackground(const std::filesystem::path& file, std::
     return LoadFileInBackground(file, error, Background{});
 }
 
+bool SoundLibrary::LoadJsonInBackground(const nlohmann::json& document, const std::string& fileName, std::string& error,
+                                        Background background) {
+    return Build(document, fileName, &background, error);
+}
+
 bool SoundLibrary::Load(const std::filesystem::path& file, const Background* background, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

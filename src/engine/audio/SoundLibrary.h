@@ -50,6 +50,9 @@ public:
     // rendered silence.
     bool LoadFileInBackground(const std::filesystem::path& file, std::string& error, Background background);
     bool LoadFileInBackground(const std::filesystem::path& file, std::string& error);
+    // The same for the file's document already read (`fileName` names it in messages).
+    bool LoadJsonInBackground(const nlohmann::json& document, const std::string& fileName, std::string& error,
+                              Background background);
     bool ready() const { return made_->load(std::memory_order_acquire); }
     // How the samples were had, once ready(): made here, read from the cache, or neither because
     // nothing needs them and the cache vouches for the recipes (the clips then hold no samples).

@@ -94,6 +94,11 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     return self;
 }
 
+void SceneObject::StampLayout() const {
+    const uint64_t stamp = ++layoutGeneration_;
+    for (const SceneObject* o = this; o; o = o->parent_) o->layoutStamp_ = stamp;
+}
+
 void SceneObject::SetParent(SceneObject& newParent) {
     if (&newParent == parent_) return;
     for (const SceneObject* o = &newParent; o; o = o->parent_)
@@ -107,6 +112,7 @@ void SceneObject::SetParent(SceneObject& newParent) {
     parent_ = &newParent;
     newParent.children_.push_back(std::move(self));
     siblingIndex_ = static_cast<int>(newParent.children_.size()) - 1;
+    LayoutChanged();   // the new parents' layouts too
     MarkWorldDirty();  // new parents, new world transform
     for (int pass = 0; pass < 2; ++pass)
         if (passMembers_[pass]) newParent.CountPassMembers(pass, passMembers_[pass]);

@@ -58,8 +58,11 @@ public:
     // Shown state.
     void SetActive(bool active);
     bool activeSelf() const { return active_; }
-    // Bumped whenever an object with a behaviour that ShapesLayout is shown, hidden, added, moved
-    // or reordered, anywhere: layouts that were done at an older value may be out of date.
+    // Raised on an object and all its parents whenever an object with a behaviour that ShapesLayout
+    // is shown, hidden, added, moved or reordered in its subtree: a layout of the subtree done at
+    // an older value may be out of date, one done at this value is not.
+    uint64_t layoutStamp() const { return layoutStamp_; }
+    // The last stamp given out anywhere: while it stays, no layout anywhere went out of date.
     static uint64_t layoutGeneration() { return layoutGeneration_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
 
@@ -170,10 +173,12 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool shapesLayout_ = false;  // some behaviour here ShapesLayout
+    mutable uint64_t layoutStamp_ = 0;
     static inline uint64_t layoutGeneration_ = 0;
     void LayoutChanged() const {
-        if (shapesLayout_) ++layoutGeneration_;
+        if (shapesLayout_) StampLayout();
     }
+    void StampLayout() const;
     int passMembers_[2] = {0, 0};  // members of the fixed and update lists in this subtree
 
     Vec3 localPosition_;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/nav/CrowdWorker.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavQuery.h"
 
@@ -45,6 +46,12 @@ constexpr AvoidancePreset kAvoidancePresets[] = {
     {0.5f, 7, 3, 3},  // high
 };
 constexpr unsigned char kAvoidanceType = 2;
+// Within this many radii of a mesh edge an agent keeps sampling: without it, bots brushed the
+// pillars of the generated arena and stalled there (BM_CrowdQuality).
+constexpr float kEdgeRange = 2.0f;
+// Nearer its goal than this an agent plans every time: the crowd slows it down there.
+constexpr float kRestFromGoal = 2.0f;
+constexpr float kSettledShare = 0.05f;
 
 void SetAvoidancePresets(dtCrowd& crowd) {
     for (int i = 0; i < static_cast<int>(std::size(kAvoidancePresets)); ++i) {
@@ -90,6 +97,18 @@ bool PlanPath(dtCrowd& crowd, dtNavMeshQuery& query, int id, dtPolyRef ref, cons
     return true;
 }
 
+// Whether a mesh edge its avoidance would look at (one it stands inside of) is within kEdgeRange radii.
+bool NearEdge(const dtCrowdAgent& ag) {
+    const float range = ag.params.radius * kEdgeRange;
+    for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
+        const float* s = ag.boundary.getSegment(j);
+        if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+        float t = 0;
+        if (dtDistancePtSegSqr2D(ag.npos, s, s + 3, t) < range * range) return true;
+    }
+    return false;
+}
+
 dtCrowdAgentParams MakeParams(float radius, float maxSpeed) {
     dtCrowdAgentParams p{};
     p.radius = radius;
@@ -113,10 +132,15 @@ struct NavCrowd::PathBuffer {
     dtPolyRef polys[kMaxPath];
 };
 
-NavCrowd::NavCrowd() : path_(std::make_unique<PathBuffer>()) {}
-NavCrowd::~NavCrowd() = default;
+NavCrowd::NavCrowd(bool planOnWorker) : path_(std::make_unique<PathBuffer>()), planOnWorker_(planOnWorker) {}
+NavCrowd::~NavCrowd() { Finish(); }
+
+void NavCrowd::Finish() const {
+    if (worker_) worker_->Wait();
+}
 
 bool NavCrowd::Init(const NavMesh& mesh, int maxAgents, float maxAgentRadius) {
+    Finish();
     if (!mesh.built()) {
         std::fprintf(stderr, "NavCrowd: the navmesh is not built\n");
         return false;
@@ -142,6 +166,7 @@ bool NavCrowd::Init(const NavMesh& mesh, int maxAgents, float maxAgentRadius) {
 }
 
 bool NavCrowd::Usable(int id) const {
+    Finish();
     if (!crowd_ || id < 0 || id >= static_cast<int>(agents_.size()) || !agents_[id].used) return false;
     if (mesh_->generation() != meshGeneration_) {
         std::fprintf(stderr, "NavCrowd: the navmesh was rebuilt; Init the crowd again\n");
@@ -153,12 +178,14 @@ bool NavCrowd::Usable(int id) const {
 bool NavCrowd::HasAgent(int id) const { return Usable(id); }
 
 int NavCrowd::agentCount() const {
+    Finish();
     int n = 0;
     for (const Agent& a : agents_) n += a.used ? 1 : 0;
     return n;
 }
 
 int NavCrowd::AddAgent(Vec2 position, float radius, float maxSpeed) {
+    Finish();
     if (!crowd_ || mesh_->generation() != meshGeneration_) return -1;
     if (!(radius > 0) || !(maxSpeed >= 0)) {
         std::fprintf(stderr, "NavCrowd: an agent needs a radius and a speed\n");
@@ -193,6 +220,7 @@ bool NavCrowd::RequestTarget(int id, Vec2 point) {
     if (!PlanPath(*crowd_, *mesh_->query(), id, ref, pos, path_->polys) && !crowd_->requestMoveTarget(id, ref, pos))
         return false;
     agents_[id].destination = Vec2{pos[0], pos[2]};
+    agents_[id].fresh = true;
     return true;
 }
 
@@ -266,6 +294,7 @@ void NavCrowd::SetAgentPosition(int id, Vec2 position) {
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
+    agents_[id].fresh = true;
     if (auto d = agents_[id].destination) RequestTarget(id, *d);
 }
 
@@ -276,6 +305,7 @@ Vec2 NavCrowd::AgentPosition(int id) const {
 }
 
 void NavCrowd::Update(float dt) {
+    Finish();
     if (!crowd_ || !(dt > 0)) return;
     if (mesh_->generation() != meshGeneration_) {
         std::fprintf(stderr, "NavCrowd: the navmesh was rebuilt; Init the crowd again\n");
@@ -283,10 +313,74 @@ void NavCrowd::Update(float dt) {
     }
     pendingDt_ += dt;
     if (steps_++ % kStepsPerPlan != 0) return;
-    OptimiseCorridors();
-    crowd_->update(pendingDt_, nullptr);
+    planDt_ = pendingDt_;
     pendingDt_ = 0;
+    if (!planOnWorker_) {
+        Plan();
+        return;
+    }
+    if (!worker_) worker_ = std::make_unique<CrowdWorker>([this] { Plan(); });
+    worker_->Start();
+}
+
+void NavCrowd::Plan() {
+    // Touches only the crowd and this object's plan state, and calls nothing public (those wait
+    // for the plan): the caller waits (Finish) before anything here is read or written again.
+    OptimiseCorridors();
+    RestAgents();
+    crowd_->update(planDt_, nullptr);
+    WakeAgents();
+    ChooseAvoidance();
     ++plans_;
+}
+
+void NavCrowd::RestAgents() {
+    // Every other plan (the ones it takes no shortcut on), an agent on a path it has already
+    // planned on keeps the last plan's velocity when that cannot matter much: alone in the open,
+    // far from its goal and at the velocity it wanted, it walks on straight for 4 steps (25 cm
+    // at a fighter's speed); arrived, its direction is nothing whatever the crowd says. Detour
+    // passes over an agent that is not walking but keeps it in its neighbours' view.
+    for (int id = 0; id < crowd_->getAgentCount(); ++id) {
+        dtCrowdAgent* ag = crowd_->getEditableAgent(id);
+        Agent& a = agents_[id];
+        a.resting = false;
+        if (!a.used || a.fresh || (id + plans_) % kPlansPerShortcut == 0 || !a.destination) continue;
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+            continue;
+        const float toGoal = Distance({ag->npos[0], ag->npos[2]}, *a.destination);
+        const bool arrived = toGoal <= ag->params.radius * kArrivedFraction;
+        // The last plan reached the velocity it wanted, so that is not one halfway through a turn.
+        const float settle = ag->params.maxSpeed * kSettledShare;
+        const bool settled = dtVdist2DSqr(ag->vel, ag->nvel) <= settle * settle;
+        const bool open = !(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && ag->ncorners > 0 && settled;
+        if (!arrived && !(open && toGoal >= kRestFromGoal)) continue;
+        a.resting = true;
+        ag->state = DT_CROWDAGENT_STATE_INVALID;
+    }
+}
+
+void NavCrowd::WakeAgents() {
+    for (int id = 0; id < crowd_->getAgentCount(); ++id) {
+        Agent& a = agents_[id];
+        if (a.resting) crowd_->getEditableAgent(id)->state = DT_CROWDAGENT_STATE_WALKING;
+        if (a.used && !a.resting) a.fresh = false;
+        a.resting = false;
+    }
+}
+
+void NavCrowd::ChooseAvoidance() {
+    // The avoidance sampling costs a third of a plan. With no other agent in range and no edge of
+    // the mesh close by, it gives little more than the steering's own answer: an agent samples
+    // while the last plan saw a neighbour or it walks close to an edge. One plan's lag is nothing
+    // at these ranges: agents close in by a few centimetres per plan.
+    for (int id = 0; id < crowd_->getAgentCount(); ++id) {
+        dtCrowdAgent* ag = crowd_->getEditableAgent(id);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (ag->nneis > 0 || NearEdge(*ag))
+            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        else
+            ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    }
 }
 
 void NavCrowd::OptimiseCorridors() {

@@ -2,7 +2,8 @@
 // Detour crowd agents walking a NavMesh, one per bot. The physics body is the authority on where an
 // agent is: each step, read DesiredVelocity, drive the body with it, step physics, then copy the
 // body's position back with SetAgentPosition. The mesh must outlive the crowd; after a rebuild of
-// the mesh, Init the crowd again.
+// the mesh, Init the crowd again. A plan may run on a worker thread while the caller goes on
+// (see Update); every other call waits for it first, so the answers are those of a plan in place.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,10 +16,12 @@ class dtCrowd;
 namespace engine {
 
 class NavMesh;
+class CrowdWorker;
 
 class NavCrowd {
 public:
-    NavCrowd();
+    // `planOnWorker` false plans inside Update, on the caller's thread.
+    explicit NavCrowd(bool planOnWorker = true);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -51,8 +54,12 @@ public:
     Vec2 AgentPosition(int id) const;
 
     // One physics step of `dt`. The crowd plans on every other call (the first included) over the
-    // time since its last plan; DesiredVelocity holds the last plan's answer in between.
+    // time since its last plan; DesiredVelocity holds the last plan's answer in between. A plan on
+    // the worker runs from here until the next call on this crowd, which waits for it: call Update
+    // where the crowd is left alone for a while (after the bodies have read and handed over).
     void Update(float dt);
+    // Waits for a plan under way; other calls do this themselves.
+    void Finish() const;
 
 private:
     struct Free {
@@ -61,11 +68,17 @@ private:
     struct Agent {
         bool used = false;
         std::optional<Vec2> destination;
+        bool fresh = true;     // a new path or place the crowd has not planned on yet
+        bool resting = false;  // sits out the plan under way
     };
     bool Usable(int id) const;
+    void Plan();
     bool RequestTarget(int id, Vec2 point);
     struct PathBuffer;
     void OptimiseCorridors();
+    void ChooseAvoidance();
+    void RestAgents();
+    void WakeAgents();
 
     std::unique_ptr<dtCrowd, Free> crowd_;
     const NavMesh* mesh_ = nullptr;
@@ -74,7 +87,10 @@ private:
     int64_t steps_ = 0;  // Update calls since Init
     int64_t plans_ = 0;  // crowd updates since Init
     float pendingDt_ = 0;
+    float planDt_ = 0;                  // the time the plan under way covers
     std::unique_ptr<PathBuffer> path_;  // the search result of PlanPath
+    bool planOnWorker_;
+    std::unique_ptr<CrowdWorker> worker_;  // made at the first plan; last, so it stops first
 };
 
 }  // namespace engine

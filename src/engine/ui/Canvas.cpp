@@ -77,7 +77,16 @@ bool Canvas::ClipsChildren(const SceneObject& o) {
     return false;
 }
 
-void Canvas::UpdateLayout() { ForceLayout(object()); }
+void Canvas::UpdateLayout() {
+    // Taken before the pass: a pass that changes the tree's shape itself leaves it to run again.
+    laidOutStamp_ = object().layoutStamp();
+    laidOutSize_ = size;
+    ForceLayout(object());
+}
+
+void Canvas::UpdateLayoutIfChanged() {
+    if (object().layoutStamp() != laidOutStamp_ || size != laidOutSize_) UpdateLayout();
+}
 
 void Canvas::Draw(Painter& painter) {
     if (!isActiveAndEnabled()) return;

@@ -2,6 +2,7 @@
 // Root of one screen's element tree. Its size is the painter's canvas (the 1920x1080 reference,
 // wider on wider screens). Children draw in order, later siblings on top; canvases draw by
 // sortOrder, higher on top (and first for pointers).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -15,6 +16,9 @@ class Canvas final : public Behaviour {
 public:
     static constexpr Vec2 kReferenceSize{1920, 1080};
 
+    // Showing, hiding or resizing the canvas changes its tree's layout.
+    bool ShapesLayout() const override { return true; }
+
     Vec2 size = kReferenceSize;
     int sortOrder = 0;
 
@@ -22,6 +26,9 @@ public:
     void Draw(Painter& painter);
     // Lays out every list in the tree (also run by Draw and by the EventSystem).
     void UpdateLayout();
+    // The same, only when the tree changed shape (or the canvas its size) since it was last laid
+    // out: the EventSystem's pass, which runs every frame, headless too.
+    void UpdateLayoutIfChanged();
 
     // Enabled canvases on active objects, lowest sortOrder first (ties: the older first). The list
     // is reused by the next call.
@@ -34,6 +41,8 @@ public:
     void OnDisable() override;
 
 private:
+    uint64_t laidOutStamp_ = ~uint64_t{0};  // the tree's layout stamp when last laid out
+    Vec2 laidOutSize_;
     void DrawObject(SceneObject& o, Painter& painter, const CanvasFrame& parentFrame);
 };
 

@@ -103,11 +103,16 @@ void EventSystem::Process(Input& input, const std::vector<Canvas*>& canvases) {
 void EventSystem::Run(Input& input) {
     const std::vector<PointerInput> events = input.TakePointerEvents();
     // Hit tests, and code that reads where elements are, see this frame's list positions. Lists
-    // only move when their elements change, so with no pointer to hit-test and no change there
-    // is nothing to lay out.
+    // only move when their elements change, so with no pointer to hit-test only a canvas whose
+    // tree changed is laid out, and while no tree anywhere changed none is looked at.
     const uint64_t generation = SceneObject::layoutGeneration();
     if (!events.empty() || generation != laidOutAt_ || canvases_ != laidOutCanvases_) {
-        for (Canvas* c : canvases_) c->UpdateLayout();
+        for (Canvas* c : canvases_) {
+            if (events.empty())
+                c->UpdateLayoutIfChanged();
+            else
+                c->UpdateLayout();
+        }
         laidOutAt_ = generation;
         laidOutCanvases_ = canvases_;
     }

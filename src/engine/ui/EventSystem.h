@@ -77,7 +77,7 @@ private:
 
     Input* input_ = nullptr;
     std::vector<Canvas*> canvases_;
-    std::vector<Canvas*> laidOutCanvases_;  // laid out at layout generation laidOutAt_
+    std::vector<Canvas*> laidOutCanvases_;  // looked at when the layout generation was laidOutAt_
     uint64_t laidOutAt_ = ~uint64_t{0};
     bool canvasesFromRegistry_ = false;
     std::map<int, PointerState> pointers_;

@@ -51,6 +51,14 @@ public:
     virtual std::optional<AuthUser> CurrentUser() const = 0;
     // Whether someone is signed in, without copying the user (asked every frame).
     virtual bool SignedIn() const { return CurrentUser().has_value(); }
+    // The signed-in user's id into `out` (into the room it has), without copying the user; false,
+    // leaving `out` as it was, while nobody is signed in.
+    virtual bool CurrentUserId(std::string& out) const {
+        auto user = CurrentUser();
+        if (!user) return false;
+        out = user->userId;
+        return true;
+    }
 
     // The listener is called whenever the signed-in user changes, and once soon after
     // registration with the current (possibly remembered) user. Returns a handle for removal.

@@ -30,6 +30,11 @@ public:
     void SignOut() override;
     std::optional<AuthUser> CurrentUser() const override;
     bool SignedIn() const override { return currentUser_.has_value(); }
+    bool CurrentUserId(std::string& out) const override {
+        if (!currentUser_) return false;
+        out = currentUser_->userId;
+        return true;
+    }
     int AddAuthStateListener(AuthStateListener listener) override;
     void RemoveAuthStateListener(int handle) override;
     // Refused: a desktop has no Game Center, so the game falls back to a guest sign-in.

@@ -38,20 +38,22 @@ void DatabaseWorker::Stop() {
 
 void DatabaseWorker::WaitUntilIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !running_; });
+    idle_.wait(lock, [this] { return NoJobs() && !running_; });
 }
 
 void DatabaseWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (jobs_.empty()) {
+        if (NoJobs()) {
+            jobs_.clear();
+            jobsHead_ = 0;
             idle_.notify_all();
             if (stopping_) return;
             bool woken;
             if (idleWork_ && idleInterval_.count() > 0) {
-                woken = wake_.wait_for(lock, idleInterval_, [this] { return stopping_ || !jobs_.empty(); });
+                woken = wake_.wait_for(lock, idleInterval_, [this] { return stopping_ || !NoJobs(); });
             } else {
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                wake_.wait(lock, [this] { return stopping_ || !NoJobs(); });
                 woken = true;
             }
             if (!woken && idleWork_) {
@@ -62,8 +64,7 @@ void DatabaseWorker::Run() {
             }
             continue;
         }
-        auto job = std::move(jobs_.front());
-        jobs_.pop_front();
+        auto job = std::move(jobs_[jobsHead_++]);
         running_ = true;
         lock.unlock();
         try {

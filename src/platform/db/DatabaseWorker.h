@@ -2,10 +2,10 @@
 // One thread that runs jobs in the order they were posted, with an optional job for idle spells.
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -29,7 +29,11 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     bool running_ = false;  // a job is on the thread right now
-    std::deque<std::function<void()>> jobs_;
+    // Jobs from jobsHead_ on are waiting; the list empties whenever they have all run, and keeps its
+    // room, so posting allocates nothing once it has held as many as are ever queued at once.
+    std::vector<std::function<void()>> jobs_;
+    size_t jobsHead_ = 0;
+    bool NoJobs() const { return jobsHead_ == jobs_.size(); }
     std::function<void()> idleWork_;
     std::chrono::milliseconds idleInterval_{0};
     bool stopping_ = false;

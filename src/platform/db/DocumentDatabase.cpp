@@ -3,12 +3,109 @@
 #include <cstdio>
 
 #include "platform/db/DatabaseWorker.h"
+#include "platform/db/DocumentTextWriter.h"
 
 namespace platform {
 
 DocumentDatabase::DocumentDatabase(engine::MainThreadQueue& queue) : queue_(queue) {}
 
+// One save under way, and afterwards its room for the next. Slots belong to one pool for the whole
+// program, so an answer still queued on the main thread finds its slot whatever became of the
+// database that wrote it. The caller fills a slot and the worker reads it (the job queue hands it
+// over); the worker writes `ok` and the answer reads it (the main-thread queue hands it over).
+struct SaveSlot {
+    std::string collection, id;
+    DocumentTextWriter writer;
+    bool storable = true;
+    bool ok = false;
+    // Under the pool's lock: ForgetSaves may clear the context of a slot under way.
+    DocumentDatabase::SaveDone done = nullptr;
+    void* context = nullptr;
+    int64_t token = 0;
+};
+
+namespace {
+
+struct SavePool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<SaveSlot>> slots;
+    std::vector<SaveSlot*> free;
+};
+SavePool& Saves() {
+    static SavePool pool;
+    return pool;
+}
+
+SaveSlot& TakeSaveSlot(DocumentDatabase::SaveDone done, void* context, int64_t token) {
+    SavePool& pool = Saves();
+    std::lock_guard lock(pool.mutex);
+    SaveSlot* slot = nullptr;
+    if (pool.free.empty()) {
+        pool.slots.push_back(std::make_unique<SaveSlot>());
+        pool.free.reserve(pool.slots.size());
+        slot = pool.slots.back().get();
+    } else {
+        slot = pool.free.back();
+        pool.free.pop_back();
+    }
+    slot->done = done;
+    slot->context = context;
+    slot->token = token;
+    return *slot;
+}
+
+void FinishSave(SaveSlot& slot) {
+    DocumentDatabase::SaveDone done = nullptr;
+    void* context = nullptr;
+    int64_t token = 0;
+    const bool ok = slot.ok;
+    {
+        SavePool& pool = Saves();
+        std::lock_guard lock(pool.mutex);
+        done = slot.done;
+        context = slot.context;
+        token = slot.token;
+        slot.context = nullptr;
+        pool.free.push_back(&slot);  // free before the answer, which may save again
+    }
+    if (context && done) done(context, token, ok);
+}
+
+}  // namespace
+
 DocumentDatabase::~DocumentDatabase() { StopWorker(); }
+
+void DocumentDatabase::Save(const std::string& collection, const std::string& id, const Document& document,
+                            SaveDone done, void* context, int64_t token) {
+    SaveSlot& slot = TakeSaveSlot(done, context, token);
+    slot.collection = collection;
+    slot.id = id;
+    slot.storable = IsStorable(document, *this, collection, id);
+    if (slot.storable) slot.writer.Write(document);
+    SaveSlot* request = &slot;
+    PostToWorker([this, request] {
+        request->ok = request->storable && SetTextNow(request->collection, request->id, request->writer.text());
+        queue_.Post([request] { FinishSave(*request); });
+    });
+}
+
+void DocumentDatabase::ForgetSaves(const void* context) {
+    SavePool& pool = Saves();
+    std::lock_guard lock(pool.mutex);
+    for (auto& slot : pool.slots)
+        if (slot->context == context) slot->context = nullptr;
+}
+
+bool DocumentDatabase::SetTextNow(const std::string& collection, const std::string& id, const std::string& text) {
+    std::string error;
+    std::optional<Document> document = DocumentFromText(text, &error);
+    if (!document) {
+        std::fprintf(stderr, "%s: refusing %s/%s: %s\n", Describe().c_str(), collection.c_str(), id.c_str(),
+                     error.c_str());
+        return false;
+    }
+    return SetNow(collection, id, *document);
+}
 
 void DocumentDatabase::StopWorker() {
     std::unique_ptr<DatabaseWorker> worker;
@@ -160,11 +257,11 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<Doc
     return next ? BodyStep::Write : BodyStep::Abort;
 }
 
-bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
+bool IsStorable(const Document& document, const DocumentDatabase& backend, const std::string& collection,
                 const std::string& id) {
     if (document.is_object()) return true;
-    std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", backend.c_str(), collection.c_str(),
-                 id.c_str());
+    std::fprintf(stderr, "%s: refusing %s/%s: a document must be a map\n", backend.Describe().c_str(),
+                 collection.c_str(), id.c_str());
     return false;
 }
 

@@ -19,6 +19,7 @@
 namespace platform {
 
 class DatabaseWorker;
+struct SaveSlot;
 
 // Whole numbers, text, lists and maps; key order is kept in memory and in storage.
 using Document = nlohmann::ordered_json;
@@ -86,10 +87,22 @@ public:
     void SubmitToBoard(const std::string& collection, const std::string& id, BoardSubmission submission,
                        std::function<void(TransactionResult)> callback);
     void ServerTime(std::function<void(TimeResult)> callback);
+    // Set, for a document stored again and again (the player's): its text is made here, into room
+    // kept from earlier saves, and the answer comes back through a plain function, so once saves
+    // have run a save allocates nothing. `done(context, token, ok)` runs on the main thread like any
+    // completion, unless ForgetSaves(context) was called first.
+    using SaveDone = void (*)(void* context, int64_t token, bool ok);
+    void Save(const std::string& collection, const std::string& id, const Document& document, SaveDone done,
+              void* context, int64_t token);
+    // The answers of saves still under way for `context` are dropped: it is going away.
+    static void ForgetSaves(const void* context);
 
     // Synchronous requests on the calling thread; safe to call from any thread.
     virtual ReadResult GetNow(const std::string& collection, const std::string& id, Source source) = 0;
     virtual bool SetNow(const std::string& collection, const std::string& id, const Document& document) = 0;
+    // SetNow for a document given as its text (as DocumentToText makes it). This one reads the text
+    // and stores it through SetNow; a backend that stores the text as it is writes it directly.
+    virtual bool SetTextNow(const std::string& collection, const std::string& id, const std::string& text);
     virtual TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                                 const TransactionBody& body) = 0;
     // The result RunTransactionNow with the submission's body would give; where submissions of
@@ -135,8 +148,8 @@ BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<std
 // The same pass over a document already read (none: missing); `current` is left as it is.
 BodyStep RunTransactionBody(const TransactionBody& body, const std::optional<Document>& current,
                             std::optional<Document>& next, std::string& error);
-// False (logged) for a document that is not a map: no backend stores anything else.
-bool IsStorable(const Document& document, const std::string& backend, const std::string& collection,
+// False (logged, naming the backend) for a document that is not a map: no backend stores anything else.
+bool IsStorable(const Document& document, const DocumentDatabase& backend, const std::string& collection,
                 const std::string& id);
 // A stored document's text into result.document; false, with result.error naming the backend and
 // the document and result.damagedText holding the text, when the text is damaged.

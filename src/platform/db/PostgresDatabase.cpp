@@ -211,7 +211,7 @@ ReadResult PostgresDatabase::GetNow(const std::string& collection, const std::st
 }
 
 bool PostgresDatabase::SetNow(const std::string& collection, const std::string& id, const Document& document) {
-    if (!IsStorable(document, Describe(), collection, id)) return false;
+    if (!IsStorable(document, *this, collection, id)) return false;
     std::lock_guard lock(mutex_);
     const std::string text = DocumentToText(document);
     std::string error;

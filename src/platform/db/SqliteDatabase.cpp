@@ -228,9 +228,17 @@ ReadResult SqliteDatabase::GetNow(const std::string& collection, const std::stri
 }
 
 bool SqliteDatabase::SetNow(const std::string& collection, const std::string& id, const Document& document) {
-    if (!IsStorable(document, Describe(), collection, id)) return false;
+    if (!IsStorable(document, *this, collection, id)) return false;
     std::lock_guard lock(mutex_);
-    const std::string text = DocumentToText(document);
+    return WriteText(collection, id, writer_.Write(document));
+}
+
+bool SqliteDatabase::SetTextNow(const std::string& collection, const std::string& id, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return WriteText(collection, id, text);
+}
+
+bool SqliteDatabase::WriteText(const std::string& collection, const std::string& id, const std::string& text) {
     int rc = SQLITE_OK;
     // One statement, so the whole document lands or nothing does.
     for (int attempt = 0;; ++attempt) {

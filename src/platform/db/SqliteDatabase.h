@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/db/DocumentDatabase.h"
+#include "platform/db/DocumentTextWriter.h"
 
 struct sqlite3;
 
@@ -25,6 +26,8 @@ public:
 
     ReadResult GetNow(const std::string& collection, const std::string& id, Source source) override;
     bool SetNow(const std::string& collection, const std::string& id, const Document& document) override;
+    // Stores the text as it is: the table holds document texts.
+    bool SetTextNow(const std::string& collection, const std::string& id, const std::string& text) override;
     TransactionResult RunTransactionNow(const std::string& collection, const std::string& id,
                                         const TransactionBody& body) override;
     TimeResult ServerTimeNow() override;
@@ -34,10 +37,13 @@ public:
 
 private:
     SqliteDatabase(std::filesystem::path path, sqlite3* db, engine::MainThreadQueue& queue);
+    // The row written in one statement, retried while another connection holds the file; with mutex_ held.
+    bool WriteText(const std::string& collection, const std::string& id, const std::string& text);
 
     std::filesystem::path path_;
     sqlite3* db_;
-    std::mutex mutex_;  // one connection, used by the worker and by *Now callers
+    std::mutex mutex_;           // one connection, used by the worker and by *Now callers
+    DocumentTextWriter writer_;  // the text of each write, under mutex_
 };
 
 }  // namespace platform

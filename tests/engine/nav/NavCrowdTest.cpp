@@ -16,6 +16,14 @@ constexpr float kDt = 0.02f;
 
 bool InsideWall(Vec2 p) { return std::fabs(p.x - 10) < 1 && std::fabs(p.y - 10) < 6; }
 
+// A square floor of `size` metres with a 1.5 m pillar every 5 m, built into `mesh`.
+bool BuildPillarFloor(NavMesh& mesh, float size) {
+    std::vector<NavBox> pillars;
+    for (float x = 5; x < size; x += 5)
+        for (float y = 5; y < size; y += 5) pillars.push_back({{x, y}, {0.75f, 0.75f}, 0});
+    return mesh.Build({0, 0}, {size, size}, pillars, kRadius);
+}
+
 class NavCrowdTest : public ::testing::Test {
 protected:
     NavMesh mesh;
@@ -160,11 +168,8 @@ TEST(NavCrowdBigFloorTest, ManyAgentsWithFarGoalsAllKeepWalking) {
     // With paths planned through the crowd's own queue (a hundred polygons searched per update for
     // everyone) agents stood at the end of a partial path while the queue caught up (3 % of the
     // time here); every agent far from its goal must be on its way.
-    std::vector<NavBox> pillars;
-    for (float x = 5; x < 60; x += 5)
-        for (float y = 5; y < 60; y += 5) pillars.push_back({{x, y}, {0.75f, 0.75f}, 0});
     NavMesh mesh;
-    ASSERT_TRUE(mesh.Build({0, 0}, {60, 60}, pillars, kRadius));
+    ASSERT_TRUE(BuildPillarFloor(mesh, 60));
     ASSERT_GT(mesh.polygonCount(), 300);
     NavCrowd crowd;
     ASSERT_TRUE(crowd.Init(mesh, 80, 1.0f));
@@ -192,4 +197,103 @@ TEST(NavCrowdBigFloorTest, ManyAgentsWithFarGoalsAllKeepWalking) {
         }
     }
     EXPECT_LT(standing, far / 50) << standing << " of " << far << " agent steps stood still far from the goal";
+}
+
+TEST(NavCrowdOpenFloorTest, AgentsMeetingHeadOnStepAsideAndBothArrive) {
+    // Agents far apart skip the avoidance sampling; it must come back in time when they close in.
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build({0, 0}, {30, 10}, {}, kRadius));
+    NavCrowd crowd;
+    ASSERT_TRUE(crowd.Init(mesh, 4, kRadius));
+    const Vec2 from[2] = {{2, 5}, {28, 5.05f}};
+    Vec2 pos[2] = {from[0], from[1]};
+    int ids[2];
+    for (int i = 0; i < 2; ++i) {
+        ids[i] = crowd.AddAgent(pos[i], kRadius, kSpeed);
+        ASSERT_GE(ids[i], 0);
+        ASSERT_TRUE(crowd.SetDestination(ids[i], from[1 - i]));
+    }
+    float closest = 1e9f;
+    for (int step = 0; step < 800; ++step) {
+        crowd.Update(kDt);
+        for (int i = 0; i < 2; ++i) {
+            crowd.SetAgentPosition(ids[i], pos[i]);
+            pos[i] += crowd.DesiredDirection(ids[i]) * kSpeed * kDt;
+        }
+        closest = std::min(closest, Distance(pos[0], pos[1]));
+    }
+    EXPECT_GT(closest, 1.5f * kRadius) << "they walked through each other";
+    for (int i = 0; i < 2; ++i) EXPECT_LT(Distance(pos[i], from[1 - i]), 0.3f) << "agent " << i;
+}
+
+TEST(NavCrowdWorkerTest, PlansOnTheWorkerMatchPlansInPlaceExactly) {
+    // Two crowds fed the same calls, one planning on its worker: every answer must be the same
+    // bit for bit, with agents joining, leaving, jumping and changing goals between plans.
+    NavMesh mesh;
+    ASSERT_TRUE(BuildPillarFloor(mesh, 30));
+    NavCrowd inPlace(false), onWorker(true);
+    NavCrowd* crowds[2] = {&inPlace, &onWorker};
+    for (NavCrowd* c : crowds) ASSERT_TRUE(c->Init(mesh, 24, 1.0f));
+    uint32_t seed = 12345;
+    auto draw = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<int> ids;
+    std::vector<Vec2> pos;
+    for (int step = 0; step < 1500; ++step) {
+        if (step % 37 == 0 && ids.size() < 20) {
+            const Vec2 at{draw(1, 29), draw(1, 29)};
+            const int a = inPlace.AddAgent(at, kRadius, kSpeed), b = onWorker.AddAgent(at, kRadius, kSpeed);
+            ASSERT_EQ(a, b);
+            ids.push_back(a);
+            pos.push_back(inPlace.AgentPosition(a));
+        }
+        if (step % 113 == 0 && ids.size() > 3) {
+            const size_t gone = static_cast<size_t>(draw(0, static_cast<float>(ids.size()) - 0.01f));
+            for (NavCrowd* c : crowds) c->RemoveAgent(ids[gone]);
+            ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(gone));
+            pos.erase(pos.begin() + static_cast<std::ptrdiff_t>(gone));
+        }
+        for (size_t i = 0; i < ids.size(); ++i)
+            if ((step + i * 7) % 90 == 0) {
+                const Vec2 goal{draw(0, 30), draw(0, 30)};
+                for (NavCrowd* c : crowds) c->SetDestination(ids[i], goal);
+            }
+        for (NavCrowd* c : crowds) c->Update(kDt);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Vec2 d = inPlace.DesiredDirection(ids[i]);
+            ASSERT_EQ(d, onWorker.DesiredDirection(ids[i])) << "step " << step << " agent " << ids[i];
+            ASSERT_EQ(inPlace.AgentPosition(ids[i]), onWorker.AgentPosition(ids[i]));
+            pos[i] += d * kSpeed * kDt;
+            if ((step + i) % 400 == 0) pos[i] = {draw(1, 29), draw(1, 29)};  // a respawn elsewhere
+            for (NavCrowd* c : crowds) c->SetAgentPosition(ids[i], pos[i]);
+        }
+    }
+    EXPECT_EQ(inPlace.agentCount(), onWorker.agentCount());
+}
+
+TEST(NavCrowdOpenFloorTest, ANewGoalTurnsAnAgentRoundWithinTwoPlansWhateverTheStep) {
+    // Agents alone in the open sit out some plans on the velocity of the last; a new path must
+    // never wait for that. The goal flips at each step of the two-step plan rhythm and the
+    // shortcut turns, with the agent in full stride.
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build({0, 0}, {40, 10}, {}, kRadius));
+    for (int offset = 0; offset < 4; ++offset) {
+        NavCrowd crowd;
+        ASSERT_TRUE(crowd.Init(mesh, 4, kRadius));
+        Vec2 pos{5, 5};
+        const int id = crowd.AddAgent(pos, kRadius, kSpeed);
+        ASSERT_TRUE(crowd.SetDestination(id, {39, 5}));
+        for (int step = 0; step < 60 + offset; ++step) {
+            crowd.Update(kDt);
+            crowd.SetAgentPosition(id, pos);
+            pos += crowd.DesiredDirection(id) * kSpeed * kDt;
+        }
+        ASSERT_GT(crowd.DesiredDirection(id).x, 0.9f) << "offset " << offset << ": walking east";
+        ASSERT_TRUE(crowd.SetDestination(id, {1, 5}));
+        // Two plans: the crowd's acceleration limit turns a full-speed agent round within two.
+        for (int step = 0; step < 4; ++step) crowd.Update(kDt);
+        EXPECT_LT(crowd.DesiredDirection(id).x, 0) << "offset " << offset << ": still heading east";
+    }
 }

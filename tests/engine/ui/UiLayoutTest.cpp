@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/input/Input.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Layout.h"
@@ -119,6 +121,57 @@ TEST_F(UiLayoutTest, GridFillsRowsAndNestedListsLayOutInsideOut) {
     Row(inner.object(), "L2", {10, 30});
     ForceLayout(root);
     EXPECT_TRUE(Near(inner.canvasRect(), {0, 0, 300, 60}));
+}
+
+// The event system lays out, every frame without pointers, only the canvases whose trees changed
+// shape: a row moved from one canvas's list into another's is placed in both, and a canvas shown
+// again is laid out afresh, while a canvas nothing happened to is left as it stands.
+TEST(UiLayoutPerCanvas, EventSystemLaysOutTheCanvasesWhoseTreesChanged) {
+    SceneObject screenA{"A"}, screenB{"B"};
+    Canvas& canvasA = screenA.AddBehaviour<Canvas>();
+    Canvas& canvasB = screenB.AddBehaviour<Canvas>();
+    auto list = [](SceneObject& screen) -> SceneObject& {
+        auto& rt = AddElement(screen, "List", {100, 100, 500, 600});
+        rt.object().AddBehaviour<VerticalLayoutGroup>();
+        return rt.object();
+    };
+    SceneObject& listA = list(screenA);
+    SceneObject& listB = list(screenB);
+    auto row = [](SceneObject& parent, const char* name) -> RectTransform& {
+        auto& rt = parent.CreateChild(name).AddBehaviour<RectTransform>();
+        rt.sizeDelta = {200, 100};
+        rt.anchoredPosition = {333, 333};
+        return rt;
+    };
+    RectTransform& a1 = row(listA, "A1");
+    RectTransform& a2 = row(listA, "A2");
+    RectTransform& b1 = row(listB, "B1");
+    Input input;
+    EventSystem events;
+    const auto frame = [&] { events.Process(input, {&canvasA, &canvasB}); };
+    frame();
+    EXPECT_TRUE(Near(a2.canvasRect(), {100, 200, 200, 100}));
+    EXPECT_TRUE(Near(b1.canvasRect(), {100, 100, 200, 100}));
+
+    a1.object().SetParent(listB);
+    frame();
+    EXPECT_TRUE(Near(a2.canvasRect(), {100, 100, 200, 100}));
+    EXPECT_TRUE(Near(a1.canvasRect(), {100, 200, 200, 100}));
+
+    b1.object().SetActive(false);
+    frame();
+    EXPECT_TRUE(Near(a1.canvasRect(), {100, 100, 200, 100}));
+
+    // Nothing shaped canvas A since: its row stays where it was put by hand...
+    a2.anchoredPosition = {333, -333};
+    const Rect byHand = a2.canvasRect();
+    frame();
+    EXPECT_TRUE(Near(a2.canvasRect(), byHand));
+    // ...until the canvas is hidden and shown again.
+    screenA.SetActive(false);
+    screenA.SetActive(true);
+    frame();
+    EXPECT_TRUE(Near(a2.canvasRect(), {100, 100, 200, 100}));
 }
 
 }  // namespace

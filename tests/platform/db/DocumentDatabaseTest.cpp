@@ -197,6 +197,40 @@ TEST_P(DocumentDatabaseTest, ConcurrentTransactionsOnOneDocumentLoseNoUpdate) {
     EXPECT_EQ((*r.document)["n"].get<int64_t>(), kThreads * kIncrements);
 }
 
+// Saves made one after another through the kept slots: each answers in order with its own token
+// and outcome, the last one is what is stored, a document that is no map is refused, and a caller
+// that went away hears nothing of its saves.
+TEST_P(DocumentDatabaseTest, SavesAnswerInOrderStoreTheLastAndForgetGoneCallers) {
+    struct Heard {
+        std::vector<std::pair<int64_t, bool>> answers;
+    };
+    const auto note = [](void* context, int64_t token, bool ok) {
+        static_cast<Heard*>(context)->answers.push_back({token, ok});
+    };
+    Heard player, gone;
+    Document big = Document::object();
+    for (int i = 0; i < 100; ++i) big["k" + std::to_string(i)] = {{"Amount", i}};
+    const Document documents[] = {big, Document{{"z", 1}, {"a", "ä"}}, Document::array(), Document{{"last", 3}}};
+    for (int round = 0; round < 2; ++round)  // the second round reuses the first one's slots
+        for (int64_t i = 0; i < 4; ++i) {
+            db_->Save(collection_, "p", documents[i], note, &player, 10 * round + i);
+            db_->Save(collection_, "q", documents[i], note, &gone, i);
+        }
+    DocumentDatabase::ForgetSaves(&gone);
+    db_->WaitForRequests();
+    queue_.Drain();
+    const std::vector<std::pair<int64_t, bool>> expected = {{0, true},  {1, true},  {2, false},  {3, true},
+                                                            {10, true}, {11, true}, {12, false}, {13, true}};
+    EXPECT_EQ(player.answers, expected);
+    EXPECT_TRUE(gone.answers.empty());
+    for (const char* id : {"p", "q"}) {
+        ReadResult r = Open()->GetNow(collection_, id, Source::Server);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.document.has_value()) << id;
+        EXPECT_EQ(r.document->dump(), documents[3].dump()) << id;
+    }
+}
+
 TEST_P(DocumentDatabaseTest, AsyncCompletionsRunOnlyInsideTheMainThreadDrainAndInOrder) {
     const auto mainThread = std::this_thread::get_id();
     bool draining = false;

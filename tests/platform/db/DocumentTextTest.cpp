@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/db/DocumentDatabase.h"
+#include "platform/db/DocumentTextWriter.h"
 
 using namespace platform;
 
@@ -50,6 +51,27 @@ TEST(DocumentTextTest, DepthLimitLiesFarAboveWhatTheGameWritesAndCountsBothKinds
     EXPECT_FALSE(DocumentFromText(Nested(kMaxDocumentDepth, '[', ']')));
     EXPECT_FALSE(DocumentFromText(Nested(kMaxDocumentDepth / 2, '[', ']', Nested(kMaxDocumentDepth / 2, '{', '}'))));
     EXPECT_GE(kMaxDocumentDepth, 64);
+}
+
+// One writer used for document after document gives each the text DocumentToText gives it: a
+// short one after a long one, key order, numbers of every kind and bad UTF-8 (replaced).
+TEST(DocumentTextTest, AReusedWriterGivesEachDocumentItsOwnText) {
+    Document big = Document::object();
+    for (int i = 0; i < 200; ++i) big["key" + std::to_string(i)] = {{"Amount", i}, {"Level", -i}, {"Name", "x"}};
+    const Document documents[] = {
+        big,
+        {{"z", 1}, {"a", 2}},
+        {{"text", "caf\xC3\xA9 \"quoted\" \\ \n"}, {"bad", std::string("ab\xFF\xFE")}},
+        {{"numbers", {0, -1, 9007199254740993LL, 18446744073709551615ULL, 0.5, 1e300, -0.0}}},
+        {{"nested", {{"list", Document::array()}, {"map", Document::object()}, {"none", nullptr}, {"yes", true}}}},
+        Document::object(),
+        big,
+    };
+    DocumentTextWriter writer;
+    for (size_t i = 0; i < std::size(documents); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writer.Write(documents[i]), DocumentToText(documents[i]));
+    }
 }
 
 }  // namespace
