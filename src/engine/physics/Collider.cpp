@@ -47,6 +47,11 @@ Rigidbody* Collider::FindRigidbody() const {
     return nullptr;
 }
 
+bool Collider::KeptOutOfBroadPhase(const Rigidbody* rb) const {
+    // A riding collider moves its proxy every step; one that could meet nothing there is left out.
+    return rayOnly() || (rb && rb->body_ && world_->NothingToMeet(category_));
+}
+
 void Collider::CreateFixture() {
     if (fixture_) return;
     if (!world_) {
@@ -71,7 +76,7 @@ void Collider::CreateFixture() {
 
     // Shapes live in the body's frame; bodies never rotate, so that is the world frame moved.
     Rigidbody* rb = FindRigidbody();
-    const bool outOfBroadPhase = rayOnly();
+    const bool outOfBroadPhase = KeptOutOfBroadPhase(rb);
     b2Body* body = nullptr;
     Vec2 bodyOrigin;
     if (rb && rb->body_) {
@@ -122,6 +127,7 @@ void Collider::CreateFixture() {
         rb->colliders_.push_back(this);
         rb->ResetMass();
     }
+    world_->FixtureMade(category_);
 }
 
 void Collider::DestroyFixture() {
@@ -174,10 +180,10 @@ void Collider::WorldGone() {
 }
 
 void Collider::SetCategory(ColliderCategory category) {
-    const bool wasRayOnly = rayOnly();
+    const bool wasOut = rayProxy_ >= 0;
     category_ = category;
     if (!fixture_) return;
-    if (rayOnly() != wasRayOnly) {
+    if (KeptOutOfBroadPhase(rigidbody_) != wasOut) {
         // Into the broad-phase or out of it: the fixture moves house.
         DestroyFixture();
         CreateFixture();
@@ -188,6 +194,8 @@ void Collider::SetCategory(ColliderCategory category) {
     f.maskBits = CategoryMask(category_);
     fixture_->SetFilterData(f);  // Box2D refilters existing contacts
     world_->FixturesChanged();
+    if (wasOut) world_->FiledRayOnly(category_);
+    world_->FixtureMade(category_);
 }
 
 void Collider::SetSwept(bool on) {

@@ -68,8 +68,11 @@ public:
     // Creation order within the world: the tie-break of equal ray distances.
     uint32_t serial() const { return serial_; }
     bool hasFixture() const { return fixture_ != nullptr; }
-    // In Box2D's broad-phase now: in the world and not kept out of it (ray-only).
+    // In Box2D's broad-phase now: in the world and not kept out of it (ray-only, or riding a body
+    // while no fixture is of a kind it touches: a hit box, which only swept pellets meet).
     bool InBroadPhase() const { return rayProxy_ < 0 && InWorld(); }
+    // Whether the world's ray casts see it now (a fixture on an enabled body).
+    bool InWorld() const;
     // Where a ray from `from` to `to` enters this collider, exactly as the world's ray casts would
     // report it, without looking at anything else; none while it has no fixture.
     std::optional<RayHit> RayCast(Vec2 from, Vec2 to) const;
@@ -90,10 +93,10 @@ private:
     void ForgetFixture();
     void WorldGone();
     Rigidbody* FindRigidbody() const;
+    // Whether its fixture stays out of Box2D's broad-phase when placed on `rb`'s body (or on its own).
+    bool KeptOutOfBroadPhase(const Rigidbody* rb) const;
     // The body whose transform places the shape: the one it rides, or its own.
     const b2Body* ShapeBody() const;
-    // Whether the world's ray casts see it now (a fixture on an enabled body).
-    bool InWorld() const;
 
     ColliderShape shape_;
     ColliderCategory category_;

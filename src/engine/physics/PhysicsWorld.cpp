@@ -97,7 +97,7 @@ void PhysicsWorld::AddRayOnly(Collider* c) {
     c->rayProxy_ = rayOnlyTree_->CreateProxy(Roomy(box), c->fixture_);
     c->rayCentre_ = FromB2(box.GetCenter());
     rayOnly_.push_back(c);
-    rayOnlyCategories_ |= CategoryBits(c->category());
+    FiledRayOnly(c->category());
 }
 
 void PhysicsWorld::RemoveRayOnly(Collider* c) {
@@ -105,6 +105,18 @@ void PhysicsWorld::RemoveRayOnly(Collider* c) {
     rayOnlyTree_->DestroyProxy(c->rayProxy_);
     c->rayProxy_ = -1;
     EraseOne(rayOnly_, c);
+}
+
+void PhysicsWorld::FixtureMade(ColliderCategory category) {
+    const uint16_t bit = CategoryBits(category);
+    if (fixtureKinds_ & bit) return;
+    fixtureKinds_ |= bit;
+    // Moving house makes no colliders and frees none, so the list holds still.
+    for (Collider* c : colliders_)
+        if (c->rayProxy_ >= 0 && (CategoryMask(c->category()) & bit)) {
+            c->DestroyFixture();
+            c->CreateFixture();
+        }
 }
 
 void PhysicsWorld::SyncRayOnly() const {
@@ -269,18 +281,23 @@ void PhysicsWorld::AddSwept(Collider* collider) {
 void PhysicsWorld::RemoveSwept(Collider* collider) { EraseOne(swept_, collider); }
 
 namespace {
-// Whether sweeps look at this collider's fixture now, and where it lies.
+// Whether sweeps look at this collider's fixture now: in the broad-phase, or riding a body out of it.
 bool Sweepable(const Collider& c, const b2Fixture* f, uint16_t mask) {
-    return f && c.InBroadPhase() && (f->GetFilterData().categoryBits & mask) != 0;
+    return f && c.InWorld() && (f->GetFilterData().categoryBits & mask) != 0;
 }
 }  // namespace
+
+b2AABB PhysicsWorld::GridBox(const Collider& c) {
+    // Box2D keeps no box for a fixture out of its broad-phase; it lies where the body it rides stands.
+    return c.rayProxy_ >= 0 ? ShapeBox(*c.fixture_, *c.ShapeBody()) : c.fixture_->GetAABB(0);
+}
 
 void PhysicsWorld::FileStatic() {
     staticFiled_ = fixtureStamp_;
     staticGrid_->Clear();
     for (Collider* c : colliders_) {
         const b2Fixture* f = c->fixture_;
-        if (Sweepable(*c, f, sweptMask_) && f->GetBody()->GetType() == b2_staticBody)
+        if (c->InBroadPhase() && Sweepable(*c, f, sweptMask_) && f->GetBody()->GetType() == b2_staticBody)
             staticGrid_->Add(c, f->GetAABB(0));
     }
     staticGrid_->Finish();
@@ -291,7 +308,7 @@ void PhysicsWorld::FileBodies() {
     for (Rigidbody* r : rigidbodies_) {
         if (!r->body_ || !r->body_->IsEnabled() || r->body_->GetType() == b2_staticBody) continue;
         for (Collider* c : r->colliders_)
-            if (Sweepable(*c, c->fixture_, sweptMask_)) bodyGrid_->Add(c, c->fixture_->GetAABB(0));
+            if (Sweepable(*c, c->fixture_, sweptMask_)) bodyGrid_->Add(c, GridBox(*c));
     }
     bodyGrid_->Finish();
 }
@@ -327,21 +344,18 @@ std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float 
         if (c->sweepMark_ == mark) return;
         c->sweepMark_ = mark;
         const b2Fixture* f = c->fixture_;
-        if (!f || !Wanted(f, categories) || !b2TestOverlap(f->GetAABB(0), box)) return;
-        // As b2World::RayCast asks each fixture and places the point.
+        if (!f || !Wanted(f, categories) || !b2TestOverlap(GridBox(*c), box)) return;
+        // As b2World::RayCast asks each fixture (or the ray tree a ridden one) and places the point.
         b2RayCastOutput output;
-        if (!f->RayCast(&output, input, 0)) return;
+        if (!f->GetShape()->RayCast(&output, input, c->ShapeBody()->GetTransform(), 0)) return;
         const float fraction = output.fraction;
         const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
         gridHits_.push_back({c, FromB2(point), FromB2(output.normal), fraction, fraction * length});
     };
+    // Every kind a sweep touches is filed in the grids, those kept out of the broad-phase too; the
+    // ray tree holds nothing else of these kinds.
     staticGrid_->ForEachNear(box, visit);
     bodyGrid_->ForEachNear(box, visit);
-    AllHits rayOnly;
-    rayOnly.out = &gridHits_;
-    rayOnly.length = length;
-    rayOnly.categories = categories;
-    RayCastRayOnly(&rayOnly, from, to, categories);
     // The caller is asked nearest first, and nothing beyond its first yes.
     SortNearestFirst(gridHits_);
     for (const RayHit& h : gridHits_)
@@ -370,11 +384,11 @@ void PhysicsWorld::Sweep(Collider& c) {
             if (other->sweepMark_ == mark || other == &c) return;
             other->sweepMark_ = mark;
             const b2Fixture* f = other->fixture_;
-            if (!f || !b2TestOverlap(f->GetAABB(0), box)) return;  // filed in a cell nearby, but not this near
+            if (!f || !b2TestOverlap(GridBox(*other), box)) return;  // filed in a cell nearby, but not this near
             const b2Filter& filter = f->GetFilterData();
             if (!(filter.categoryBits & mask) || !(filter.maskBits & bits)) return;
             const b2Shape& shape = *f->GetShape();
-            const b2Transform& xf = f->GetBody()->GetTransform();
+            const b2Transform& xf = other->ShapeBody()->GetTransform();
             if (std::optional<float> t = sweep.FirstTouch(shape, xf))
                 sweptHits_.push_back({*t, other, sweep.TouchesAtEnd(shape, xf)});
         };

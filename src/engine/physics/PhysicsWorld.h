@@ -14,6 +14,7 @@
 #include "engine/physics/ColliderCategory.h"
 #include "engine/physics/RayHit.h"
 
+struct b2AABB;
 class b2DynamicTree;
 class b2RayCastCallback;
 class b2World;
@@ -91,6 +92,13 @@ private:
     void AddRayOnly(Collider* collider);
     void RemoveRayOnly(Collider* collider);
     void BodiesMoved() { ++moveStamp_; }
+    // Whether no fixture, now or before, is of a kind `category` touches: a collider riding a body
+    // then keeps out of Box2D's broad-phase, as a ray-only one does.
+    bool NothingToMeet(ColliderCategory category) const { return (CategoryMask(category) & fixtureKinds_) == 0; }
+    // A fixture of `category` was made: colliders kept out because nothing touched them join the
+    // broad-phase if they touch that kind.
+    void FixtureMade(ColliderCategory category);
+    void FiledRayOnly(ColliderCategory category) { rayOnlyCategories_ |= CategoryBits(category); }
     void SyncRayOnly() const;
     struct RayOnlyCast;
     // Casts against the ray-only tree, reporting to `callback` as b2World::RayCast would; skipped
@@ -104,6 +112,7 @@ private:
     void Sweep(Collider& collider);
     // A fixture came or went, or changed its category: the static grid is refiled before the next sweep.
     void FixturesChanged() { ++fixtureStamp_; }
+    static b2AABB GridBox(const Collider& collider);
     void FileStatic();
     void FileBodies();
     // Whether the grids hold, as they stand now, every broad-phase collider of `categories`: then a
@@ -124,6 +133,7 @@ private:
     std::unique_ptr<b2DynamicTree> rayOnlyTree_;
     std::vector<Collider*> rayOnly_;
     uint16_t rayOnlyCategories_ = 0;         // every category ever filed there
+    uint16_t fixtureKinds_ = 0;              // every category ever given a fixture
     std::vector<Collider*> swept_;           // enabled swept colliders, oldest first
     std::vector<SweptHit> sweptHits_;        // one sweep's findings, reused
     uint16_t sweptMask_ = 0;                 // every category a swept collider touches

@@ -283,3 +283,46 @@ TEST_F(PhysicsSweptTest, MeetsCollidersMadeMovedOrGoneSinceTheLastSweep) {
         scene.CollectGarbage();
     }
 }
+
+// A hit box rides its fighter out of Box2D's broad-phase while no fixture is of a kind it touches
+// (only swept pellets meet it); sweeps and casts must still find it where its body now stands, and
+// it joins the broad-phase once something there could touch it.
+TEST_F(PhysicsSweptTest, AHitBoxOutOfTheBroadPhaseIsMetAndSeenWhereItsBodyStands) {
+    Wall("Wall", {0, -6}, {8, 0.5f});
+    auto& fighter = Mover("Fighter", {0, 0}, {5, 0}, 0.35f, ColliderCategory::WallsOnly, false);
+    auto& hitBoxObject = fighter.CreateChild("HitBox");
+    auto& hitBox = hitBoxObject.AddBehaviour<Collider>(ColliderShape::Circle(0.4f), ColliderCategory::HitBox, true);
+    hitBoxObject.AddBehaviour<TriggerLog>(&log);
+    Run(20);  // to x = 2
+    fighter.GetBehaviour<Rigidbody>()->SetVelocity({});
+    ASSERT_NEAR(fighter.worldPosition().x, 2, 1e-3f);
+    EXPECT_FALSE(hitBox.InBroadPhase());
+    EXPECT_TRUE(hitBox.InWorld());
+
+    const uint16_t lineOfFire = CategoryBits(ColliderCategory::Wall) | CategoryBits(ColliderCategory::HitBox);
+    auto anything = [](const Collider&) { return true; };
+    for (Vec2 from : {Vec2{-3, 0}, Vec2{0, 0}}) {
+        const std::optional<RayHit> first = world.RayCastFirst(from, {5, 0}, lineOfFire, anything);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->collider, &hitBox);
+        EXPECT_NEAR(first->point.x, 1.6f, 1e-3f) << "where the body stands, not where it started";
+    }
+    std::vector<RayHit> hits;
+    world.RayCastAll({-3, 0}, {5, 0}, hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().collider, &hitBox);
+
+    auto& pellet = Swept("Pellet", {2, 3});
+    Fly(pellet, {0, -0.5f}, 20);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"Fighter<Pellet", "HitBox<Pellet", "Pellet<HitBox"}));
+
+    // A pickup: now something in the broad-phase touches hit boxes.
+    log.clear();
+    Static("Pickup", {4, 0}, ColliderShape::Circle(0.3f), ColliderCategory::Default, true);
+    EXPECT_TRUE(hitBox.InBroadPhase());
+    fighter.GetBehaviour<Rigidbody>()->SetVelocity({5, 0});
+    Run(20);  // over it
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"Fighter<Pickup", "HitBox<Pickup", "Pickup<HitBox"}));
+}
