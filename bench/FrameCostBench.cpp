@@ -2,7 +2,8 @@
 // clear and present: the match in play and the menu's front screen. The game advances one frame
 // between draws, outside the timing, so each draw shows a fresh picture (the timing is taken by
 // hand around the draw and its present). Each also reports `drawCpuMs`, the drawing thread's own
-// CPU time a frame, steadier than the wall time on a machine that others share.
+// CPU time a frame, steadier than the wall time on a machine that others share, and `madePerFrame`,
+// the pictures (sprites and text runs) a frame had to make: none once a steady screen is kept.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +75,11 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
     }
     using clock = std::chrono::steady_clock;
     double cpu = 0;
+    auto made = [&at] {
+        engine::SdlPainter& painter = at.game->renderer()->painter();
+        return painter.textureCache().madeCount() + painter.text().madeCount();
+    };
+    const int64_t madeBefore = made();
     for (auto _ : state) {
         at.game->Frame(kFrame);
         const auto start = clock::now();
@@ -83,6 +89,8 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
         state.SetIterationTime(std::chrono::duration<double>(clock::now() - start).count());
     }
     ReportCpu(state, cpu);
+    state.counters["madePerFrame"] =
+        benchmark::Counter(double(made() - madeBefore) / double(std::max<int64_t>(1, int64_t(state.iterations()))));
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ public:
     int64_t frames() const { return frames_; }
 
     engine::Scene& scene() { return scene_; }
+    engine::Renderer* renderer() const { return renderer_.get(); }  // null without one
     platform::HouseAdverts* adverts() { return adverts_.get(); }
     engine::AudioSystem* audio() { return audio_.get(); }
     const GameContent& content() const { return content_; }

@@ -17,6 +17,8 @@ using S = ScreenStyle;
 namespace {
 constexpr float kUnit = 100;  // sprite units of the wheel's radius
 constexpr float kDeg = 3.14159265f / 180;
+constexpr float kLabelAt = 0.8f;      // amounts' centres, radii from the hub
+constexpr float kLabelReach = 0.98f;  // how far out an amount may reach (the rim starts past 1)
 
 std::unique_ptr<Sprite> MakeSprite(const char* name, Vec2 size) {
     auto s = std::make_unique<Sprite>();
@@ -102,26 +104,46 @@ void WheelGraphic::OnPaint(engine::Painter& p, const engine::Rect& rect, Color t
     const float px = radius / kUnit;
     const float z = model ? model->angle : 0;
     p.DrawSpriteAt(*rim_, c, {px, px}, tint);
+    // The face as it lies unturned: section i turned 360 / n * i, its reward picture toward the
+    // rim along the section's middle.
     const size_t n = sections.size();
+    face_.clear();
     for (size_t i = 0; i < n; ++i) {
         const SpinnerSectionScript& s = *sections[i];
-        const float rot = 360.0f / static_cast<float>(n) * static_cast<float>(i) + z;
+        const float rot = 360.0f / static_cast<float>(n) * static_cast<float>(i);
         const bool flashing = s.winAnimLeft > 0 && std::fmod(s.winAnimLeft, 0.3f) > 0.15f;
-        p.DrawSpriteAt(flashing ? *flash_ : *wedge_, c, {px, px}, flashing ? S::kWhite : s.sectionColor * tint, rot);
-        // Reward picture toward the rim, amount toward the hub, both along the section's middle.
+        face_.push_back(
+            {flashing ? flash_ : wedge_, {0, 0}, {px, px}, rot, flashing ? S::kWhite : s.sectionColor * tint});
+        const Sprite* image = s.rewardImage;
+        if (!image || image->size.x <= 0 || image->size.y <= 0) continue;
+        const float size = radius * 0.24f, sx = size / image->size.x, sy = size / image->size.y;
+        const float a = rot * kDeg, ca = std::cos(a), sa = std::sin(a);
+        // The picture's box centred there; its pivot lies off the centre by the turned pivot.
+        const Vec2 at = Vec2{-sa, -ca} * (radius * 0.52f) + Vec2{sx * ca, -sx * sa} * image->pivot.x +
+                        Vec2{-sy * sa, -sy * ca} * image->pivot.y;
+        face_.push_back({image, at, {sx, sy}, rot, tint});
+    }
+    p.DrawTurning(face_, c, z);
+    // Amounts toward the hub, upright.
+    engine::TextStyle amount;
+    amount.fontSize = std::max(12.0f, radius * 0.115f);
+    amount.bold = true;
+    amount.outline = S::kOutline;
+    // A label turned across the radius must end inside the band, short of the rim: a wide one
+    // ("50 000") is made smaller, the same at every turn.
+    const float halfHeight = amount.fontSize * 0.45f;  // the digits, not the line
+    const float room =
+        2 * (std::sqrt(std::max(0.0f, kLabelReach * kLabelReach * radius * radius - halfHeight * halfHeight)) -
+             radius * kLabelAt);
+    for (size_t i = 0; i < n; ++i) {
+        const float rot = 360.0f / static_cast<float>(n) * static_cast<float>(i) + z;
         const Vec2 dir{-std::sin(rot * kDeg), -std::cos(rot * kDeg)};
-        if (s.rewardImage) {
-            const float size = radius * 0.24f;
-            const Vec2 at = c + dir * (radius * 0.52f);
-            p.DrawSprite(*s.rewardImage, {at.x - size / 2, at.y - size / 2, size, size}, tint, rot);
-        }
-        engine::TextStyle amount;
-        amount.fontSize = std::max(12.0f, radius * 0.115f);
-        amount.bold = true;
-        amount.outline = S::kOutline;
-        const Vec2 at = c + dir * (radius * 0.8f);
-        p.DrawText(s.rewardAmountText,
-                   {at.x - radius * 0.3f, at.y - amount.fontSize, radius * 0.6f, amount.fontSize * 2}, amount);
+        const Vec2 at = c + dir * (radius * kLabelAt);
+        engine::TextStyle style = amount;
+        const float width = p.MeasureText(sections[i]->rewardAmountText, style).x;
+        if (width > room && room > 0) style.fontSize = std::max(8.0f, style.fontSize * room / width);
+        p.DrawText(sections[i]->rewardAmountText,
+                   {at.x - radius * 0.3f, at.y - amount.fontSize, radius * 0.6f, amount.fontSize * 2}, style);
     }
     // Studs around the rim that chase while the wheel spins.
     const bool lit = model && model->spinning;
@@ -134,7 +156,8 @@ void WheelGraphic::OnPaint(engine::Painter& p, const engine::Rect& rect, Color t
     }
     p.DrawSpriteAt(*hub_, c, {px * 0.9f, px * 0.9f}, tint);
     if (withPointer_) {
-        const float pointer = model ? model->pointerAngle : 0;
-        p.DrawSpriteAt(*pointer_, {c.x, c.y - radius * 1.1f}, {px * 0.95f, px * 0.95f}, tint, pointer);
+        // The pointer flicks to any angle: it turns as a whole too, about its pin.
+        const engine::TurningPiece pointer{pointer_, {0, 0}, {px * 0.95f, px * 0.95f}, 0, tint};
+        p.DrawTurning({&pointer, 1}, {c.x, c.y - radius * 1.1f}, model ? model->pointerAngle : 0);
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A prize wheel on screen, drawn from a wheel model: the coloured sections with their rewards
-// turning with the model's angle, the studded rim, the hub and the flicking pointer. Its children
+// turning with the model's angle (one face that the painter may keep and turn), the amounts
+// upright over them, the studded rim, the hub and the flicking pointer. Its children
 // are the sections (SpinnerSectionScript), child i showing reward i.
 #include <memory>
 #include <vector>
 
+#include "engine/render/Painter.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
@@ -36,4 +38,5 @@ private:
     const engine::Sprite* bulb_ = nullptr;
     const engine::Sprite* hub_ = nullptr;
     const engine::Sprite* pointer_ = nullptr;
+    std::vector<engine::TurningPiece> face_;  // the sections and their pictures, turning as one
 };

@@ -1,8 +1,13 @@
 #include <cmath>
 
+#include <vector>
+
 #include "EconomyFixture.h"
 #include "economy/SpinnerScript.h"
+#include "economy/SpinnerSectionScript.h"
+#include "economy/WheelGraphic.h"
 #include "engine/core/Random.h"
+#include "engine/ui/UiTestSupport.h"
 
 using namespace economytest;
 
@@ -89,3 +94,39 @@ TEST_P(WheelSpins, LandOnTheDrawnSectionAndPayItOnce) {
     EXPECT_FALSE(spinners().view().screenShown);
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, WheelSpins, ::testing::Values(1, 2, 3, 4));
+
+// The amounts stand upright over the turning face: one too wide to end inside the band when it
+// lies across the radius is drawn smaller, by as much at every turn; a short one keeps its size.
+TEST(WheelGraphicTest, WideAmountsShrinkToStayOffTheRim) {
+    engine::SceneObject root{"Wheel"};
+    auto& wheel = root.AddBehaviour<WheelGraphic>(true);
+    wheel.Build(SpinnerScript::kSections);
+    SpinnerScript model(false);
+    wheel.model = &model;
+    for (SpinnerSectionScript* s : wheel.sections) s->rewardAmountText = "25";
+    wheel.sections[3]->rewardAmountText = "50 000 000 000";  // 140 pixels wide in the recording painter
+    std::vector<float> sizes;
+    for (float angle : {0.0f, 37.0f, 90.0f}) {
+        SCOPED_TRACE(angle);
+        model.angle = angle;
+        uitest::RecordingPainter painter;
+        wheel.Paint(painter, {0, 0, 680, 680});
+        std::vector<float> drawn;
+        for (const uitest::DrawCall& c : painter.calls)
+            if (c.kind == "text") drawn.push_back(c.value);
+        ASSERT_EQ(drawn.size(), wheel.sections.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (i == 3) continue;
+            EXPECT_FLOAT_EQ(drawn[i], drawn[0]) << "section " << i;
+        }
+        // The wide one is cut to the room a label has across the radius, so it ends inside the band.
+        const float radius = 340 / 1.16f, half = drawn[0] * 0.45f;
+        const float room = 2 * (std::sqrt(0.98f * 0.98f * radius * radius - half * half) - 0.8f * radius);
+        EXPECT_NEAR(drawn[3], drawn[0] * room / 140, 0.01f);
+        EXPECT_LT(drawn[3], drawn[0]);
+        if (!sizes.empty()) {
+            EXPECT_FLOAT_EQ(drawn[3], sizes.back()) << "the same at every turn";
+        }
+        sizes.push_back(drawn[3]);
+    }
+}

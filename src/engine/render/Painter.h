@@ -2,6 +2,7 @@
 // What interface and world drawing code draws with. Coordinates are canvas pixels: origin at the
 // top left, y down. The renderer maps the canvas onto the window or the screenshot surface.
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -13,6 +14,16 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     constexpr Vec2 center() const { return {x + w / 2, y + h / 2}; }
+};
+
+// One sprite of a picture that turns as a whole (a prize wheel's face): where it lies and how it
+// is drawn while the whole is unturned.
+struct TurningPiece {
+    const Sprite* sprite = nullptr;
+    Vec2 at;             // its pivot, canvas pixels from the point the whole turns about
+    Vec2 scale{1, 1};    // canvas pixels per sprite unit
+    float rotation = 0;  // its own turn within the whole, degrees counter-clockwise
+    Color tint = Color::White();
 };
 
 enum class HAlign { Left, Center, Right };
@@ -49,6 +60,17 @@ public:
         Vec2 off = Rotate(Vec2{-s.pivot.x * std::fabs(scale.x), -s.pivot.y * std::fabs(scale.y)}, rotation);
         Vec2 c{pivot.x + off.x, pivot.y - off.y};
         DrawSprite(s, Rect{c.x - box.x / 2, c.y - box.y / 2, box.x, box.y}, tint, rotation);
+    }
+    // Draws the pieces, in order, as they lie unturned around `centre`, all turned `rotation`
+    // degrees counter-clockwise about it. What the pieces show is the same from frame to frame
+    // while the turn changes, so a painter may keep the unturned picture and turn its copy: its
+    // edges then blend between pixels, and a group opacity fades the picture as a whole.
+    virtual void DrawTurning(std::span<const TurningPiece> pieces, Vec2 centre, float rotation) {
+        const float rad = rotation * kPi / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        for (const TurningPiece& p : pieces)
+            if (p.sprite)
+                DrawSpriteAt(*p.sprite, centre + Vec2{p.at.x * c + p.at.y * s, -p.at.x * s + p.at.y * c}, p.scale,
+                             p.tint, p.rotation + rotation);
     }
     // The bottom layer of the world (the arena's floor): drawn first, unturned, and the same
     // every frame, so a painter may keep it as a picture and copy it.

@@ -3,6 +3,7 @@
 #include "engine/render/BackdropPicture.h"
 #include "engine/render/SpanPicture.h"
 #include "engine/render/TriangleRaster.h"
+#include "engine/render/TurnedPicture.h"
 
 #include <SDL.h>
 
@@ -32,6 +33,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> tex
     if (direct_)
         SpanPicture::OrderFromMasks(direct_->format->Rmask, direct_->format->Gmask, direct_->format->Bmask,
                                     directOrder_);
+    ownRaster_ = direct_ && directOrder_[3] == 3;
     verts_.reserve(4096);
     indices_.reserve(8192);
 }
@@ -72,6 +74,8 @@ void SdlPainter::BeginFrame(Vec2 screen, Color clear) {
     clear_ = clear;
     clearPending_ = true;
     textures_->NextFrame();
+    ++frames_;
+    ForgetIdleTurning();
     verts_.clear();
     indices_.clear();
     SetScreenSize(screen);
@@ -126,6 +130,10 @@ void SdlPainter::Flush() {
             y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
         }
         Touch(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+        if (ownRaster_) {
+            RasterDirect();
+            return;
+        }
     }
     if (SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size())) != 0)
@@ -271,61 +279,6 @@ bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float
     }
     CopyTexture(*t, originPx);
     return true;
-}
-
-void SdlPainter::BlitDirect(SDL_Surface* picture, int x, int y) {
-    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
-    const SDL_Rect clip{clipPx_[0], clipPx_[1], clipPx_[2], clipPx_[3]};
-    SDL_SetClipRect(direct_, clips_.empty() ? nullptr : &clip);
-    SDL_Rect dst{x, y, picture->w, picture->h};
-    Touch(float(x), float(y), float(x + picture->w), float(y + picture->h));
-    if (SDL_BlitSurface(picture, nullptr, direct_, &dst) != 0)
-        std::fprintf(stderr, "SdlPainter: SDL_BlitSurface failed: %s\n", SDL_GetError());
-}
-
-void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade) {
-    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
-    SpanPicture::Clip clip{0, 0, direct_->w, direct_->h};
-    if (!clips_.empty())
-        clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
-                std::min(direct_->h, clipPx_[1] + clipPx_[3])};
-    Touch(float(x), float(y), float(x + picture.width()), float(y + picture.height()));
-    picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
-}
-
-void SdlPainter::FillDirect(const SDL_Rect& rect, SDL_Color colour) {
-    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
-    SpanPicture::Clip r{std::max(rect.x, 0), std::max(rect.y, 0), std::min(rect.x + rect.w, direct_->w),
-                        std::min(rect.y + rect.h, direct_->h)};
-    if (clipOn_)
-        r = {std::max(r.x0, clipPx_[0]), std::max(r.y0, clipPx_[1]), std::min(r.x1, clipPx_[0] + clipPx_[2]),
-             std::min(r.y1, clipPx_[1] + clipPx_[3])};
-    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
-    Touch(float(r.x0), float(r.y0), float(r.x1), float(r.y1));
-    const uint8_t rgba[4] = {colour.r, colour.g, colour.b, colour.a};
-    SpanPicture::FillBlended(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, r, rgba, directOrder_);
-}
-
-void SdlPainter::CopyBackdrop(const BackdropPicture& picture, int x, int y) {
-    Flush();
-    ApplyClip();
-    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
-    const BackdropPicture::Target target{static_cast<uint32_t*>(direct_->pixels), direct_->pitch / 4, direct_->w,
-                                         direct_->h};
-    const bool covers = clips_.empty() && picture.Covers(target, x, y);
-    if (covers && shown_.serial == picture.serial()) {
-        picture.Update(target, x, y, shown_.x, shown_.y, drawn_);
-    } else if (clips_.empty()) {
-        picture.Copy(target, x, y, 0, 0, target.w, target.h);
-    } else {
-        picture.Copy(target, x, y, clipPx_[0], clipPx_[1], clipPx_[0] + clipPx_[2], clipPx_[1] + clipPx_[3]);
-    }
-    if (covers) {
-        shown_ = {picture.serial(), x, y};
-        drawn_.Clear();
-    } else {
-        shown_ = {};
-    }
 }
 
 void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,

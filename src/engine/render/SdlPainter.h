@@ -11,6 +11,7 @@
 // the whole screen. On a target the painter writes itself, such a backdrop is put back only where
 // it differs from what the screen still shows: the places drawn on since, and what its move changed.
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,11 +27,13 @@ struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_Rect;
 struct SDL_Color;
+struct SDL_Texture;
 
 namespace engine {
 
 class BackdropPicture;
 class SpanPicture;
+class TurnedPicture;
 
 class SdlPainter : public Painter {
 public:
@@ -56,6 +59,8 @@ public:
     void DrawSpriteAt(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation = 0,
                       bool silhouette = false) override;
     void DrawBackdrop(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint) override;
+    // On a software target the whole is kept as one picture and turned as it is copied.
+    void DrawTurning(std::span<const TurningPiece> pieces, Vec2 centre, float rotation) override;
     void DrawText(std::string_view richText, const Rect& box, const TextStyle& style) override;
     Vec2 MeasureText(std::string_view richText, const TextStyle& style, float wrapWidth = 0) override;
     void PushClip(const Rect& r) override;
@@ -83,6 +88,7 @@ public:
 
     TextRenderer& text() { return *text_; }
     size_t cachedMeshes() const { return meshes_.size(); }
+    size_t turningPictures() const { return turning_.size(); }
     const SpriteTextureCache& textureCache() const { return *textures_; }
     static constexpr size_t kMaxMeshes = 4096;
     static constexpr float kDirectFillPixels = 4096;  // rects this big go straight to the renderer
@@ -120,10 +126,16 @@ private:
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // Fills what is queued onto the direct target, inside the clip.
+    void RasterDirect();
     // Blends a colour over a rect of the direct target, inside the clip.
     void FillDirect(const SDL_Rect& rect, SDL_Color colour);
     // Writes a backdrop onto the direct target with its top left at (x, y).
     void CopyBackdrop(const BackdropPicture& picture, int x, int y);
+    // The kept picture of a turning whole, made now when it is new; null when it cannot be kept.
+    struct Turning;
+    Turning* TurningFor(std::span<const TurningPiece> pieces);
+    void ForgetIdleTurning();
     // Notes that screen pixels [x0, x1) x [y0, y1), inside the clip, may have been drawn on.
     void Touch(float x0, float y0, float x1, float y1);
     // A sprite's meshes at each detail level, started afresh when the sprite changed.
@@ -139,6 +151,9 @@ private:
     SDL_Surface* direct_;                // the software renderer's own surface, or null
     int directOrder_[4] = {0, 1, 2, 3};  // its bytes' channels, for SpanPicture
     bool software_ = false;              // SDL's software renderer: turned sprites are kept too
+    // Triangles on the direct target are filled by our own rasteriser: SDL's blends each
+    // translucent one through a scratch surface of its own.
+    bool ownRaster_ = false;
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SpriteTextureCache> textures_;
     Color clear_ = Color::Black();
@@ -174,6 +189,20 @@ private:
     };
     Shown shown_;
     DirtyTiles drawn_;
+    // Turning wholes, by a hash of their pieces (each keeps the pieces' description to compare).
+    struct Turning {
+        std::vector<int32_t> key;
+        std::unique_ptr<TurnedPicture> picture;  // on the direct target
+        SDL_Texture* texture = nullptr;          // else, turned by the renderer
+        Vec2 origin;                             // the turning point in the picture, pixels
+        int w = 0, h = 0;
+        float reach = 0;  // farthest corner from the turning point, pixels
+        int64_t lastFrame = 0;
+        ~Turning();
+    };
+    std::unordered_map<uint64_t, std::unique_ptr<Turning>> turning_;
+    std::vector<int32_t> turningKey_;  // reused while looking one up
+    int64_t frames_ = 0;
 };
 
 }  // namespace engine

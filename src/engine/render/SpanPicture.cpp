@@ -7,7 +7,20 @@
 namespace engine {
 
 SpanPicture::SpanPicture(const uint8_t* rgba, int w, int h, const int order[4]) : w_(w), h_(h) {
+    // Sized first, so that no pixel is appended to a full buffer (pictures are made mid-frame).
+    size_t opaque = 0, translucent = 0, runs = 0;
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+        const uint8_t a = rgba[i * 4 + 3];
+        opaque += a == 255;
+        translucent += a != 0 && a != 255;
+        const uint8_t before = i % static_cast<size_t>(w) == 0 ? 0 : rgba[i * 4 - 1];
+        runs += a != 0 && (before == 0 || (before == 255) != (a == 255));
+    }
     rowStart_.reserve(static_cast<size_t>(h) + 1);
+    runs_.reserve(runs);
+    opaque_.reserve(opaque);
+    blend_.reserve(translucent * 4);
+    inverse_.reserve(translucent * 4);
     for (int y = 0; y < h; ++y) {
         rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
         const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;

@@ -155,6 +155,7 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
     if (made.texture) SDL_SetTextureBlendMode(made.texture, key.isBackdrop ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     e.made = made;
     pixels_ += area;
+    ++madeCount_;
     return true;
 }
 

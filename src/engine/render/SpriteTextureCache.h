@@ -72,6 +72,9 @@ public:
     SpriteTextureCache& operator=(const SpriteTextureCache&) = delete;
 
     static Key MakeKey(const Sprite& s, float sx, float sy, Color tint, const Color* backdrop);
+    // Pixels drawn over a clear start have their colours times their coverage: divides it out,
+    // so that copying them with SDL's blend mode gives what the triangles gave.
+    static void Unpremultiply(std::vector<uint8_t>& rgba);
 
     // The texture for `key`, made now when it was asked for in an earlier frame too; null when
     // the sprite is to be drawn as triangles this time. `vertices` are the sprite's mesh in its
@@ -86,6 +89,8 @@ public:
     void NextFrame();
     size_t size() const { return entries_.size(); }
     int64_t cachedPixels() const { return pixels_; }
+    // Pictures made since the cache was created: a steady frame adds none.
+    int64_t madeCount() const { return madeCount_; }
 
 private:
     struct KeyHash {
@@ -101,7 +106,6 @@ private:
               bool inMemory);
     void Release(Entry& e);
     Texture MakeOnTarget(const Key& key, Texture made, const RenderFn& render);
-    static void Unpremultiply(std::vector<uint8_t>& rgba);
     SDL_Texture* MakeTexture(const std::vector<uint8_t>& rgba, int w, int h, uint32_t format);
     SpanPicture* MakePicture(const std::vector<uint8_t>& rgba, int w, int h) const;
     SDL_Surface* MakeSurface(const std::vector<uint8_t>& rgba, int w, int h, const Key& key);
@@ -118,6 +122,7 @@ private:
     int64_t pixels_ = 0;
     int64_t madeThisFrame_ = 0;
     int madeCountThisFrame_ = 0;
+    int64_t madeCount_ = 0;
     std::unordered_map<Key, int64_t, KeyHash> families_;  // last frame a sprite was asked for eagerly
 };
 

@@ -124,6 +124,7 @@ const SpanPicture* TextRenderer::RenderPicture(const std::string& text, int px, 
         return it->second.picture;
     }
     SpanPicture* picture = nullptr;
+    ++madeCount_;
     TTF_Font* font = Font(px, bold, outlinePx);
     if (font && !text.empty()) {
         const SDL_Color colour{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
@@ -157,6 +158,7 @@ TextRenderer::Glyphs TextRenderer::Render(const std::string& text, int px, bool 
         return it->second.glyphs;
     }
     Glyphs g;
+    ++madeCount_;
     TTF_Font* font = Font(px, bold, outlinePx);
     if (font && !text.empty()) {
         SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});

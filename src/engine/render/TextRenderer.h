@@ -75,6 +75,8 @@ public:
     void NextFrame() { ++frame_; }
     size_t cachedTextures() const { return glyphs_.size(); }
     size_t cachedLayouts() const { return layouts_.size(); }
+    // Runs rendered since the renderer was made: a steady frame adds none.
+    int64_t madeCount() const { return madeCount_; }
     static constexpr size_t kMaxTextures = 768;
     static constexpr size_t kMaxLayouts = 512;
 
@@ -105,6 +107,7 @@ private:
     std::string key_;  // reused lookup key
     std::vector<TextRun> runs_;
     uint64_t frame_ = 1;
+    int64_t madeCount_ = 0;
 };
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -62,6 +64,34 @@ Shape Square(Vec2 c, float side, Color fill, bool tint = true) {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 
+// A red slice of a wheel pointing up from its pivot, outlined in `outline`.
+Sprite Slice(Color outline, float outlineWidth) {
+    Sprite slice;
+    slice.size = {2, 2};
+    Shape fan;
+    fan.kind = Shape::Kind::Polygon;
+    fan.points = {{0, 0}, {-0.6f, 1}, {0.6f, 1}};
+    fan.fill = kRed;
+    fan.outline = outline;
+    fan.outlineWidth = outlineWidth;
+    slice.shapes = {fan};
+    return slice;
+}
+
+// Pixels whose red or blue differs by more than `tolerance` between two frames, and pixels with
+// any red or blue in the first.
+std::pair<int, int> CompareRedAndBlue(Renderer& first, Renderer& second, int tolerance) {
+    std::vector<uint8_t> a, b;
+    int w = 0, h = 0;
+    if (!first.ReadPixels(a, w, h) || !second.ReadPixels(b, w, h) || a.size() != b.size()) return {-1, 0};
+    int differing = 0, lit = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        differing += std::abs(a[i] - b[i]) > tolerance || std::abs(a[i + 2] - b[i + 2]) > tolerance;
+        lit += a[i] > 0 || a[i + 2] > 0;
+    }
+    return {differing, lit};
+}
+
 TEST_F(RenderPainterTest, CircleFillsItsCentreAndLeavesTheCornerAlone) {
     Sprite s;
     s.size = {2, 2};
@@ -106,20 +136,50 @@ TEST_F(RenderPainterTest, PivotedDrawMatchesTheBoxFallback) {
     other->BeginFrame(kBackground);
     painter().DrawSpriteAt(s, {900, 500}, {200, 200}, Color::White(), 30);
     other->painter().Painter::DrawSpriteAt(s, {900, 500}, {200, 200}, Color::White(), 30);
-    std::vector<uint8_t> a, b;
-    int w = 0, h = 0;
-    ASSERT_TRUE(renderer->ReadPixels(a, w, h));
-    ASSERT_TRUE(other->ReadPixels(b, w, h));
-    int differing = 0, lit = 0;
-    for (size_t i = 0; i < a.size(); i += 4) {
-        differing += a[i] != b[i] || a[i + 2] != b[i + 2];
-        lit += a[i] > 0 || a[i + 2] > 0;
-    }
+    const auto [differing, lit] = CompareRedAndBlue(*renderer, *other, 0);
     EXPECT_GT(lit, 1000);
     EXPECT_LT(differing, lit / 50) << "edge pixels may round differently, nothing more";
     // The square sits up and to the right of the pivot, turned with it.
     Vec2 centre = Vec2{900, 500} + Vec2{Rotate({0.5f, 0.5f}, 30).x, -Rotate({0.5f, 0.5f}, 30).y} * 200;
     ExpectColor(At(centre), kRed, "square centre");
+}
+
+TEST_F(RenderPainterTest, TurningWholeMatchesItsPiecesAndMakesNoPictureAsItTurns) {
+    // Two sprites turning as one (a wheel's section and its badge): the kept, turned picture
+    // agrees with the pieces drawn turned one by one, but for the blend along edges.
+    const Sprite slice = Slice(kBlue, 0.05f);
+    Sprite badge;
+    badge.shapes = {Circle({0, 0}, 0.5f, kBlue)};
+    const TurningPiece pieces[] = {{&slice, {0, 0}, {500, 500}, 0, Color::White()},
+                                   {&badge, {0, -250}, {120, 120}, 0, Color::White()},
+                                   {&slice, {0, 0}, {500, 500}, 180, Color::White().WithAlpha(0.5f)}};
+    std::string error;
+    auto other = Renderer::CreateHeadless(480, 270, error);
+    ASSERT_TRUE(other) << error;
+    // The pieces one by one, as a steady screen shows them: kept turned, from the second frame on.
+    for (float turn : {20.0f, 37.0f}) {
+        other->BeginFrame(kBackground);
+        other->painter().Painter::DrawTurning(pieces, {960, 540}, turn);
+        if (turn != 37) other->EndFrame();
+    }
+    painter().DrawTurning(pieces, {960, 540}, 37);
+    const auto [differing, lit] = CompareRedAndBlue(*renderer, *other, 6);
+    EXPECT_GT(lit, 2000);
+    EXPECT_LT(differing, lit / 6) << "only edge pixels blend differently";
+    // The badge, up from the centre unturned, has turned 37 degrees to the left with the rest.
+    const Vec2 badgeAt = Vec2{960, 540} + Vec2{-std::sin(37 * kPi / 180), -std::cos(37 * kPi / 180)} * 250;
+    ExpectColor(At(badgeAt), kBlue, "badge");
+    ExpectColor(At(Vec2{960, 540} + (badgeAt - Vec2{960, 540}) * 1.6f), kRed, "slice beyond the badge");
+
+    // Turning on, frame after frame: the one picture is kept and nothing new is made.
+    const int64_t made = painter().textureCache().madeCount();
+    for (int frame = 0; frame < 30; ++frame) {
+        renderer->EndFrame();
+        renderer->BeginFrame(kBackground);
+        painter().DrawTurning(pieces, {960, 540}, 37 + 7.3f * float(frame));
+    }
+    EXPECT_EQ(painter().turningPictures(), 1u);
+    EXPECT_EQ(painter().textureCache().madeCount(), made);
 }
 
 TEST_F(RenderPainterTest, ConcavePolygonLeavesItsNotchEmpty) {
@@ -337,6 +397,60 @@ TEST(RenderFillTest, TranslucentRectsOnTheSurfaceAreSdlsBlend) {
     for (size_t i = 0; i < copied.size(); ++i) differing += copied[i] != sdl[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_NE(copied, DrawnOnSurface(true, [](SdlPainter&) {})) << "the rects show";
+}
+
+// Triangles the painter fills itself on the surface (a sprite's first sight, a size that
+// animates) fill the very pixels SDL's renderer fills, blended to the level, and upright
+// rectangles among them are still SDL's own.
+TEST(RenderFillTest, TrianglesOnTheSurfaceAreSdlsToThePixel) {
+    Sprite badge;
+    badge.size = {2, 2};
+    Shape ring = Circle({0, 0}, 0.9f, Color{0.9f, 0.2f, 0.3f, 0.6f});
+    ring.outline = Color{0.1f, 0.1f, 0.2f, 1};
+    ring.outlineWidth = 0.1f;
+    Shape bar = Square({0.3f, -0.4f}, 0.7f, Color{0.2f, 0.9f, 0.4f, 0.45f});
+    bar.outline = Color{0, 0, 0, 0.7f};
+    bar.outlineWidth = 0.05f;
+    Shape fan;
+    fan.kind = Shape::Kind::Polygon;
+    fan.points = {{-0.8f, -0.8f}, {0.1f, 0.9f}, {0.9f, -0.2f}, {0.2f, -0.1f}};
+    fan.fill = Color{0.3f, 0.3f, 1, 0.8f};
+    badge.shapes = {ring, bar, fan};
+    auto draw = [&](SdlPainter& p) {
+        // Each at a size seen once, so drawn as triangles.
+        p.DrawSprite(badge, {300.3f, 200.7f, 700, 700}, Color::White());
+        p.DrawSpriteAt(badge, {1300, 600}, {310, 290}, Color{1, 1, 1, 0.7f}, 23);
+        p.PushClip({1000, 0, 400, 1080});
+        p.DrawSpriteAt(badge, {1100, 300}, {280, 280}, Color::White(), -50);
+        p.PopClip();
+    };
+    const std::vector<uint8_t> own = DrawnOnSurface(true, draw), sdl = DrawnOnSurface(false, draw);
+    size_t differing = 0;
+    for (size_t i = 0; i < own.size(); ++i) differing += own[i] != sdl[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(own, DrawnOnSurface(true, [](SdlPainter&) {})) << "the sprites show";
+}
+
+// On a software renderer the painter does not write itself (a window without a GPU), a turning
+// whole is one texture the renderer turns: it lands where its pieces drawn turned do.
+TEST(RenderFillTest, TurningWholeOnARendererItDoesNotWriteLandsAsItsPieces) {
+    const Sprite slice = Slice(Color::Clear(), 0);
+    const TurningPiece pieces[] = {{&slice, {0, 0}, {500, 500}, 0, Color::White()},
+                                   {&slice, {0, 0}, {500, 500}, 150, Color{0.3f, 0.3f, 1, 1}}};
+    const std::vector<uint8_t> kept = DrawnOnSurface(false, [&](SdlPainter& p) {
+        p.DrawTurning(pieces, {960, 540}, 71);
+    });
+    const std::vector<uint8_t> pieceByPiece = DrawnOnSurface(false, [&](SdlPainter& p) {
+        p.Painter::DrawTurning(pieces, {960, 540}, 71);
+    });
+    const std::vector<uint8_t> none = DrawnOnSurface(false, [](SdlPainter&) {});
+    size_t covered = 0, differing = 0;
+    for (size_t i = 0; i < kept.size(); i += 4) {
+        covered += pieceByPiece[i] != none[i] || pieceByPiece[i + 2] != none[i + 2];
+        differing += std::abs(kept[i] - pieceByPiece[i]) > 8 || std::abs(kept[i + 2] - pieceByPiece[i + 2]) > 8;
+    }
+    EXPECT_GT(covered, 3000u);
+    EXPECT_LT(differing, covered / 6) << "only edge pixels blend differently";
 }
 
 // Text copied straight onto the software surface (faded pictures) must look as SDL's colour- and

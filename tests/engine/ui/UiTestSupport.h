@@ -20,7 +20,7 @@ struct DrawCall {
     Rect rect;
     Color color;
     std::string text;  // text drawn, or the sprite's name
-    float value = 0;   // opacity
+    float value = 0;   // opacity; a text's font size
 };
 
 class RecordingPainter : public engine::Painter {
@@ -34,7 +34,7 @@ public:
         calls.push_back({"sprite", dst, tint, s.name, 0});
     }
     void DrawText(std::string_view richText, const Rect& box, const engine::TextStyle& style) override {
-        calls.push_back({"text", box, style.color, std::string(richText), 0});
+        calls.push_back({"text", box, style.color, std::string(richText), style.fontSize});
     }
     // Ten pixels per byte, one line.
     Vec2 MeasureText(std::string_view richText, const engine::TextStyle& style, float) override {
