@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/ColliderCategory.h"
+#include "engine/physics/GridCells.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayHit.h"
 
@@ -114,6 +115,9 @@ private:
     Vec2 sweptFrom_;                  // where the next sweep starts
     std::vector<uint32_t> touching_;  // serials of the colliders it touched at the last sweep's end
     uint32_t sweepMark_ = 0;          // the last sweep that looked at it
+    size_t sweptIndex_ = 0;           // its place in the world's swept list, while sweeping
+    uint32_t gridEpoch_ = 0;          // the body grid's filing it is in (when that is the grid's own)
+    GridCells gridCells_;             // and the cells it is filed in there
 };
 
 }  // namespace engine

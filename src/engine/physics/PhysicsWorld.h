@@ -134,11 +134,13 @@ private:
     std::vector<Collider*> rayOnly_;
     uint16_t rayOnlyCategories_ = 0;         // every category ever filed there
     uint16_t fixtureKinds_ = 0;              // every category ever given a fixture
-    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first
+    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first; gaps where some left
+    size_t sweptLive_ = 0;                   // the colliders in it, gaps not counted
     std::vector<SweptHit> sweptHits_;        // one sweep's findings, reused
     uint16_t sweptMask_ = 0;                 // every category a swept collider touches
     std::unique_ptr<SweepGrid> staticGrid_;  // what sweeps may touch on static bodies, refiled when fixtures change
-    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, refiled every step
+    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, kept up to date every step
+    uint32_t bodyGridEpoch_ = 0;             // a collider marked with it is filed in the body grid
     uint64_t fixtureStamp_ = 0;
     uint64_t staticFiled_ = ~uint64_t{0};
     mutable uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep or cast
