@@ -116,8 +116,7 @@ private:
     std::vector<uint32_t> touching_;  // serials of the colliders it touched at the last sweep's end
     uint32_t sweepMark_ = 0;          // the last sweep that looked at it
     size_t sweptIndex_ = 0;           // its place in the world's swept list, while sweeping
-    uint32_t gridEpoch_ = 0;          // the body grid's filing it is in (when that is the grid's own)
-    GridCells gridCells_;             // and the cells it is filed in there
+    GridCells gridCells_;             // the cells it is filed in, in the world's body grid
 };
 
 }  // namespace engine

@@ -289,7 +289,7 @@ void PhysicsWorld::RemoveSwept(Collider* collider) {
 namespace {
 // Whether sweeps look at this collider's fixture now: in the broad-phase, or riding a body out of it.
 bool Sweepable(const Collider& c, const b2Fixture* f, uint16_t mask) {
-    return f && c.InWorld() && (f->GetFilterData().categoryBits & mask) != 0;
+    return f && (f->GetFilterData().categoryBits & mask) != 0 && c.InWorld();
 }
 }  // namespace
 
@@ -309,24 +309,26 @@ void PhysicsWorld::FileStatic() {
 }
 
 void PhysicsWorld::FileBodies() {
-    // Every fixture that comes, goes, changes kind or is shown or hidden moves the fixture stamp, so
-    // while it holds the same colliders are filed, and each moves only when its box leaves its cells.
-    if (bodiesFiledFixtures_ != fixtureStamp_) {
-        bodyGrid_->Clear();
-        ++bodyGridEpoch_;
+    // Every fixture that comes, goes, changes kind or is shown or hidden moves the fixture stamp:
+    // while it holds, the same colliders are filed, and each moves only when its box leaves its cells.
+    if (bodiesFiledFixtures_ == fixtureStamp_) {
+        for (Collider* c : bodyFiled_) {
+            const GridCells cells = SweepGrid::CellsOf(GridBox(*c));
+            if (cells == c->gridCells_) continue;
+            bodyGrid_->Move(c, c->gridCells_, cells);
+            c->gridCells_ = cells;
+        }
+        return;
     }
+    bodyGrid_->Clear();
+    bodyFiled_.clear();
     for (Rigidbody* r : rigidbodies_) {
         if (!r->body_ || !r->body_->IsEnabled() || r->body_->GetType() == b2_staticBody) continue;
         for (Collider* c : r->colliders_) {
             if (!Sweepable(*c, c->fixture_, sweptMask_)) continue;
-            const GridCells cells = SweepGrid::CellsOf(GridBox(*c));
-            if (c->gridEpoch_ != bodyGridEpoch_) {
-                bodyGrid_->Add(c, cells);
-                c->gridEpoch_ = bodyGridEpoch_;
-            } else if (!(cells == c->gridCells_)) {
-                bodyGrid_->Move(c, c->gridCells_, cells);
-            }
-            c->gridCells_ = cells;
+            c->gridCells_ = SweepGrid::CellsOf(GridBox(*c));
+            bodyGrid_->Add(c, c->gridCells_);
+            bodyFiled_.push_back(c);
         }
     }
 }

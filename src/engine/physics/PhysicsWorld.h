@@ -140,7 +140,7 @@ private:
     uint16_t sweptMask_ = 0;                 // every category a swept collider touches
     std::unique_ptr<SweepGrid> staticGrid_;  // what sweeps may touch on static bodies, refiled when fixtures change
     std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, kept up to date every step
-    uint32_t bodyGridEpoch_ = 0;             // a collider marked with it is filed in the body grid
+    std::vector<Collider*> bodyFiled_;       // what the body grid holds, as filed at the last fixture stamp
     uint64_t fixtureStamp_ = 0;
     uint64_t staticFiled_ = ~uint64_t{0};
     mutable uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep or cast

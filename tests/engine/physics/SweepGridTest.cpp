@@ -82,10 +82,11 @@ TEST(SweepGrid, MovedCollidersAreFoundWhereTheyNowAreAndNowhereElse) {
             const std::vector<Collider*> found = Near(grid, box);
             EXPECT_EQ(found, Near(fresh, box)) << round << "/" << query;
             // Nothing the box's cells meet is missed.
-            for (size_t i = 0; i < colliders.size(); ++i)
-                if (filed[i] && CellsMeet(SweepGrid::CellsOf(boxes[i]), SweepGrid::CellsOf(box)))
-                    EXPECT_TRUE(std::binary_search(found.begin(), found.end(), colliders[i].get()))
-                        << round << "/" << query << " collider " << i;
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                if (!filed[i] || !CellsMeet(SweepGrid::CellsOf(boxes[i]), SweepGrid::CellsOf(box))) continue;
+                EXPECT_TRUE(std::binary_search(found.begin(), found.end(), colliders[i].get()))
+                    << round << "/" << query << " collider " << i;
+            }
         }
     }
     grid.Clear();
