@@ -1,11 +1,13 @@
 #include "engine/physics/SweepGrid.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void SweepGrid::Clear() {
     big_.clear();
     entries_.clear();
-    head_.fill(kNone);
+    std::fill(head_.begin(), head_.end(), kNone);
     free_ = kNone;
     live_ = 0;
 }
@@ -15,6 +17,8 @@ void SweepGrid::Add(Collider* collider, const GridCells& c) {
         big_.push_back(collider);
         return;
     }
+    const size_t adding = static_cast<size_t>(c.x1 - c.x0 + 1) * static_cast<size_t>(c.y1 - c.y0 + 1);
+    while (2 * (live_ + adding) > head_.size()) Grow();
     for (int cy = c.y0; cy <= c.y1; ++cy)
         for (int cx = c.x0; cx <= c.x1; ++cx) {
             uint32_t i = free_;
@@ -29,6 +33,17 @@ void SweepGrid::Add(Collider* collider, const GridCells& c) {
             head = i;
             ++live_;
         }
+}
+
+void SweepGrid::Grow() {
+    head_.assign(2 * head_.size(), kNone);
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.collider) continue;
+        uint32_t& head = head_[Bucket(e.cx, e.cy)];
+        e.next = head;
+        head = i;
+    }
 }
 
 void SweepGrid::Remove(Collider* collider, const GridCells& c) {

@@ -7,7 +7,6 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -64,8 +63,9 @@ public:
     }
 
 private:
-    // Enough buckets that a few thousand entries share few chains; clearing them is one small fill.
-    static constexpr size_t kBuckets = 1024;
+    // Buckets: a power of two, at least twice the entries once there are many (a big arena's
+    // walls, hundreds of fighters), so that a chain seldom holds another cell's entries.
+    static constexpr size_t kMinBuckets = 1024;
     static constexpr uint32_t kNone = ~uint32_t{0};
     struct Entry {
         Collider* collider;  // none while the entry is free
@@ -79,21 +79,17 @@ private:
         return i - (x < static_cast<float>(i) ? 1 : 0);
     }
     static bool Big(const GridCells& c) { return c.x1 - c.x0 > kMaxSpan || c.y1 - c.y0 > kMaxSpan; }
-    static size_t Bucket(int cx, int cy) {
-        return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u) & (kBuckets - 1);
+    size_t Bucket(int cx, int cy) const {
+        return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u) & (head_.size() - 1);
     }
+    // Doubles the buckets and chains every entry anew.
+    void Grow();
 
     std::vector<Collider*> big_;
     std::vector<Entry> entries_;
-    std::array<uint32_t, kBuckets> head_ = Heads();
+    std::vector<uint32_t> head_ = std::vector<uint32_t>(kMinBuckets, kNone);
     uint32_t free_ = kNone;
     size_t live_ = 0;
-
-    static std::array<uint32_t, kBuckets> Heads() {
-        std::array<uint32_t, kBuckets> h;
-        h.fill(kNone);
-        return h;
-    }
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ TEST(SweepGrid, MovedCollidersAreFoundWhereTheyNowAreAndNowhereElse) {
     std::vector<std::unique_ptr<Collider>> colliders;
     std::vector<b2AABB> boxes;
     std::vector<bool> filed;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 150; ++i) {  // enough entries that the buckets grow
         colliders.push_back(
             std::make_unique<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, nullptr));
         boxes.push_back(Box(at(rng), at(rng), size(rng), size(rng)));
