@@ -37,6 +37,7 @@ void SweepGrid::Add(Collider* collider, const GridCells& c) {
 
 void SweepGrid::Grow() {
     head_.assign(2 * head_.size(), kNone);
+    mask_ = head_.size() - 1;
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.collider) continue;

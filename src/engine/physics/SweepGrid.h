@@ -80,7 +80,7 @@ private:
     }
     static bool Big(const GridCells& c) { return c.x1 - c.x0 > kMaxSpan || c.y1 - c.y0 > kMaxSpan; }
     size_t Bucket(int cx, int cy) const {
-        return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u) & (head_.size() - 1);
+        return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u) & mask_;
     }
     // Doubles the buckets and chains every entry anew.
     void Grow();
@@ -88,6 +88,7 @@ private:
     std::vector<Collider*> big_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> head_ = std::vector<uint32_t>(kMinBuckets, kNone);
+    size_t mask_ = kMinBuckets - 1;  // buckets, less one
     uint32_t free_ = kNone;
     size_t live_ = 0;
 };
