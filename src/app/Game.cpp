@@ -17,6 +17,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/MenuScreen.h"
 #include "app/RunSummary.h"
+#include "app/SaveFileOpening.h"
 #include "app/ShotScreens.h"
 #include "content/ContentLoader.h"
 #include "economy/AdsManager.h"
@@ -80,6 +81,7 @@ Game::~Game() {
     scene_.CollectGarbage();
     adverts_.reset();
     auth_.reset();
+    saveFileOpening_.reset();
     database_.reset();
 }
 
@@ -97,6 +99,9 @@ bool Game::Start(std::string& error) {
         error = "cannot create the data folder " + dataDir_ + ": " + ec.message() + " (choose another with --data-dir)";
         return false;
     }
+    if (options_.databaseUrl.empty())
+        saveFileOpening_ =
+            std::make_unique<SaveFileOpening>(fs::path(dataDir_) / "arena.sqlite", loop_.continuations());
 
     try {
         content_ = ContentLoader::Load(options_.contentDir);
@@ -159,14 +164,14 @@ bool Game::Start(std::string& error) {
 bool Game::OpenDatabase(std::string& error) {
     auto& queue = loop_.continuations();
     std::string why;
-    if (options_.databaseUrl.empty()) {
-        const fs::path file = fs::path(dataDir_) / "arena.sqlite";
-        auto problem = platform::SqliteDatabase::OpenProblem::None;
-        database_ = platform::SqliteDatabase::Open(file, queue, &why, &problem);
+    if (saveFileOpening_) {
+        SaveFileOpening::Outcome opened = saveFileOpening_->Take();
+        saveFileOpening_.reset();
+        database_ = std::move(opened.database);
         if (!database_) {
             // Only a file that is not ours may be moved away; a full disk or a locked folder is not its fault.
-            const bool fileAtFault = problem == platform::SqliteDatabase::OpenProblem::NotOurs;
-            error = "cannot use the save file: " + why +
+            const bool fileAtFault = opened.problem == platform::SqliteDatabase::OpenProblem::NotOurs;
+            error = "cannot use the save file: " + opened.why +
                     (fileAtFault ? " (move the file away, or choose another data folder with --data-dir)"
                                  : " (or choose another data folder with --data-dir)");
             return false;
