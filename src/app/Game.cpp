@@ -140,7 +140,6 @@ bool Game::Start(std::string& error) {
         return false;
     }
 
-    if (!OpenDatabase(error)) return false;
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
     // The economy opens its own screens for a screenshot; for another asked screen it runs no errands.
     if (EconomyDriver::KnownScreen(options_.screen))
@@ -259,6 +258,8 @@ bool Game::CreateManagers(std::string& error) {
     ads_ = &root.CreateChild("AdsManager").AddBehaviour<AdsManager>(adverts_.get());
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
+    // The first to need the save file: what comes before runs while it opens.
+    if (!OpenDatabase(error)) return false;
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
     ConnectAccountHooks(*cloud_);
