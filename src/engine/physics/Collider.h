@@ -90,6 +90,8 @@ private:
     void StartSweeping();
     void StopSweeping();
     Vec2 SweptCentre() const;
+    // Tells the world the fixture came, went or changed kind, riding `rb` (or none).
+    void FixtureChanged(const Rigidbody* rb);
     // The body was destroyed under us (its Rigidbody or the world went away).
     void ForgetFixture();
     void WorldGone();

@@ -311,7 +311,7 @@ void PhysicsWorld::FileStatic() {
 void PhysicsWorld::FileBodies() {
     // Every fixture that comes, goes, changes kind or is shown or hidden moves the fixture stamp:
     // while it holds, the same colliders are filed, and each moves only when its box leaves its cells.
-    if (bodiesFiledFixtures_ == fixtureStamp_) {
+    if (bodiesFiledFixtures_ == BodyGridStamp()) {
         for (Collider* c : bodyFiled_) {
             const GridCells cells = SweepGrid::CellsOf(GridBox(*c));
             if (cells == c->gridCells_) continue;
@@ -341,7 +341,7 @@ void PhysicsWorld::SweepAll() {
     if (staticFiled_ != fixtureStamp_) FileStatic();
     FileBodies();
     bodiesFiledMoves_ = moveStamp_;
-    bodiesFiledFixtures_ = fixtureStamp_;
+    bodiesFiledFixtures_ = BodyGridStamp();
     // Nothing a sweep does reaches game code (contacts are queued), so the list holds still; the
     // gaps left by colliders gone since are closed up on the way, keeping the order of enabling.
     size_t kept = 0;
@@ -356,8 +356,8 @@ void PhysicsWorld::SweepAll() {
 
 bool PhysicsWorld::GridsCover(uint16_t categories) const {
     // Bodies teleported, shown or hidden, fixtures made or gone since the last sweep: Box2D's tree.
-    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ && bodiesFiledFixtures_ == fixtureStamp_ &&
-           bodiesFiledMoves_ == moveStamp_;
+    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ &&
+           bodiesFiledFixtures_ == BodyGridStamp() && bodiesFiledMoves_ == moveStamp_;
 }
 
 std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
