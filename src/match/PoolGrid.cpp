@@ -130,7 +130,8 @@ void PoolGrid::Near(Vec2 centre, std::vector<SceneObject*>& out) {
     }
 }
 
-SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance) const {
+SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance,
+                                    bool anyWill) const {
     if (!Placeable(centre) || minCx_ > maxCx_) return nullptr;
     const int cx = CellOf(centre.x), cy = CellOf(centre.y);
     // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
@@ -142,24 +143,26 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
 
     const Entry* best = nullptr;
     float bestDistance = limit;
+    bool done = false;
     auto consider = [&](const Entry& e) {
         const float d = engine::Distance(e.position, centre);
         if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) return;
         if (!accept(context, e.pellet)) return;
         best = &e;
         bestDistance = d;
+        done = anyWill;
     };
     auto visit = [&](int x, int y) {
-        if (x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
+        if (done || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
         const size_t b = Bucket(x, y);
         for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
             if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
     };
     // The few appended since the binning are weighed up front: the rings then stop at least as soon.
     if (scanning_)
-        for (const Entry& e : binned_) consider(e);
-    for (const Entry& e : appended_) consider(e);
-    for (int r = 0; !scanning_ && r <= rings; ++r) {
+        for (size_t i = 0; i < binned_.size() && !done; ++i) consider(binned_[i]);
+    for (size_t i = 0; i < appended_.size() && !done; ++i) consider(appended_[i]);
+    for (int r = 0; !scanning_ && !done && r <= rings; ++r) {
         if (r == 0) {
             visit(cx, cy);
         } else {

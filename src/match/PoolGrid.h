@@ -38,7 +38,14 @@ public:
     template <class Accept>
     engine::SceneObject* Nearest(engine::Vec2 centre, float limit, Accept accept, float* distance = nullptr) const {
         auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
-        return NearestEntry(centre, limit, call, &accept, distance);
+        return NearestEntry(centre, limit, call, &accept, distance, false);
+    }
+    // Whether Nearest would find anything: some child that `accept` takes strictly nearer than
+    // `limit`. Stops at the first one met.
+    template <class Accept>
+    bool Any(engine::Vec2 centre, float limit, Accept accept) const {
+        auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
+        return NearestEntry(centre, limit, call, &accept, nullptr, true) != nullptr;
     }
 
 private:
@@ -59,8 +66,9 @@ private:
     static size_t Bucket(int cx, int cy);
     template <class Visit>
     void ForBucket(size_t b, Visit visit) const;
-    engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
-                                      float* distance) const;
+    // The nearest taken entry, or with `anyWill` the first taken one met that is near enough.
+    engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context, float* distance,
+                                      bool anyWill) const;
 
     std::vector<Entry> binned_;
     std::vector<Entry> appended_;

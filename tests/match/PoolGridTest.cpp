@@ -102,6 +102,7 @@ TEST(PoolGridTest, NearestIsWhatAScanOfThePoolPicks) {
             SceneObject* found = grid.Nearest(at, limit, accept, &distance);
             SceneObject* expected = ScanNearest(pool, at, limit, taken);
             ASSERT_EQ(found, expected) << "step " << step << " query " << query;
+            ASSERT_EQ(grid.Any(at, limit, accept), expected != nullptr) << "step " << step << " query " << query;
             if (found) {
                 EXPECT_EQ(distance, engine::Distance(found->worldPosition(), at));
             }
@@ -194,7 +195,10 @@ TEST(PoolGridTest, SmallAndBinnedPoolsAnswerAlikeWhenPelletsAreFiredAgainWithinT
             for (int query = 0; query < 12; ++query) {
                 const Vec2 at{float(corner(rng)) * PoolGrid::kCell + jitter(rng), jitter(rng)};
                 const float limit = query % 4 == 0 ? 3.0f : 1000.0f;
-                ASSERT_EQ(grid.Nearest(at, limit, accept), ScanNearest(pool, at, limit, taken))
+                SceneObject* expected = ScanNearest(pool, at, limit, taken);
+                ASSERT_EQ(grid.Nearest(at, limit, accept), expected)
+                    << "size " << size << " step " << step << " query " << query;
+                ASSERT_EQ(grid.Any(at, limit, accept), expected != nullptr)
                     << "size " << size << " step " << step << " query " << query;
             }
         }
