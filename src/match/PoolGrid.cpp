@@ -130,8 +130,8 @@ void PoolGrid::Near(Vec2 centre, std::vector<SceneObject*>& out) {
     }
 }
 
-SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance,
-                                    bool anyWill) const {
+template <bool AnyWill>
+SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance) const {
     if (!Placeable(centre) || minCx_ > maxCx_) return nullptr;
     const int cx = CellOf(centre.x), cy = CellOf(centre.y);
     // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
@@ -150,7 +150,7 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
         if (!accept(context, e.pellet)) return;
         best = &e;
         bestDistance = d;
-        done = anyWill;
+        done = AnyWill;
     };
     auto visit = [&](int x, int y) {
         if (done || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
@@ -182,3 +182,6 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     if (best && distance) *distance = bestDistance;
     return best ? best->pellet : nullptr;
 }
+
+template SceneObject* PoolGrid::NearestEntry<false>(Vec2, float, AcceptFn, void*, float*) const;
+template SceneObject* PoolGrid::NearestEntry<true>(Vec2, float, AcceptFn, void*, float*) const;

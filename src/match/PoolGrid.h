@@ -38,14 +38,14 @@ public:
     template <class Accept>
     engine::SceneObject* Nearest(engine::Vec2 centre, float limit, Accept accept, float* distance = nullptr) const {
         auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
-        return NearestEntry(centre, limit, call, &accept, distance, false);
+        return NearestEntry<false>(centre, limit, call, &accept, distance);
     }
     // Whether Nearest would find anything: some child that `accept` takes strictly nearer than
     // `limit`. Stops at the first one met.
     template <class Accept>
     bool Any(engine::Vec2 centre, float limit, Accept accept) const {
         auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
-        return NearestEntry(centre, limit, call, &accept, nullptr, true) != nullptr;
+        return NearestEntry<true>(centre, limit, call, &accept, nullptr) != nullptr;
     }
 
 private:
@@ -66,9 +66,10 @@ private:
     static size_t Bucket(int cx, int cy);
     template <class Visit>
     void ForBucket(size_t b, Visit visit) const;
-    // The nearest taken entry, or with `anyWill` the first taken one met that is near enough.
-    engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context, float* distance,
-                                      bool anyWill) const;
+    // The nearest taken entry, or with AnyWill the first taken one met that is near enough.
+    template <bool AnyWill>
+    engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
+                                      float* distance) const;
 
     std::vector<Entry> binned_;
     std::vector<Entry> appended_;
