@@ -133,14 +133,6 @@ void PoolGrid::Near(Vec2 centre, std::vector<SceneObject*>& out) {
 template <bool AnyWill>
 SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance) const {
     if (!Placeable(centre) || minCx_ > maxCx_) return nullptr;
-    const int cx = CellOf(centre.x), cy = CellOf(centre.y);
-    // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
-    const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
-    const float edge = std::min({centre.x - kx, kx + kCell - centre.x, centre.y - ky, ky + kCell - centre.y});
-    // Float rounding of the distances and of the bound above is far below this.
-    constexpr float kSlack = 1e-2f;
-    const int rings = std::max({cx - minCx_, maxCx_ - cx, cy - minCy_, maxCy_ - cy});
-
     const Entry* best = nullptr;
     float bestDistance = limit;
     bool done = false;
@@ -150,19 +142,31 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
         if (!accept(context, e.pellet)) return;
         best = &e;
         bestDistance = d;
-        done = AnyWill;
+        if constexpr (AnyWill) done = true;
     };
     auto visit = [&](int x, int y) {
-        if (done || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
+        if ((AnyWill && done) || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
         const size_t b = Bucket(x, y);
         for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
             if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
     };
-    // The few appended since the binning are weighed up front: the rings then stop at least as soon.
+    // A small pool is read in order. In a binned one the few appended since the binning are weighed
+    // up front: the rings then stop at least as soon.
     if (scanning_)
-        for (size_t i = 0; i < binned_.size() && !done; ++i) consider(binned_[i]);
-    for (size_t i = 0; i < appended_.size() && !done; ++i) consider(appended_[i]);
-    for (int r = 0; !scanning_ && !done && r <= rings; ++r) {
+        for (size_t i = 0; i < binned_.size() && !(AnyWill && done); ++i) consider(binned_[i]);
+    for (size_t i = 0; i < appended_.size() && !(AnyWill && done); ++i) consider(appended_[i]);
+    if (scanning_) {
+        if (best && distance) *distance = bestDistance;
+        return best ? best->pellet : nullptr;
+    }
+    const int cx = CellOf(centre.x), cy = CellOf(centre.y);
+    // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
+    const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
+    const float edge = std::min({centre.x - kx, kx + kCell - centre.x, centre.y - ky, ky + kCell - centre.y});
+    // Float rounding of the distances and of the bound above is far below this.
+    constexpr float kSlack = 1e-2f;
+    const int rings = std::max({cx - minCx_, maxCx_ - cx, cy - minCy_, maxCy_ - cy});
+    for (int r = 0; !(AnyWill && done) && r <= rings; ++r) {
         if (r == 0) {
             visit(cx, cy);
         } else {
