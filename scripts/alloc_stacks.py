@@ -48,8 +48,10 @@ def main():
             continue
         out = result.stdout.splitlines()
         for i, o in enumerate(ordered):
-            if 2 * i < len(out):
-                names[(module, o)] = fold_templates(out[2 * i])
+            if 2 * i + 1 < len(out):
+                where = out[2 * i + 1].split(" ")[0]
+                place = "" if where.startswith("??") else "  " + where.rsplit("/", 1)[-1]
+                names[(module, o)] = fold_templates(out[2 * i]) + place
     shown = 0
     for line in lines:
         if m := frame.match(line):

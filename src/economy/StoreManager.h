@@ -156,7 +156,8 @@ public:
     engine::Event<> tripleRewardsCredited;
 
     std::vector<Product> products;
-    std::vector<CreditRecord> credits;
+    std::vector<CreditRecord> credits;  // room for kCreditRoom from the start
+    static constexpr size_t kCreditRoom = 256;
     int subLoadedCount = 0;
     int cantAffordCount = 0;
     int32_t lastCantAffordAmount = 0;

@@ -198,7 +198,7 @@ TEST_F(Economy, CardsRebuiltInPlaceMatchFreshOnes) {
         EXPECT_EQ(fields(cards[i]), fields(fresh[i])) << ids[i];
     }
     EXPECT_FALSE(cards[2].available);
-    EXPECT_EQ(cards[2].price.normalPriceText, "1234567 <sprite=2>");
+    EXPECT_EQ(cards[2].price.normalPriceText, "1234K <sprite=2>");
     EXPECT_EQ(cards[2].descText, "pitkä kuvaus");
     SettingsManager::selectedLanguage = language;
 }
