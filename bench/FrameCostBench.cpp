@@ -71,8 +71,9 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
         state.SkipWithError(at.error.c_str());
         return;
     }
-    // A few frames first, as a running window has drawn them: what it keeps between frames is made.
-    for (int i = 0; i < 5; ++i) {
+    // Half a second first, as a running window has drawn it: what it keeps between frames is made
+    // (a screen of new sprites spreads its making over a few frames).
+    for (int i = 0; i < 30; ++i) {
         at.game->Frame(kFrame);
         at.game->DrawFrame();
     }
