@@ -6,7 +6,9 @@
 // Drawing is batched: shapes and rects queue triangles, which go out in one SDL_RenderGeometry
 // call before any text, clip change or the end of the frame. Sprites drawn alike in more than one
 // frame are copied from textures instead (SpriteTextureCache); turned and scaled ones from
-// textures at a turn and size rounded finely enough that no edge moves by more than a pixel.
+// textures at a turn and size rounded finely enough that no edge moves by more than a pixel. On a
+// surface the painter writes itself, one picture at a rounded size serves every turn: made at
+// twice the size and turned as it is copied, so a sprite that turns every frame makes nothing.
 // The frame's clear waits for the first drawing, and is left out when an opaque backdrop covers
 // the whole screen. On a target the painter writes itself, such a backdrop is put back only where
 // it differs from what the screen still shows: the places drawn on since, and what its move changed.
