@@ -200,8 +200,10 @@ void SceneObject::SetHierarchyActive(bool nowActive) {
 }
 
 void SceneObject::PropagateActive(bool nowActive) {
-    // Only called for objects whose own state lets the change through.
-    Scene* s = scene();
+    // Only called for objects whose own state lets the change through. The scene is looked up
+    // only where a sequence may have to stop: showing needs none.
+    Scene* s = nullptr;
+    bool sceneKnown = false;
     for (auto& b : behaviours_) {
         if (!b->enabled_) continue;
         if (nowActive && !b->enabledCalled_) {
@@ -209,6 +211,10 @@ void SceneObject::PropagateActive(bool nowActive) {
             b->OnEnable();
         } else if (!nowActive && b->enabledCalled_) {
             b->enabledCalled_ = false;
+            if (!sceneKnown) {
+                s = scene();
+                sceneKnown = true;
+            }
             if (s) s->sequences().StopOwnedBy(b.get());
             b->OnDisable();
         }
