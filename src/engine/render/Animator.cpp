@@ -17,15 +17,11 @@ float LoopRemainder(float x, float y) {
     const double dx = x, dy = y;
     const double quotient = dx / dy;
     if (quotient >= 0x1p28) return std::fmod(x, y);
-    // Cut to a whole number: the true quotient's floor, or one off.
+    // A float quotient that is not whole lies at least 2^-24 from the next whole number, and the
+    // double division is off by at most 2^-25 below 2^28: cutting it gives the true floor. Then
+    // q * dy has at most 28 + 24 bits and the remainder, below y in steps of y's last bit, is exact.
     const double q = static_cast<double>(static_cast<int64_t>(quotient));
-    // q * dy has at most 28 + 24 bits and the difference lies within (-y, 2y) in steps of y's
-    // last bit: both exact.
-    double r = dx - q * dy;
-    if (r < 0)
-        r += dy;
-    else if (r >= dy)
-        r -= dy;
+    const double r = dx - q * dy;
     return static_cast<float>(r);
 }
 
