@@ -238,9 +238,29 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
     }
 }
 
+namespace {
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void SceneObject::SetLocalPosition(Vec3 p) {
-    if (std::bit_cast<uint64_t>(p.xy()) != std::bit_cast<uint64_t>(localPosition_.xy())) MarkWorldDirty();
+    if (std::bit_cast<uint64_t>(p.xy()) == std::bit_cast<uint64_t>(localPosition_.xy())) {
+        localPosition_ = p;
+        return;
+    }
+    const bool wasKnown = !worldDirty_;  // someone reads this object's world values
+    MarkWorldDirty();
     localPosition_ = p;
+    // Under parents that leave points where they are, the new world position is the local one
+    // (what a refresh would give), and nothing else cached here depends on the position but
+    // whether this object is an identity: refresh those now. Children stay marked.
+    const SceneObject* up = TransformParent();
+    const Vec2 local = localPosition_.xy();
+    if (wasKnown && (!up || (!up->worldDirty_ && up->identityChain_)) && Finite(local)) {
+        identity_ = IsIdentity();
+        identityChain_ = identity_ && (!up || up->identityChain_);
+        worldPosition_ = up ? Vec2{local.x + 0.0f, local.y + 0.0f} : local;
+        worldDirty_ = false;
+    }
 }
 
 void SceneObject::SetLocalRotation(float degrees) {
@@ -276,10 +296,6 @@ bool SceneObject::IsIdentity() const {
     return std::bit_cast<uint32_t>(localPosition_.x) == 0 && std::bit_cast<uint32_t>(localPosition_.y) == 0 &&
            std::bit_cast<uint32_t>(localRotation_) == 0 && localScale_.x == 1 && localScale_.y == 1;
 }
-
-namespace {
-bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-}  // namespace
 
 void SceneObject::RefreshWorld() const {
     const SceneObject* up = TransformParent();
