@@ -84,9 +84,10 @@ bool PlanPath(dtCrowd& crowd, dtNavMeshQuery& query, int id, dtPolyRef ref, cons
     dtVcopy(end, pos);
     const bool partial = path[count - 1] != ref;
     if (partial && dtStatusFailed(query.closestPointOnPoly(path[count - 1], pos, end, nullptr))) return false;
-    // The agent's state as the crowd leaves it when a planned path arrives.
+    // The agent's state as the crowd leaves it when a planned path arrives, but for the walls
+    // around it: those depend on where it stands, not where it heads (the new corridor starts in
+    // the same polygon), so they are kept until it has walked on, instead of gathered again.
     ag->corridor.setCorridor(end, path, count);
-    ag->boundary.reset();
     ag->partial = partial;
     ag->targetRef = ref;
     dtVcopy(ag->targetPos, pos);
@@ -203,7 +204,8 @@ int NavCrowd::AddAgent(Vec2 position, float radius, float maxSpeed) {
         std::fprintf(stderr, "NavCrowd: the crowd is full\n");
         return -1;
     }
-    agents_[id] = Agent{true, std::nullopt};
+    agents_[id] = Agent{};
+    agents_[id].used = true;
     return id;
 }
 
@@ -414,8 +416,9 @@ void NavCrowd::OptimiseCorridors() {
     for (int id = 0; id < crowd_->getAgentCount(); ++id) {
         if ((id + plans_) % kPlansPerShortcut != 0) continue;
         dtCrowdAgent* ag = crowd_->getEditableAgent(id);
-        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->ncorners == 0) continue;
-        const float* next = &ag->cornerVerts[dtMin(1, ag->ncorners - 1) * 3];
+        // With one corner left, the way to the goal is already straight: no shortcut to take.
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->ncorners < 2) continue;
+        const float* next = &ag->cornerVerts[3];
         ag->corridor.optimizePathVisibility(next, ag->params.pathOptimizationRange, query,
                                             crowd_->getFilter(ag->params.queryFilterType));
     }
