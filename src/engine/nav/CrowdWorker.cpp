@@ -7,10 +7,12 @@ namespace engine {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-// The longest the worker spins for the next run. A headless match starts a run every few dozen
-// microseconds, so a gap this short is worth spinning through (a wake-up through the scheduler
-// costs as much again); a window at 60 frames a second leaves milliseconds, and the worker sleeps.
-constexpr std::chrono::nanoseconds kWorkerSpinLimit = std::chrono::microseconds(60);
+// The longest gap between runs the worker spins through. A headless match of 8 fighters starts a
+// run every 40-70 microseconds (two steps), so a gap this short is worth spinning through: a
+// wake-up through the scheduler costs as much again on a busy machine, and the step would run the
+// plan itself. Longer gaps (a big arena's step, a window at 60 frames a second) leave the caller
+// its own work to do before it waits, and the worker sleeps.
+constexpr std::chrono::nanoseconds kWorkerSpinLimit = std::chrono::microseconds(150);
 constexpr std::chrono::nanoseconds kWorkerSpinFloor = std::chrono::microseconds(5);
 // The caller spins this long for a run under way before it sleeps: a run is some dozen
 // microseconds unless the worker lost its core.
