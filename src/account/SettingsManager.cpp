@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "account/CloudManager.h"
 #include "engine/core/SceneObject.h"
@@ -30,16 +33,20 @@ SettingsManager::SettingsManager(engine::Preferences* preferences_, platform::De
         selectedLanguage = 0;
         return;
     }
+    // A new install's language, sound and music (on; the audio reads them on its first frame), kept
+    // in one write.
+    std::vector<std::pair<std::string, int>> settled;
     if (!preferences->HasKey("Language")) {
         const bool finnish = device && device->SystemLanguage() == "Finnish";
-        preferences->SetInt("Language", finnish ? 1 : 0);
+        settled.emplace_back("Language", finnish ? 1 : 0);
+    } else if (preferences->GetInt("Language") > 1) {
+        settled.emplace_back("Language", 1);
     }
-    if (preferences->GetInt("Language") > 1) preferences->SetInt("Language", 1);
+    for (const char* key : {"MusicOn", "AudioOn"})
+        if (!preferences->HasKey(key)) settled.emplace_back(key, 1);
+    if (!settled.empty()) preferences->SetInts(settled);
     const int stored = preferences->GetInt("Language");
     selectedLanguage = stored == 1 ? 1 : 0;
-    // Sound and music start on for a new install; the audio reads these on its first frame.
-    for (const char* key : {"MusicOn", "AudioOn"})
-        if (!preferences->HasKey(key)) preferences->SetInt(key, 1);
 }
 
 SettingsManager::~SettingsManager() {

@@ -17,6 +17,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/MenuScreen.h"
 #include "app/RunSummary.h"
+#include "app/SaveFileOpening.h"
 #include "app/ShotScreens.h"
 #include "content/ContentLoader.h"
 #include "economy/AdsManager.h"
@@ -80,6 +81,7 @@ Game::~Game() {
     scene_.CollectGarbage();
     adverts_.reset();
     auth_.reset();
+    saveFileOpening_.reset();
     database_.reset();
 }
 
@@ -97,6 +99,9 @@ bool Game::Start(std::string& error) {
         error = "cannot create the data folder " + dataDir_ + ": " + ec.message() + " (choose another with --data-dir)";
         return false;
     }
+    if (options_.databaseUrl.empty())
+        saveFileOpening_ =
+            std::make_unique<SaveFileOpening>(fs::path(dataDir_) / "arena.sqlite", loop_.continuations());
 
     try {
         content_ = ContentLoader::Load(options_.contentDir);
@@ -135,7 +140,6 @@ bool Game::Start(std::string& error) {
         return false;
     }
 
-    if (!OpenDatabase(error)) return false;
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
     // The economy opens its own screens for a screenshot; for another asked screen it runs no errands.
     if (EconomyDriver::KnownScreen(options_.screen))
@@ -159,14 +163,14 @@ bool Game::Start(std::string& error) {
 bool Game::OpenDatabase(std::string& error) {
     auto& queue = loop_.continuations();
     std::string why;
-    if (options_.databaseUrl.empty()) {
-        const fs::path file = fs::path(dataDir_) / "arena.sqlite";
-        auto problem = platform::SqliteDatabase::OpenProblem::None;
-        database_ = platform::SqliteDatabase::Open(file, queue, &why, &problem);
+    if (saveFileOpening_) {
+        SaveFileOpening::Outcome opened = saveFileOpening_->Take();
+        saveFileOpening_.reset();
+        database_ = std::move(opened.database);
         if (!database_) {
             // Only a file that is not ours may be moved away; a full disk or a locked folder is not its fault.
-            const bool fileAtFault = problem == platform::SqliteDatabase::OpenProblem::NotOurs;
-            error = "cannot use the save file: " + why +
+            const bool fileAtFault = opened.problem == platform::SqliteDatabase::OpenProblem::NotOurs;
+            error = "cannot use the save file: " + opened.why +
                     (fileAtFault ? " (move the file away, or choose another data folder with --data-dir)"
                                  : " (or choose another data folder with --data-dir)");
             return false;
@@ -254,6 +258,8 @@ bool Game::CreateManagers(std::string& error) {
     ads_ = &root.CreateChild("AdsManager").AddBehaviour<AdsManager>(adverts_.get());
     collection_ = &root.CreateChild("CollectionManager").AddBehaviour<CollectionManager>();
     auto& talents = root.CreateChild("TalentsManager").AddBehaviour<TalentsManager>();
+    // The first to need the save file: what comes before runs while it opens.
+    if (!OpenDatabase(error)) return false;
     cloud_ =
         &root.CreateChild("CloudManager").AddBehaviour<CloudManager>(database_.get(), auth_.get(), preferences_.get());
     ConnectAccountHooks(*cloud_);

@@ -23,6 +23,7 @@
 #include "engine/render/WorldRenderer.h"
 #include "match/MatchSetup.h"
 
+class SaveFileOpening;
 namespace engine {
 namespace ui {
 class EventSystem;
@@ -176,6 +177,8 @@ private:
     std::unique_ptr<platform::INotifications> notifications_;
 
     std::unique_ptr<platform::DocumentDatabase> database_;
+    // The local save file while it opens beside the content loading (taken by OpenDatabase).
+    std::unique_ptr<SaveFileOpening> saveFileOpening_;
     std::unique_ptr<platform::DatabaseAuthService> auth_;
     std::unique_ptr<platform::HouseAdverts> adverts_;
     std::unique_ptr<EconomyDriver> economy_;

@@ -1,6 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include "content/ContentEntry.h"
+#include "content/ContentPrefetch.h"
 #include "content/StoreCatalogueLoader.h"
 #include "content/TypeNames.h"
 
@@ -8,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -61,51 +60,26 @@ public:
 private:
     std::string Label(const std::string& relative) const { return label_ + "/" + relative; }
 
-    // One file read and parsed, or why not.
-    struct Parsed {
-        bool opened = false;
-        json doc;
-        std::string parseError;  // empty: the text is valid JSON
-    };
-    static Parsed Parse(const fs::path& file) {
-        Parsed p;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return p;
-        p.opened = true;
-        // Parsed from memory: the parser reads a stream a character at a time, several times slower.
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        try {
-            p.doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            p.parseError = e.what();
-        }
-        return p;
-    }
-
-    // Every file the loader is going to read is read and parsed on threads of its own meanwhile:
-    // parsing is most of the loading, and the files do not depend on each other. The checks still
-    // run here, in their order, so a broken file is reported exactly as before.
+    // Every file the loader is going to read, parsed meanwhile (ContentPrefetch), in the order the
+    // checks below ask for them; the checks still run here, in their order, so a broken file is
+    // reported exactly as before.
     void Prefetch() {
-        std::vector<std::string> files = {"sounds.json",  "tiers.json", "talents.json", "characters.json",
-                                          "weapons.json", "maps.json",  "store.json"};
+        std::vector<std::string> files;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(fs::path(folder_) / "sprites", ec))
             if (e.is_regular_file() && e.path().extension() == ".json")
                 files.push_back("sprites/" + e.path().filename().string());
-        for (const std::string& rel : files)
-            prefetched_.emplace(rel, std::async(std::launch::async, Parse, fs::path(folder_) / rel));
+        std::sort(files.begin(), files.end());
+        for (const char* rel : {"sounds.json", "tiers.json", "talents.json", "characters.json", "weapons.json",
+                                "maps.json", "store.json"})
+            files.push_back(rel);
+        prefetched_.Start(folder_, files);
     }
 
     // Reads one file and checks its version; returns the top-level object.
     json ReadDocument(const std::string& relative) {
         const Ctx ctx{Label(relative), ""};
-        Parsed p;
-        if (auto it = prefetched_.find(relative); it != prefetched_.end()) {
-            p = it->second.get();
-            prefetched_.erase(it);
-        } else {
-            p = Parse(fs::path(folder_) / relative);
-        }
+        ContentPrefetch::Parsed p = prefetched_.Take(relative);
         if (!p.opened) ctx.Fail("", "cannot open the file");
         if (!p.parseError.empty()) ctx.Fail("", "not valid JSON: " + p.parseError);
         json doc = std::move(p.doc);
@@ -620,8 +594,8 @@ private:
     std::string folder_;
     std::string label_;
     GameContent content_;
-    std::map<std::string, std::future<Parsed>> prefetched_;  // by path relative to the folder
-    std::map<std::string, std::string> ids_;                 // item id -> where it was first defined
+    ContentPrefetch prefetched_;
+    std::map<std::string, std::string> ids_;  // item id -> where it was first defined
 };
 
 }  // namespace

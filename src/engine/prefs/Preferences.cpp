@@ -122,12 +122,28 @@ std::string Preferences::GetString(const std::string& key, const std::string& fa
 
 bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+bool Preferences::Holds(const std::string& key, const Value& value) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second == value;
+}
+
 bool Preferences::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return true;
     return Change([&] { values_[key] = value; });
 }
 
 bool Preferences::SetString(const std::string& key, const std::string& value) {
+    if (Holds(key, value)) return true;
     return Change([&] { values_[key] = value; });
+}
+
+bool Preferences::SetInts(const std::vector<std::pair<std::string, int>>& entries) {
+    bool changes = false;
+    for (const auto& [key, value] : entries) changes = changes || !Holds(key, value);
+    if (!changes) return true;
+    return Change([&] {
+        for (const auto& [key, value] : entries) values_[key] = value;
+    });
 }
 
 bool Preferences::DeleteKey(const std::string& key) {

@@ -1,7 +1,8 @@
 #pragma once
 // The device's small key/value store ("Language", "MusicOn", ...): whole numbers and texts by key,
 // kept in <dataFolder>/preferences.json as {"version": 1, "values": {key: number or text}}.
-// Every change is written at once, atomically (a temporary file renamed over the old one).
+// Every change is written at once, atomically (a temporary file renamed over the old one); a
+// change to the value already held writes nothing.
 //
 // A damaged file (unreadable JSON, wrong shape or version) is logged and read as empty. It is left
 // on disk untouched until the next successful change, which first keeps a copy of it beside it as
@@ -10,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +33,8 @@ public:
     // Each returns false (logged) and changes nothing when the file could not be written.
     bool SetInt(const std::string& key, int value);
     bool SetString(const std::string& key, const std::string& value);
+    // Several entries in one write (one disk sync): all are kept, or none when the file could not be written.
+    bool SetInts(const std::vector<std::pair<std::string, int>>& entries);
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
 
@@ -42,6 +47,7 @@ private:
     void Load();
     bool Save();
     bool Change(const std::function<void()>& edit);
+    bool Holds(const std::string& key, const Value& value) const;
 
     std::filesystem::path path_;
     std::map<std::string, Value> values_;

@@ -1,11 +1,13 @@
 #include "platform/db/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <thread>
 
 #include <sqlite3.h>
@@ -101,6 +103,52 @@ int WriteRow(sqlite3* db, const std::string& collection, const std::string& id, 
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
+    "document TEXT NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY (collection, id))";
+
+bool SyncPath(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// A missing save file is built whole under a name of its own without syncing (it holds nothing
+// yet), synced once and renamed into place, so it appears complete or not at all. Built in place it
+// would cost a rollback-journal commit (four syncs) for the switch to WAL. False when not done (the
+// file appeared meanwhile, or this file system cannot): the ordinary open then makes it.
+bool LayDownNewFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) return false;
+    std::filesystem::path temp = path;
+    temp += ".new-" + std::to_string(::getpid());
+    auto removeTemp = [&] {
+        for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+            std::filesystem::path part = temp;
+            part += end;
+            std::filesystem::remove(part, ec);
+        }
+    };
+    removeTemp();
+    sqlite3* db = nullptr;
+    bool built = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+                 Exec(db, "PRAGMA synchronous=OFF") == SQLITE_OK && Exec(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+                 Exec(db, kCreateTable) == SQLITE_OK;
+    // The last connection's close moves the table into the file and removes the WAL.
+    built = sqlite3_close(db) == SQLITE_OK && built;
+    std::filesystem::path wal = temp;
+    wal += "-wal";
+    built = built && !std::filesystem::exists(wal, ec) && SyncPath(temp, O_RDONLY) &&
+            ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!built) {
+        removeTemp();
+        return false;
+    }
+    SyncPath(path.has_parent_path() ? path.parent_path() : ".", O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
 SqliteDatabase::OpenProblem ClassifyOpenFailure(sqlite3* db, int rc, const std::filesystem::path& path) {
     using Problem = SqliteDatabase::OpenProblem;
     const int primary = rc & 0xff;
@@ -138,6 +186,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     };
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    LayDownNewFile(path);
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.string().c_str(), &db,
@@ -176,9 +225,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
     // crashes; only an OS crash or power loss may roll back the last saves.
     Exec(db, "PRAGMA synchronous=NORMAL");
     for (int attempt = 0;; ++attempt) {
-        rc = Exec(db,
-                  "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
-                  "document TEXT NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY (collection, id))");
+        rc = Exec(db, kCreateTable);
         if (!IsBusy(rc) || attempt >= kMaxAttempts) break;
         Backoff(attempt);
     }

@@ -114,3 +114,39 @@ TEST_F(PreferencesTest, FailedWriteChangesNothing) {
     EXPECT_FALSE(prefs.SetInt("Language", 1));
     EXPECT_FALSE(prefs.HasKey("Language"));
 }
+
+TEST_F(PreferencesTest, SeveralEntriesAreKeptTogetherOrNotAtAll) {
+    {
+        Preferences prefs(folder);
+        ASSERT_TRUE(prefs.SetString("Language", "text"));
+        ASSERT_TRUE(prefs.SetInts({{"Language", 1}, {"MusicOn", 1}, {"AudioOn", 0}}));
+    }
+    Preferences again(folder);
+    EXPECT_EQ(again.GetInt("Language"), 1) << "a text entry becomes a number";
+    EXPECT_EQ(again.GetInt("MusicOn"), 1);
+    EXPECT_TRUE(again.HasKey("AudioOn"));
+
+    std::ofstream(folder / "notAFolder") << "x";
+    Preferences unwritable(folder / "notAFolder");
+    EXPECT_FALSE(unwritable.SetInts({{"MusicOn", 1}, {"AudioOn", 1}}));
+    EXPECT_FALSE(unwritable.HasKey("MusicOn"));
+    EXPECT_FALSE(unwritable.HasKey("AudioOn"));
+}
+
+// Each write replaces the file (a new one renamed over it), so an unchanged file is one not written.
+TEST_F(PreferencesTest, SettingTheHeldValueWritesNothing) {
+    Preferences prefs(folder);
+    ASSERT_TRUE(prefs.SetInt("MusicOn", 1));
+    ASSERT_TRUE(prefs.SetString("Name", "a"));
+    const fs::path file = folder / Preferences::kFileName;
+    const std::string written = ReadAll(file);
+    fs::remove(file);  // a write would bring it back
+    EXPECT_TRUE(prefs.SetInt("MusicOn", 1));
+    EXPECT_TRUE(prefs.SetString("Name", "a"));
+    EXPECT_TRUE(prefs.SetInts({{"MusicOn", 1}}));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(prefs.SetInts({{"MusicOn", 1}, {"AudioOn", 1}}));
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(ReadAll(file), written);
+    EXPECT_EQ(Preferences(folder).GetString("Name"), "a");
+}

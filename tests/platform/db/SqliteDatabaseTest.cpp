@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -85,6 +87,32 @@ TEST(SqliteDatabaseTest, RestartFindsTheSavedDocumentsIncludingOneSavedJustBefor
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(*db->GetNow("users", "u1", Source::Default).document, (Document{{"Currency", 25}, {"userId", "u1"}}));
     EXPECT_EQ(*db->GetNow("users", "u2", Source::Default).document, (Document{{"Currency", 7}}));
+}
+
+// A new save file is built aside and renamed into place: it comes whole, already in WAL mode,
+// with nothing left beside it.
+TEST(SqliteDatabaseTest, NewFileAppearsWholeInWalModeWithNothingBesideIt) {
+    dbtest::TempDir dir;
+    const auto path = dir / "arena.sqlite";
+    {
+        engine::MainThreadQueue queue;
+        auto db = SqliteDatabase::Open(path, queue);
+        ASSERT_NE(db, nullptr);
+        EXPECT_TRUE(db->SetNow("users", "u1", Document{{"Currency", 3}}));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"arena.sqlite"});
+    const std::string header = ReadBytes(path).substr(0, 20);
+    ASSERT_EQ(header.size(), 20u);
+    EXPECT_EQ(header.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(header[18], 2) << "WAL write version";
+    EXPECT_EQ(header[19], 2) << "WAL read version";
+    engine::MainThreadQueue queue;
+    auto again = SqliteDatabase::Open(path, queue);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(*again->GetNow("users", "u1", Source::Default).document, (Document{{"Currency", 3}}));
 }
 
 TEST(SqliteDatabaseTest, SeveralProcessesIncrementingOneDocumentLoseNoUpdate) {
