@@ -32,14 +32,26 @@ void BM_GameStep(benchmark::State& state) {
     // Into the match and on until the arena is full and the pools are at their peak.
     g.RunUntil(kPlayAt + (fighters > 8 ? 15.0f : 20.0f));
     g.game->WaitForSounds();  // start-up's synthesis on its worker threads is not a step's work
-    int64_t allocations = 0, steps = 0;
+    // The step's own thread, and every thread (the database worker runs the run end's writes).
+    int64_t allocations = 0, allThreads = 0, steps = 0;
+    const bool stacks = bench::AllocationStacksWanted();
+    bench::RecordAllocationStacks(stacks);
     for (auto _ : state) {
-        const int64_t before = bench::Allocations();
+        const int64_t before = bench::ThreadAllocations(), allBefore = bench::Allocations();
         g.game->Frame(engine::Time::fixedDeltaTime);  // one physics step and one frame
-        allocations += bench::Allocations() - before;
+        allocations += bench::ThreadAllocations() - before;
+        allThreads += bench::Allocations() - allBefore;
         ++steps;
     }
-    state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0;
+    if (stacks) {
+        std::fprintf(stderr, "allocation stacks over %lld steps at %d fighters:\n", static_cast<long long>(steps),
+                     fighters);
+        bench::PrintAllocationStacks(stderr);
+        bench::RecordAllocationStacks(false);
+    }
+    const double perStep = steps ? 1.0 / static_cast<double>(steps) : 0;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) * perStep;
+    state.counters["all_threads_allocs_per_step"] = static_cast<double>(allThreads) * perStep;
     if (GameManager* gm = GameManager::instance) {
         state.counters["fighters"] = gm->GetAlivePlayerCount();
         if (gm->activeAmmoPool && gm->inactiveAmmoPool)

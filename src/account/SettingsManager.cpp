@@ -53,8 +53,11 @@ SettingsManager::~SettingsManager() {
     if (instance == this) instance = nullptr;
 }
 
-std::string SettingsManager::Translate(const std::vector<std::string>& texts) {
-    if (texts.empty()) return "";
+std::string SettingsManager::Translate(const std::vector<std::string>& texts) { return TranslateRef(texts); }
+
+const std::string& SettingsManager::TranslateRef(const std::vector<std::string>& texts) {
+    static const std::string none;
+    if (texts.empty()) return none;
     const size_t i = static_cast<size_t>(selectedLanguage);
     return i < texts.size() ? texts[i] : texts.front();
 }

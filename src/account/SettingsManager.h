@@ -54,6 +54,8 @@ public:
     // The text of the selected language from a translation list; the first text when the list is
     // shorter, "" for an empty list.
     static std::string Translate(const std::vector<std::string>& texts);
+    // The same text, not copied (an empty list gives an empty text).
+    static const std::string& TranslateRef(const std::vector<std::string>& texts);
 
     void Start() override;
 

@@ -15,7 +15,9 @@ class Text;
 class TranslatedText : public engine::Behaviour {
 public:
     // Gives `text` the list (replacing one it had) and shows the selected language's text now.
-    static engine::ui::Text& Set(engine::ui::Text& text, std::vector<std::string> list);
+    static engine::ui::Text& Set(engine::ui::Text& text, std::vector<std::string>&& list);
+    // Copies into the room the label's list has: setting a list again allocates nothing.
+    static engine::ui::Text& Set(engine::ui::Text& text, const std::vector<std::string>& list);
 
     TranslatedText();
     void Apply();
@@ -23,5 +25,6 @@ public:
     std::vector<std::string> list;
 
 private:
+    static TranslatedText& Of(engine::ui::Text& text);
     engine::Subscription subscription_;
 };

@@ -113,8 +113,9 @@ std::optional<Value> Winnings::SubmitWinningsBody(const std::optional<Value>& cu
     Value document = current && current->is_object() ? *current : Value::object();
     const Value* countField = FindField(document, keys::kPlayerCount);
     const int64_t playerCount = countField ? ValueToInt64(*countField) : 0;
-    const Value* scoresField = FindField(document, keys::kScores);
-    Value scores = scoresField && scoresField->is_object() ? *scoresField : Value::object();
+    // Edited where it stands in the copy (a second copy of the board would double the work).
+    Value& scores = document[keys::kScores];
+    if (!scores.is_object()) scores = Value::object();
 
     bool enters = true;
     if (scores.size() >= static_cast<size_t>(leaderboardMaxScores) && !scores.contains(userId)) {
@@ -139,7 +140,6 @@ std::optional<Value> Winnings::SubmitWinningsBody(const std::optional<Value>& cu
         }
     }
     if (enters) scores[userId] = Value{{keys::kAvatar, 0}, {keys::kUsername, username}, {keys::kScore, yourNewScore}};
-    document[keys::kScores] = std::move(scores);
     document[keys::kPlayerCount] = playerCount + (addToPlayerCount ? 1 : 0);
     return document;
 }

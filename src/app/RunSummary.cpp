@@ -101,7 +101,7 @@ nlohmann::ordered_json RunSummary::Assemble(const Game& game) {
         out["localRuns"] = m.localRuns;
         out["bestStreak"] = m.bestStreak;
         out["bestLocalStreak"] = m.bestLocalStreak;
-        out["kings"] = m.kings;
+        out["kings"] = m.KingIds();
         manager->recorder.AddTo(out);
     }
     if (parts.collection) s["loadouts"] = HeadlessLoadout::Loadouts(*parts.collection);

@@ -27,27 +27,33 @@ const std::vector<std::string> kWatch{"Watch", "Katso"};
 const std::vector<std::string> kNo{"No thanks", "Ei kiitos"};
 const std::vector<std::string> kLoading{"Loading video", "Ladataan videota"};
 
-// What the product pays, as the consent screen names it.
-std::string RewardLine(const StoreManager& store, const std::string& id) {
+// What the product pays, as the consent screen names it, written into `out` (the label's own
+// string: it keeps its room from one advert to the next).
+void WriteRewardLine(std::string& out, const StoreManager& store, const std::string& id) {
     const StoreManager::Product* p = nullptr;
     for (const auto& candidate : store.products)
         if (candidate.id == id) p = &candidate;
-    if (!p) return id;
-    std::string out;
-    for (const auto& item : p->items) {
-        std::string piece;
-        if (item.itemType == "TripleRewards")
-            piece = "3x your run's rewards";
-        else if (item.itemType == "AdSpinner" || item.itemType == "FreeSpinner")
-            piece = "a spin of the prize wheel";
-        else if (item.itemType == DocumentKeys::kExperience)
-            piece = UtilitiesManager::HandleBigNumbers(item.itemAmount, true) + " XP";
-        else
-            piece = UtilitiesManager::HandleBigNumbers(item.itemAmount, true) + " " +
-                    UtilitiesManager::GetTextSymbol(item.itemType);
-        out += (out.empty() ? "" : " + ") + piece;
+    if (!p) {
+        out = id;
+        return;
     }
-    return out;
+    out.clear();
+    for (const auto& item : p->items) {
+        if (!out.empty()) out += " + ";
+        if (item.itemType == "TripleRewards") {
+            out += "3x your run's rewards";
+        } else if (item.itemType == "AdSpinner" || item.itemType == "FreeSpinner") {
+            out += "a spin of the prize wheel";
+        } else {
+            out += UtilitiesManager::HandleBigNumbers(item.itemAmount, true);
+            if (item.itemType == DocumentKeys::kExperience) {
+                out += " XP";
+            } else {
+                out += ' ';
+                out += UtilitiesManager::GetTextSymbol(item.itemType);
+            }
+        }
+    }
 }
 
 std::unique_ptr<Sprite> Film() {
@@ -118,7 +124,7 @@ AdConsentScreen& AdConsentScreen::Build(SceneObject& parent, StoreManager& store
 void AdConsentScreen::Redraw() {
     const auto& v = store_->consentView();
     object().SetActive(v.shown);
-    rewardText->text = RewardLine(*store_, v.productId);
+    WriteRewardLine(rewardText->text, *store_, v.productId);
 }
 
 AdShowingScreen& AdShowingScreen::Build(SceneObject& parent, AdsManager& ads) {

@@ -9,6 +9,7 @@ AdsManager* AdsManager::instance = nullptr;
 
 AdsManager::AdsManager(platform::IAdverts* adverts) : adverts_(adverts) {
     instance = this;
+    this->adverts.reserve(kRecordRoom);
     if (adverts_ && !adverts_->IsInitialized()) InitializedAds();
 }
 

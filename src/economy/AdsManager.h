@@ -39,6 +39,8 @@ public:
         bool credited = false;
     };
     std::vector<Record> adverts;
+    // Records taken room for at once: a session's adverts then add no growth to the frames they end in.
+    static constexpr size_t kRecordRoom = 256;
 
     bool testMode = true;
     std::string androidId = "pellet-arena-desktop";

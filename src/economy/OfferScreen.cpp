@@ -58,7 +58,8 @@ void OfferScreen::Redraw() {
     offerScreenTitleText->text = v.title;
     SceneObject& group = *offerScreenContentHolder;
     while (group.childCount() < v.cards.size()) StoreElement::Build(group, *look_);
-    std::vector<SceneObject*> shown;
+    std::vector<SceneObject*>& shown = shown_;
+    shown.clear();
     for (size_t i = 0; i < group.childCount(); ++i) {
         SceneObject* child = group.child(i);
         if (i >= v.cards.size()) {

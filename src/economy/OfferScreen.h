@@ -35,4 +35,5 @@ private:
     engine::Subscription sub_;
     engine::Subscription backSub_;
     std::vector<std::unique_ptr<engine::Sprite>> sprites_;
+    std::vector<engine::SceneObject*> shown_;  // scratch of Redraw, kept for its room
 };

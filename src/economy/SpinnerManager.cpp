@@ -26,13 +26,17 @@ SpinnerManager::SpinnerManager() {
     instance = this;
     languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
         if (view_.jackpotText.empty()) return;
-        view_.jackpotText = JackpotText();
+        WriteJackpotText(view_.jackpotText);
         viewChanged.Fire();
     });
 }
 
-std::string SpinnerManager::JackpotText() const {
-    return SettingsManager::Translate(kWinUpTo) + std::to_string(cachedJackpot) + "<sprite=0>";
+void SpinnerManager::WriteJackpotText(std::string& out) const {
+    // Into the view's own string: the store redraws the wheel's caption after every advert.
+    char number[24];
+    std::snprintf(number, sizeof number, "%lld<sprite=0>", static_cast<long long>(cachedJackpot));
+    out = SettingsManager::TranslateRef(kWinUpTo);
+    out += number;
 }
 
 SpinnerManager::~SpinnerManager() {
@@ -52,7 +56,7 @@ void SpinnerManager::UpdateSpinner() {
         landedSubscription_ = spinnerScreenSpinner->landed.Subscribe([this] { SpinLanded(); });
     }
     view_.rewards = spinnerRewards;
-    view_.jackpotText = JackpotText();
+    WriteJackpotText(view_.jackpotText);
     viewChanged.Fire();
 }
 
@@ -76,7 +80,7 @@ void SpinnerManager::UpdateSpinnerScreen() {
 
 void SpinnerManager::UpdateStoreSpinnerInfo() {
     view_.storePanel = CurrentOffer();
-    view_.jackpotText = JackpotText();
+    WriteJackpotText(view_.jackpotText);
     viewChanged.Fire();
 }
 

@@ -85,5 +85,6 @@ private:
     View view_;
     engine::Subscription landedSubscription_;
     engine::Subscription languageSub_;  // a language change sets the jackpot text again
-    std::string JackpotText() const;
+    // "Win up to 50000<sprite=0>" in the language of the moment.
+    void WriteJackpotText(std::string& out) const;
 };

@@ -15,6 +15,7 @@ StoreManager* StoreManager::instance = nullptr;
 
 StoreManager::StoreManager() {
     instance = this;
+    credits.reserve(kCreditRoom);
     // The cards and the offer are built in the language of the moment: build them again.
     languageSub_ = SettingsManager::languageChanged.Subscribe([this] {
         if (subLoadedCount > 0) UpdateStore();

@@ -127,8 +127,11 @@ public:
     void UpdateStore();
     // One card per id that the catalogue holds, in order.
     std::vector<CardView> BuildElements(const std::vector<std::string>& ids) const;
+    // The same into `cards`, whose texts keep their room: a rebuild after an advert allocates nothing.
+    void BuildElements(const std::vector<std::string>& ids, std::vector<CardView>& cards) const;
     // The price display of a card or a button.
     static PriceView UpdateSlot(purchaseType type, int32_t purchaseCost);
+    static void UpdateSlot(PriceView& v, purchaseType type, int32_t purchaseCost);
     void SubLoaded();
 
     void OpenOffersScreen(const std::string& missingCurrency, int32_t amount, bool addToStackedOffers);
@@ -153,7 +156,8 @@ public:
     engine::Event<> tripleRewardsCredited;
 
     std::vector<Product> products;
-    std::vector<CreditRecord> credits;
+    std::vector<CreditRecord> credits;  // room for kCreditRoom from the start
+    static constexpr size_t kCreditRoom = 256;
     int subLoadedCount = 0;
     int cantAffordCount = 0;
     int32_t lastCantAffordAmount = 0;
@@ -168,7 +172,8 @@ private:
     void ShowOffer();
     int32_t offerAmount_ = 0;
     engine::Subscription languageSub_;
-    CardView BuildCard(const Product& product) const;
+    // Writes every field of `c` for `product`.
+    void FillCard(CardView& c, const Product& product) const;
     std::string CreditLine(const ProductItem& item);
 
     StoreView storeView_;

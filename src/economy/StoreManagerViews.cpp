@@ -18,7 +18,7 @@ const std::vector<std::string> kSave{"save", "säästä"};
 const std::vector<std::string> kValue{"value", "arvo"};
 const std::vector<std::string> kMissing{"You're missing ", "Sinulta puuttuu "};
 
-std::string Translated(const std::vector<std::string>& texts) { return SettingsManager::Translate(texts); }
+const std::string& Translated(const std::vector<std::string>& texts) { return SettingsManager::TranslateRef(texts); }
 
 const std::vector<std::string>* OfferTitle(const std::string& currency) {
     static const std::vector<std::string> gems{"Gems", "Timantit"}, coins{"Coins", "Kolikot"},
@@ -65,7 +65,7 @@ void StoreManager::CloseStore() {
 
 void StoreManager::UpdateStore() {
     std::fprintf(stderr, "Updating store\n");
-    storeView_.coins = BuildElements(kCoinsSection);
+    BuildElements(kCoinsSection, storeView_.coins);
     if (auto* spinners = SpinnerManager::instance) {
         spinners->UpdateSpinner();
         spinners->UpdateStoreSpinnerInfo();
@@ -77,31 +77,42 @@ void StoreManager::UpdateStore() {
 
 StoreManager::PriceView StoreManager::UpdateSlot(purchaseType type, int32_t purchaseCost) {
     PriceView v;
+    UpdateSlot(v, type, purchaseCost);
+    return v;
+}
+
+void StoreManager::UpdateSlot(PriceView& v, purchaseType type, int32_t purchaseCost) {
     v.shownKind = type;
+    v.affordable = false;
+    v.normalPriceText.clear();
     const char* icon = nullptr;
     if (type == purchaseType::Currency) icon = " <sprite=0>";
     if (type == purchaseType::SpecialCurrency) icon = " <sprite=1>";
     if (type == purchaseType::Energy) icon = " <sprite=2>";
     if (icon) {
-        v.normalPriceText = UtilitiesManager::HandleBigNumbers(purchaseCost, false) + icon;
+        v.normalPriceText = UtilitiesManager::HandleBigNumbers(purchaseCost, false);  // short: no heap
+        v.normalPriceText += icon;
         v.affordable = Balance(PurchaseTypeName(type)) >= purchaseCost;
         if (purchaseCost == 0) v.shownKind = purchaseType::FREE;
     }
-    return v;
 }
 
-StoreManager::CardView StoreManager::BuildCard(const Product& product) const {
-    CardView c;
+void StoreManager::FillCard(CardView& c, const Product& product) const {
     c.product = &product;
+    c.available = true;
     if (!product.attachedTimerType.empty())
         c.available = TimersManager::instance &&
                       TimersManager::instance->GetMiscTimerInfo(product.attachedTimerType, "Amount") > 0;
     c.slotSprite = product.slotSprite;
-    if (product.slotColor.a > 0) c.slotTint = product.slotColor;
+    c.slotTint = product.slotColor.a > 0 ? product.slotColor : engine::Color::White();
     c.singleItem = product.items.size() == 1;
+    c.itemImage = nullptr;
+    c.amountText.clear();
+    size_t lines = 0;
     if (c.singleItem) {
         c.itemImage = product.productSprite;
-        c.amountText = "x " + UtilitiesManager::HandleBigNumbers(product.items[0].itemAmount, true);
+        c.amountText = "x ";
+        c.amountText += UtilitiesManager::HandleBigNumbers(product.items[0].itemAmount, true);
     } else {
         for (size_t i = 0; i < product.items.size(); ++i) {
             // A line without a picture of its own shows its currency's icon.
@@ -109,34 +120,53 @@ StoreManager::CardView StoreManager::BuildCard(const Product& product) const {
             if (!sprite && UtilitiesManager::instance)
                 sprite =
                     UtilitiesManager::instance->ReturnSprite(product.items[i].itemType, product.items[i].itemAmount);
-            CardView::Line line{sprite, "x" + UtilitiesManager::HandleBigNumbers(product.items[i].itemAmount, false)};
+            size_t at = lines;
             if (i >= 3) {
                 std::fprintf(stderr, "Too many product items\n");
-                c.lines[0] = line;  // a fourth line overwrites the first slot
-            } else {
-                c.lines.push_back(line);
+                at = 0;  // a fourth line overwrites the first slot
+            } else if (++lines > c.lines.size()) {
+                c.lines.emplace_back();
             }
+            CardView::Line& line = c.lines[at];
+            line.sprite = sprite;
+            line.amountText = "x";
+            line.amountText += UtilitiesManager::HandleBigNumbers(product.items[i].itemAmount, false);
         }
     }
+    c.lines.resize(lines);
     c.nameText = Translated(product.name);
     c.nameShown = product.displayName;
     c.amountShown = !product.displayName;
     c.descShown = product.displayDesc;
+    c.descText.clear();
     if (!product.description.empty()) c.descText = Translated(product.description);
-    c.savingsText = Translated(kSave) + " " + std::to_string(product.savingsPercentage) + "%";
+    char number[16];
+    std::snprintf(number, sizeof number, " %d%%", static_cast<int>(product.savingsPercentage));
+    c.savingsText = Translated(kSave);
+    c.savingsText += number;
     c.savingsShown = product.savingsPercentage != 0;
     c.extraValueShown = product.timesValue > 0;
-    c.extraValueText = std::to_string(product.timesValue) + "x " + Translated(kValue);
-    c.price = UpdateSlot(product.purchaseType, product.purchaseCost);
-    return c;
+    std::snprintf(number, sizeof number, "%dx ", static_cast<int>(product.timesValue));
+    c.extraValueText = number;
+    c.extraValueText += Translated(kValue);
+    UpdateSlot(c.price, product.purchaseType, product.purchaseCost);
 }
 
 std::vector<StoreManager::CardView> StoreManager::BuildElements(const std::vector<std::string>& ids) const {
     std::vector<CardView> cards;
     cards.reserve(ids.size());
-    for (const auto& id : ids)
-        if (const Product* p = GetProductWithId(id)) cards.push_back(BuildCard(*p));
+    BuildElements(ids, cards);
     return cards;
+}
+
+void StoreManager::BuildElements(const std::vector<std::string>& ids, std::vector<CardView>& cards) const {
+    size_t built = 0;
+    for (const auto& id : ids)
+        if (const Product* p = GetProductWithId(id)) {
+            if (built == cards.size()) cards.emplace_back();
+            FillCard(cards[built++], *p);
+        }
+    cards.resize(built);
 }
 
 void StoreManager::OpenOffersScreen(const std::string& missingCurrency, int32_t amount, bool addToStackedOffers) {
@@ -158,7 +188,7 @@ void StoreManager::ShowOffer() {
         const auto* title = OfferTitle(missingCurrency);
         offerView_.title = title ? Translated(*title) : missingCurrency;
     }
-    if (const auto* ids = OfferProducts(missingCurrency)) offerView_.cards = BuildElements(*ids);
+    if (const auto* ids = OfferProducts(missingCurrency)) BuildElements(*ids, offerView_.cards);
     offerChanged.Fire();
 }
 

@@ -14,7 +14,7 @@ int32_t KillstreakTable::AddKill(const std::string& id) {
         freed_.pop_back();
     } else {
         slot = live_++;
-        if (slot == slots_.size()) slots_.emplace_back();
+        if (slot == slots_.size()) slots_.emplace_back().entry.id.reserve(kIdRoom);
     }
     slots_[slot].used = true;
     slots_[slot].entry.id = id;
@@ -37,7 +37,9 @@ void KillstreakTable::Clear() {
 }
 
 void KillstreakTable::Reserve(size_t n) {
-    slots_.reserve(n);
+    // Spare slots past live_ are room only; they get their id's room now.
+    if (slots_.size() < n) slots_.resize(n);
+    for (Slot& s : slots_) s.entry.id.reserve(kIdRoom);
     freed_.reserve(n);
 }
 

@@ -10,6 +10,9 @@
 
 class KillstreakTable {
 public:
+    // Room for an id in every slot (bot ids are five digits, account ids a few dozen letters at most), so
+    // a new entry copies its id without allocating.
+    static constexpr size_t kIdRoom = 40;
     struct Entry {
         std::string id;
         int32_t count = 0;
@@ -18,7 +21,7 @@ public:
     int32_t AddKill(const std::string& id);
     bool Remove(const std::string& id);
     void Clear();
-    // Room for `n` entries without allocating.
+    // Room for `n` entries, ids included, without allocating.
     void Reserve(size_t n);
     // 0 without an entry.
     int32_t Get(const std::string& id) const;

@@ -20,9 +20,11 @@ struct MatchSummary {
     int32_t localRuns = 0;          // local spawns
     int32_t bestStreak = 0;         // highest streak any fighter reached
     int32_t bestLocalStreak = 0;
-    int32_t kills = 0;               // credited kills
-    int32_t deaths = 0;              // hits that killed, credited or not
-    std::vector<std::string> kings;  // ids, each time the crown went to another fighter
+    int32_t kills = 0;   // credited kills
+    int32_t deaths = 0;  // hits that killed, credited or not
+    // Each time the crown went to another fighter: his place in `fighters` (an id copied here
+    // would allocate at every crowning).
+    std::vector<uint32_t> kings;
     // The local runs that ended by death, with what each paid.
     struct Run {
         int32_t streak = 0;
@@ -41,6 +43,17 @@ struct MatchSummary {
             if (f.id == id) return f;
         fighters.push_back(Fighter{id, name, bot, 0, 0});
         return fighters.back();
+    }
+    // Records a crowning; a king not yet among the fighters joins them.
+    void Crown(const std::string& id, const std::string& name, bool bot) {
+        const Fighter& f = FighterWithId(id, name, bot);
+        kings.push_back(static_cast<uint32_t>(&f - fighters.data()));
+    }
+    std::vector<std::string> KingIds() const {
+        std::vector<std::string> ids;
+        ids.reserve(kings.size());
+        for (uint32_t i : kings) ids.push_back(fighters[i].id);
+        return ids;
     }
     const Fighter* Find(const std::string& id) const {
         for (auto& f : fighters)

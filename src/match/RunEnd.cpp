@@ -94,7 +94,8 @@ void RunEnd::HandleTripleRewards() {
     SetRewardText(gm_.hud.gameOverCoinsCollectedText, "+" + std::to_string(3 * c), gm_.gameOverRewardTextTripleColor);
     SetRewardText(gm_.hud.gameOverXpCollectedText, "+" + std::to_string(3 * x), gm_.gameOverRewardTextTripleColor);
     if (gm_.respawningIn > 0) gm_.respawningIn = GameManager::kRespawnWait;
-    if (PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage("Rewards tripled!");
+    static const std::string kTripled = "Rewards tripled!";  // made once: it is longer than a short string
+    if (PopUpManager::instance) PopUpManager::instance->ShowPopUpMessage(kTripled);
 }
 
 void RunEnd::CancelGameOver() { gm_.StopSequence(gameOverHandle_); }

@@ -14,9 +14,10 @@ using engine::SceneObject;
 using engine::Vec2;
 
 void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
-    if (action == "Reset")
+    if (action == "Reset") {
         gm_.killstreaks.Clear();
-    else if (action == "Kill")
+        Reserve(gm_.players.size());
+    } else if (action == "Kill")
         gm_.killstreaks.AddKill(playerId);
     else if (action == "Clear")
         gm_.killstreaks.Remove(playerId);
@@ -30,7 +31,7 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
     gm_.killstreaks.Entries(ranking_);
     // The top three of a stable sort by count, picked in place (no sort buffer): each is the
     // first of the highest left, the others keep their order behind it.
-    const size_t shown = std::min<size_t>(3, ranking_.size());
+    const size_t shown = std::min(kRows, ranking_.size());
     for (size_t k = 0; k < shown; ++k) {
         size_t best = k;
         for (size_t i = k + 1; i < ranking_.size(); ++i)
@@ -38,7 +39,12 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
         const auto at = [this](size_t i) { return ranking_.begin() + static_cast<std::ptrdiff_t>(i); };
         std::rotate(at(k), at(best), at(best + 1));
     }
+    // Rows leaving the board park their strings (and the room they have) with the spare ones;
+    // rows joining take them back. Every field is written below.
+    const size_t drawn = gm_.scoreboard.size();
+    for (size_t i = shown; i < drawn; ++i) std::swap(gm_.scoreboard[i], spare_[i]);
     gm_.scoreboard.resize(shown);
+    for (size_t i = drawn; i < shown; ++i) std::swap(gm_.scoreboard[i], spare_[i]);
 
     for (size_t k = 0; k < shown; ++k) {
         const KillstreakTable::Entry& e = *ranking_[k];
@@ -87,11 +93,24 @@ void Scoreboard::Apply(const std::string& playerId, const std::string& action) {
 
     gm_.recorder.King(gm_.kingPlayerScript);
     if (gm_.kingPlayerScript && gm_.kingPlayerScript->attachedId != lastKingId_)
-        gm_.summary.kings.push_back(gm_.kingPlayerScript->attachedId);
+        gm_.summary.Crown(gm_.kingPlayerScript->attachedId, gm_.kingPlayerScript->attachedName,
+                          gm_.kingPlayerScript->botPlayer);
     if (gm_.kingPlayerScript)
         lastKingId_ = gm_.kingPlayerScript->attachedId;  // into the room the last id had
     else
         lastKingId_.clear();
+}
+
+void Scoreboard::Reserve(size_t fighters) {
+    ranking_.reserve(fighters);
+    // Crownings come and go all match long; room for a few per fighter keeps them off the heap.
+    gm_.summary.kings.reserve(std::max(gm_.summary.kings.capacity(), 4 * fighters + 64));
+    lastKingId_.reserve(KillstreakTable::kIdRoom);
+    gm_.scoreboard.reserve(kRows);
+    for (Row& row : spare_) {
+        row.id.reserve(KillstreakTable::kIdRoom);
+        row.name.reserve(KillstreakTable::kIdRoom);
+    }
 }
 
 void Scoreboard::UpdateKingMarker() {

@@ -2,6 +2,8 @@
 // The in-match scoreboard: the three longest live streaks, top first, and the king (the top one
 // from two kills on) with the marker that points at him from the view's edge. It reads and keeps
 // the match state on the GameManager it serves (the table, the rows as drawn, the king).
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,12 @@ public:
     void UpdateKingMarker();
 
 private:
+    // Room for a match of `fighters`: a kill then redraws the board without allocating.
+    void Reserve(size_t fighters);
+
+    static constexpr size_t kRows = 3;
     GameManager& gm_;
+    std::array<Row, kRows> spare_;
     std::vector<const KillstreakTable::Entry*> ranking_;  // scratch
     std::string lastKingId_;
 };

@@ -1,10 +1,14 @@
 #include "ui/PopUpManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 PopUpManager* PopUpManager::instance = nullptr;
 
-PopUpManager::PopUpManager() { instance = this; }
+PopUpManager::PopUpManager() {
+    instance = this;
+    messages.reserve(kKeptMessages);
+}
 
 PopUpManager::~PopUpManager() {
     if (instance == this) instance = nullptr;
@@ -12,8 +16,13 @@ PopUpManager::~PopUpManager() {
 
 void PopUpManager::ShowPopUpMessage(const std::string& text) {
     std::fprintf(stderr, "Pop-up: %s\n", text.c_str());
-    messages.push_back(text);
-    if (messages.size() > kKeptMessages) messages.erase(messages.begin());
+    if (messages.size() < kKeptMessages) {
+        messages.push_back(text);
+    } else {
+        // The oldest message's string takes the new text: a full list allocates nothing.
+        std::rotate(messages.begin(), messages.begin() + 1, messages.end());
+        messages.back() = text;
+    }
     view.shown = true;
     view.text = text;
     view.state = 0;

@@ -1,4 +1,5 @@
 #include "EconomyFixture.h"
+#include "account/SettingsManager.h"
 #include "economy/CurrencySlot.h"
 #include "economy/StoreElement.h"
 #include "economy/StoreScreen.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Text.h"
 
 #include <map>
+#include <tuple>
 
 using namespace economytest;
 using T = StoreManager::purchaseType;
@@ -156,6 +158,49 @@ TEST_F(Economy, CardsShowLinesBadgesAndHideWhenTheirTimerIsUsedUp) {
     MoveClock(At(2026, 12, 24, 15, 0, 1));
     store().UpdateStore();
     EXPECT_TRUE(coinAdShown());
+}
+
+// The store rebuilds its cards in place after every advert: a card written over one of another
+// product (more lines, other badges, another language) must read as a fresh one.
+TEST_F(Economy, CardsRebuiltInPlaceMatchFreshOnes) {
+    using Item = StoreManager::ProductItem;
+    auto& products = store().products;
+    products.push_back(MakeProduct("Four", T::Energy, 1234567,
+                                   {Item{"Currency", 1, nullptr}, Item{"Currency", 2, nullptr},
+                                    Item{"Currency", 3, nullptr}, Item{"Currency", 4, nullptr}}));
+    products.back().savingsPercentage = 25;
+    products.back().timesValue = 3;
+    products.back().description = {"a long description of the pack", "pitkä kuvaus"};
+    products.back().attachedTimerType = "CoinAd";
+    products.push_back(
+        MakeProduct("Two", T::FREE, 0, {Item{"Currency", 10, nullptr}, Item{"Experience", 20, nullptr}}));
+    // Every field a card screen reads.
+    auto fields = [](const StoreManager::CardView& c) {
+        std::vector<std::string> lines;
+        for (const auto& line : c.lines) lines.push_back(line.amountText + (line.sprite ? " +sprite" : ""));
+        return std::make_tuple(c.product, c.available, c.slotSprite, c.slotTint.r, c.slotTint.g, c.slotTint.b,
+                               c.slotTint.a, c.singleItem, c.itemImage, c.amountText, lines, c.nameText, c.nameShown,
+                               c.amountShown, c.descText, c.descShown, c.savingsText, c.savingsShown, c.extraValueText,
+                               c.extraValueShown, static_cast<int>(c.price.shownKind), c.price.normalPriceText,
+                               c.price.affordable);
+    };
+    const int language = SettingsManager::selectedLanguage;
+    std::vector<StoreManager::CardView> cards;
+    store().BuildElements({"Four", "Four", "Coins0", "Two"}, cards);
+    timers().ConsumeMiscTimer("CoinAd");
+    timers().ConsumeMiscTimer("CoinAd");
+    SettingsManager::selectedLanguage = 1;
+    const std::vector<std::string> ids{"Two", "Coins0", "Four"};
+    store().BuildElements(ids, cards);
+    const auto fresh = store().BuildElements(ids);
+    ASSERT_EQ(cards.size(), fresh.size());
+    for (size_t i = 0; i < cards.size(); ++i) {
+        EXPECT_EQ(fields(cards[i]), fields(fresh[i])) << ids[i];
+    }
+    EXPECT_FALSE(cards[2].available);
+    EXPECT_EQ(cards[2].price.normalPriceText, "1234K <sprite=2>");
+    EXPECT_EQ(cards[2].descText, "pitkä kuvaus");
+    SettingsManager::selectedLanguage = language;
 }
 
 TEST_F(Economy, ACardPressedTwiceInOneFrameBuysOnce) {

@@ -128,6 +128,18 @@ TEST_F(KillsTest, ScoreboardKeepsSlotOrderAndCrownsTheTopFighterWithTwoKills) {
     EXPECT_FALSE(c->thisPlayerIsKing);
 }
 
+TEST_F(KillsTest, TheSummaryListsEachCrowningInOrder) {
+    PlayerScript *a = Bot("A"), *b = Bot("B"), *victim = Bot("V");
+    Kills(a, victim, 3);     // A crowned once, however many kills follow
+    Kills(b, victim, 2);     // level with A: A keeps the crown
+    w.gm->SubmitKill(b, a);  // the king falls: B crowned
+    a->ResetPlayer(false, *a->attachedPlayer);
+    Kills(a, victim, 4);     // A back past B: crowned again
+    w.gm->SubmitKill(a, b);  // still A's crown: no new crowning
+    EXPECT_EQ(w.gm->summary.KingIds(), (std::vector<std::string>{"A", "B", "A"}));
+    for (uint32_t i : w.gm->summary.kings) EXPECT_LT(i, w.gm->summary.fighters.size());
+}
+
 TEST(KillstreakTableTest, FreedSlotsAreReusedMostRecentFirst) {
     GameManager::KillstreakTable t;
     for (const char* id : {"a", "b", "c"}) t.AddKill(id);

@@ -139,4 +139,16 @@ TEST_F(FeelTest, PopUpShowsOneMessageForThreeSecondsAndTheNewestReplacesIt) {
     EXPECT_EQ(popUps.lastMessage(), "Second");
 }
 
+TEST_F(FeelTest, PopUpKeepsTheNewestMessagesOldestFirst) {
+    auto& popUps = scene.root().CreateChild("PopUpManager").AddBehaviour<PopUpManager>();
+    const size_t shown = PopUpManager::kKeptMessages + 5;
+    for (size_t i = 0; i < shown; ++i)
+        popUps.ShowPopUpMessage("a message long enough for the heap " + std::to_string(i));
+    ASSERT_EQ(popUps.messages.size(), PopUpManager::kKeptMessages);
+    for (size_t i = 0; i < popUps.messages.size(); ++i)
+        EXPECT_EQ(popUps.messages[i], "a message long enough for the heap " + std::to_string(i + 5));
+    EXPECT_EQ(popUps.lastMessage(), "a message long enough for the heap " + std::to_string(shown - 1));
+    EXPECT_EQ(popUps.view.text, popUps.lastMessage());
+}
+
 }  // namespace
