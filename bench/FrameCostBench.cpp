@@ -28,8 +28,10 @@ struct GameAt {
     std::unique_ptr<Game> game;
     std::string error;
 
-    // Headless with a software surface, run for `seconds` of game time (Play is pressed at 6 s).
-    explicit GameAt(float seconds) {
+    // Headless with a software surface, run for `seconds` of game time (Play is pressed at 6 s,
+    // after the menu's errands: a spin, an offer). With a menu section to `open`, as a screenshot
+    // run asks, the game runs no errands and stays in the menu.
+    explicit GameAt(float seconds, const char* open = "") {
         data = fs::temp_directory_path() / ("arena-bench-frame-" + std::to_string(std::random_device{}()));
         Options o;
         o.headless = true;
@@ -39,6 +41,7 @@ struct GameAt {
         o.screenshot = (data / "unused.png").string();  // asks the game for a headless renderer
         o.width = kWidth;
         o.height = kHeight;
+        o.openScreen = open;
         game = std::make_unique<Game>(o);
         if (!game->Start(error)) {
             game.reset();
@@ -68,8 +71,9 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
         state.SkipWithError(at.error.c_str());
         return;
     }
-    // A few frames first, as a running window has drawn them: what it keeps between frames is made.
-    for (int i = 0; i < 5; ++i) {
+    // Half a second first, as a running window has drawn it: what it keeps between frames is made
+    // (a screen of new sprites spreads its making over a few frames).
+    for (int i = 0; i < 30; ++i) {
         at.game->Frame(kFrame);
         at.game->DrawFrame();
     }
@@ -118,9 +122,9 @@ static void BM_MatchFrame1080(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame1080)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The front screen with the menu over it, before Play.
+// The front screen with the menu over it, its fighters turning idly, for as long as it is timed.
 static void BM_MenuFrame1080(benchmark::State& state) {
-    GameAt at(5.0f);
+    GameAt at(5.0f, "play");
     DrawFrames(state, at);
 }
 BENCHMARK(BM_MenuFrame1080)->Unit(benchmark::kMillisecond)->UseManualTime();

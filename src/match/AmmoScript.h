@@ -18,7 +18,7 @@ class Collider;
 
 class PlayerScript;
 
-class AmmoScript : public engine::Behaviour {
+class AmmoScript final : public engine::Behaviour {
 public:
     static constexpr engine::Color kMyColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
     static constexpr engine::Color kEnemyColor{1.0f, 0.0f, 0.0f, 1.0f};

@@ -5,7 +5,7 @@
 
 class PlayerScript;
 
-class PlayerHitDetection : public engine::Behaviour {
+class PlayerHitDetection final : public engine::Behaviour {
 public:
     PlayerScript* parentPlayer = nullptr;
 

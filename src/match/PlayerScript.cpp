@@ -1,6 +1,7 @@
 #include "match/PlayerScript.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +28,14 @@ namespace {
 constexpr int32_t kClubTier = 6;
 
 float AngleOf(Vec2 v) { return std::atan2(-v.y, -v.x) * 180.0f / engine::kPi + 90.0f; }
+
+// AngleOf(v), computed again only when v changed since the last call (bit for bit).
+float AngleOf(Vec2 v, PlayerScript::CachedAngle& cache) {
+    if (!cache.known || std::bit_cast<uint64_t>(v) != std::bit_cast<uint64_t>(cache.of)) {
+        cache = {v, AngleOf(v), true};
+    }
+    return cache.degrees;
+}
 
 }  // namespace
 
@@ -246,13 +255,13 @@ void PlayerScript::FixedUpdate(float dt) {
     if (body) body->SetVelocity(movementDirection * movementSpeed);
 
     if (currentAim.SqrLength() >= 1e-10f) {
-        float a = AngleOf(currentAim);
+        float a = AngleOf(currentAim, aimAngle_);
         if (alignWithLook) alignWithLook->SetLocalRotation(a);
         if (aimLine) aimLine->object().SetLocalRotation(a);
         if (arrowLineHolder) arrowLineHolder->SetLocalRotation(a);
     }
     if (movementDirection.SqrLength() >= 1e-10f) {
-        float b = AngleOf(movementDirection);
+        float b = AngleOf(movementDirection, moveAngle_);
         if (alignWithMove) alignWithMove->SetLocalRotation(b);
         if (directionArrow) directionArrow->SetLocalRotation(b);
         if (footstepPs) footstepPs->startRotation = b;

@@ -25,7 +25,7 @@ class SpriteRenderer;
 class AmmoScript;
 class FootstepEmitter;
 
-class PlayerScript : public engine::Behaviour {
+class PlayerScript final : public engine::Behaviour {
 public:
     using Item = DefinitionsManager::Item;
     using statType = DefinitionsManager::statType;
@@ -143,8 +143,17 @@ public:
     // Fires when aiming and the cooldown allows (shared by the local player and bots).
     void FireCheck(float dt);
 
+    // The facing angle of a direction, kept while the direction stays as it was.
+    struct CachedAngle {
+        engine::Vec2 of;
+        float degrees = 0;
+        bool known = false;
+    };
+
 private:
     void PrepareAgent();
     void RemoveAgent();
     PlayerScript* King() const;
+
+    CachedAngle aimAngle_, moveAngle_;
 };

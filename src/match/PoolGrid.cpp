@@ -26,7 +26,7 @@ void PoolGrid::Add(SceneObject* pellet) {
     // A pellet at no real place is never near anything (its distance compares false).
     if (Placeable(p)) {
         const int cx = CellOf(p.x), cy = CellOf(p.y);
-        appended_.push_back({pellet, nextOrder_, p, cx, cy});
+        appended_.push_back({pellet, nextOrder_, p, cx, cy, static_cast<uint32_t>(Bucket(cx, cy))});
         if (minCx_ > maxCx_) {
             minCx_ = maxCx_ = cx;
             minCy_ = maxCy_ = cy;
@@ -44,7 +44,7 @@ template <class Visit>
 void PoolGrid::ForBucket(size_t b, Visit visit) const {
     for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i) visit(binned_[i]);
     for (const Entry& e : appended_)
-        if (Bucket(e.cx, e.cy) == b) visit(e);
+        if (e.bucket == b) visit(e);
 }
 
 void PoolGrid::Rebuild(const SceneObject& pool) {
@@ -53,21 +53,28 @@ void PoolGrid::Rebuild(const SceneObject& pool) {
     minCx_ = minCy_ = 0;
     maxCx_ = maxCy_ = -1;
     for (size_t i = 0; i < pool.childCount(); ++i) Add(pool.child(i));
-    // A counting sort by bucket over the buckets in use, keeping pool order within each bucket.
+    firstAppended_ = nextOrder_;
     for (size_t u = 0; u < usedCount_; ++u) count_[used_[u]] = 0;
     usedCount_ = 0;
+    frame_ = -1;  // the next Sync looks afresh
+    scanning_ = appended_.size() <= kScanAtMost;
+    if (scanning_) {
+        binned_.swap(appended_);  // in pool order, as a scan reads them
+        appended_.clear();
+        return;
+    }
+    // A counting sort by bucket over the buckets in use, keeping pool order within each bucket.
     for (const Entry& e : appended_)
-        if (const size_t b = Bucket(e.cx, e.cy); count_[b]++ == 0) used_[usedCount_++] = static_cast<uint16_t>(b);
+        if (count_[e.bucket]++ == 0) used_[usedCount_++] = static_cast<uint16_t>(e.bucket);
     uint32_t next = 0;
     for (size_t u = 0; u < usedCount_; ++u) {
         begin_[used_[u]] = next;
         next += count_[used_[u]];
     }
     binned_.resize(appended_.size());
-    for (const Entry& e : appended_) binned_[begin_[Bucket(e.cx, e.cy)]++] = e;
+    for (const Entry& e : appended_) binned_[begin_[e.bucket]++] = e;
     for (size_t u = 0; u < usedCount_; ++u) begin_[used_[u]] -= count_[used_[u]];
     appended_.clear();
-    frame_ = -1;  // the next Sync looks afresh
 }
 
 void PoolGrid::Sync(const SceneObject& pool) {
@@ -98,19 +105,60 @@ void PoolGrid::Near(Vec2 centre, std::vector<SceneObject*>& out) {
             const size_t b = Bucket(cx + dx, cy + dy);
             if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;  // two cells, one bucket
             seen[seenCount++] = b;
-            ForBucket(b, [this](const Entry& e) { found_.push_back(e); });
+            if (!scanning_) ForBucket(b, [this](const Entry& e) { found_.push_back(e); });
         }
-    std::sort(found_.begin(), found_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    // A pellet fired twice within a step stands where it was fired last.
+    if (scanning_) {
+        // The same buckets' entries as the binned grid gives, already in pool order.
+        auto take = [&](const Entry& e) {
+            if (std::find(seen, seen + seenCount, e.bucket) != seen + seenCount) found_.push_back(e);
+        };
+        for (const Entry& e : binned_) take(e);
+        for (const Entry& e : appended_) take(e);
+    } else {
+        std::sort(found_.begin(), found_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    }
+    // A pellet fired twice within a step stands where it was fired last. The binned children are
+    // all different, so only an entry appended since can stand for one met before.
+    const auto appended =
+        std::partition_point(found_.begin(), found_.end(), [this](const Entry& e) { return e.order < firstAppended_; });
+    const size_t firstLater = static_cast<size_t>(appended - found_.begin());
     for (size_t i = 0; i < found_.size(); ++i) {
         bool later = false;
-        for (size_t j = i + 1; j < found_.size() && !later; ++j) later = found_[j].pellet == found_[i].pellet;
+        for (size_t j = std::max(i + 1, firstLater); j < found_.size() && !later; ++j)
+            later = found_[j].pellet == found_[i].pellet;
         if (!later) out.push_back(found_[i].pellet);
     }
 }
 
+template <bool AnyWill>
 SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, void* context, float* distance) const {
     if (!Placeable(centre) || minCx_ > maxCx_) return nullptr;
+    const Entry* best = nullptr;
+    float bestDistance = limit;
+    bool done = false;
+    auto consider = [&](const Entry& e) {
+        const float d = engine::Distance(e.position, centre);
+        if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) return;
+        if (!accept(context, e.pellet)) return;
+        best = &e;
+        bestDistance = d;
+        if constexpr (AnyWill) done = true;
+    };
+    auto visit = [&](int x, int y) {
+        if ((AnyWill && done) || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
+        const size_t b = Bucket(x, y);
+        for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
+            if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
+    };
+    // A small pool is read in order. In a binned one the few appended since the binning are weighed
+    // up front: the rings then stop at least as soon.
+    if (scanning_)
+        for (size_t i = 0; i < binned_.size() && !(AnyWill && done); ++i) consider(binned_[i]);
+    for (size_t i = 0; i < appended_.size() && !(AnyWill && done); ++i) consider(appended_[i]);
+    if (scanning_) {
+        if (best && distance) *distance = bestDistance;
+        return best ? best->pellet : nullptr;
+    }
     const int cx = CellOf(centre.x), cy = CellOf(centre.y);
     // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
     const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
@@ -118,25 +166,7 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     // Float rounding of the distances and of the bound above is far below this.
     constexpr float kSlack = 1e-2f;
     const int rings = std::max({cx - minCx_, maxCx_ - cx, cy - minCy_, maxCy_ - cy});
-
-    const Entry* best = nullptr;
-    float bestDistance = limit;
-    auto consider = [&](const Entry& e) {
-        const float d = engine::Distance(e.position, centre);
-        if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) return;
-        if (!accept(context, e.pellet)) return;
-        best = &e;
-        bestDistance = d;
-    };
-    auto visit = [&](int x, int y) {
-        if (x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
-        const size_t b = Bucket(x, y);
-        for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
-            if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
-    };
-    // The few appended since the binning are weighed up front: the rings then stop at least as soon.
-    for (const Entry& e : appended_) consider(e);
-    for (int r = 0; r <= rings; ++r) {
+    for (int r = 0; !(AnyWill && done) && r <= rings; ++r) {
         if (r == 0) {
             visit(cx, cy);
         } else {
@@ -156,3 +186,6 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     if (best && distance) *distance = bestDistance;
     return best ? best->pellet : nullptr;
 }
+
+template SceneObject* PoolGrid::NearestEntry<false>(Vec2, float, AcceptFn, void*, float*) const;
+template SceneObject* PoolGrid::NearestEntry<true>(Vec2, float, AcceptFn, void*, float*) const;

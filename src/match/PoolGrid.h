@@ -17,8 +17,12 @@ class PoolGrid {
 public:
     // Cells are this wide; Near answers for radii up to it.
     static constexpr float kCell = 10.5f;
+    // Pools of up to this many children are not binned: reading them all in order is cheaper
+    // than visiting cells, and gives the same answers.
+    static constexpr size_t kScanAtMost = 32;
 
-    // Brings the grid up to date with `pool`.
+    // Brings the grid up to date with `pool`. Within a step it looks only at the child count and
+    // the last child: a last child that left and came back (at the same count) is not seen to move.
     void Sync(const engine::SceneObject& pool);
     // Bins the pool afresh, whatever was synced before (for callers that move children themselves).
     void Rebuild(const engine::SceneObject& pool);
@@ -34,7 +38,14 @@ public:
     template <class Accept>
     engine::SceneObject* Nearest(engine::Vec2 centre, float limit, Accept accept, float* distance = nullptr) const {
         auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
-        return NearestEntry(centre, limit, call, &accept, distance);
+        return NearestEntry<false>(centre, limit, call, &accept, distance);
+    }
+    // Whether Nearest would find anything: some child that `accept` takes strictly nearer than
+    // `limit`. Stops at the first one met.
+    template <class Accept>
+    bool Any(engine::Vec2 centre, float limit, Accept accept) const {
+        auto call = [](void* f, engine::SceneObject* o) { return static_cast<bool>((*static_cast<Accept*>(f))(o)); };
+        return NearestEntry<true>(centre, limit, call, &accept, nullptr) != nullptr;
     }
 
 private:
@@ -43,16 +54,20 @@ private:
         uint32_t order;
         engine::Vec2 position;
         int cx, cy;
+        uint32_t bucket;
     };
     using AcceptFn = bool (*)(void*, engine::SceneObject*);
     static constexpr size_t kBuckets = 1024;
     // Binned entries sit in one array grouped by bucket (bucket b holds count_[b] of them from
     // begin_[b]), so the grid keeps its room however things move between cells; children appended
     // since the last binning wait in appended_. Only the buckets in use are touched at a binning.
+    // A small pool keeps its entries in pool order in binned_ and no buckets (scanning_).
     void Add(engine::SceneObject* pellet);
     static size_t Bucket(int cx, int cy);
     template <class Visit>
     void ForBucket(size_t b, Visit visit) const;
+    // The nearest taken entry, or with AnyWill the first taken one met that is near enough.
+    template <bool AnyWill>
     engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
                                       float* distance) const;
 
@@ -63,6 +78,7 @@ private:
     uint32_t count_[kBuckets] = {};
     uint16_t used_[kBuckets] = {};  // the buckets holding binned entries, usedCount_ of them
     size_t usedCount_ = 0;
+    bool scanning_ = false;
     int minCx_ = 0, maxCx_ = -1, minCy_ = 0, maxCy_ = -1;  // the cells holding entries lie within
     const engine::SceneObject* pool_ = nullptr;
     const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
@@ -70,4 +86,5 @@ private:
     int64_t frame_ = -1;
     float fixedTime_ = -1;
     uint32_t nextOrder_ = 0;
+    uint32_t firstAppended_ = 0;  // the first order given after the last binning
 };

@@ -37,9 +37,7 @@ Vec2 SpawnPlacement::Pick(const MapScript* map, const SceneObject* bodyPool, con
     for (size_t i = 0; i < points; ++i) {
         const Vec2 p = map->SpawnPointPosition(i);
         // Only a point clearer than the best so far can take its place: a threat that near rules it out.
-        if (bestClearance >= 0 &&
-            Clearance(p, std::nextafter(bestClearance, std::numeric_limits<float>::infinity())) <= bestClearance)
-            continue;
+        if (bestClearance >= 0 && ThreatWithin(p, bestClearance)) continue;
         const float clearance = Clearance(p, kNoThreat);
         if (clearance > bestClearance) {
             bestClearance = clearance;
@@ -49,11 +47,20 @@ Vec2 SpawnPlacement::Pick(const MapScript* map, const SceneObject* bodyPool, con
     return map->SpawnPointPosition(best);
 }
 
+namespace {
+bool Shown(const SceneObject* o) { return o->activeSelf(); }
+}  // namespace
+
+bool SpawnPlacement::ThreatWithin(Vec2 p, float reach) const {
+    // As Clearance(p, just over reach) <= reach, but any one threat that near will do.
+    const float limit = std::nextafter(reach, std::numeric_limits<float>::infinity());
+    return (hasBodies_ && bodies_.Any(p, limit, Shown)) || (hasPellets_ && pellets_.Any(p, limit, Shown));
+}
+
 float SpawnPlacement::Clearance(Vec2 p, float limit) const {
-    auto shown = [](const SceneObject* o) { return o->activeSelf(); };
     float nearest = limit;
     float d = 0;
-    if (hasBodies_ && bodies_.Nearest(p, nearest, shown, &d)) nearest = d;
-    if (hasPellets_ && pellets_.Nearest(p, nearest, shown, &d)) nearest = d;
+    if (hasBodies_ && bodies_.Nearest(p, nearest, Shown, &d)) nearest = d;
+    if (hasPellets_ && pellets_.Nearest(p, nearest, Shown, &d)) nearest = d;
     return nearest;
 }

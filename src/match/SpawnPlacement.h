@@ -18,6 +18,8 @@ public:
 private:
     // The distance from `p` to the nearest threat, or `limit` when none is nearer.
     float Clearance(engine::Vec2 p, float limit) const;
+    // Whether some threat lies within `reach` of `p` (at `reach` counts).
+    bool ThreatWithin(engine::Vec2 p, float reach) const;
 
     // The threats binned afresh at every pick (the body placed just before, in the same frame,
     // already stands at its spawn point); they keep their room between spawns.

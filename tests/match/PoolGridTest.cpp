@@ -102,6 +102,7 @@ TEST(PoolGridTest, NearestIsWhatAScanOfThePoolPicks) {
             SceneObject* found = grid.Nearest(at, limit, accept, &distance);
             SceneObject* expected = ScanNearest(pool, at, limit, taken);
             ASSERT_EQ(found, expected) << "step " << step << " query " << query;
+            ASSERT_EQ(grid.Any(at, limit, accept), expected != nullptr) << "step " << step << " query " << query;
             if (found) {
                 EXPECT_EQ(distance, engine::Distance(found->worldPosition(), at));
             }
@@ -136,6 +137,70 @@ TEST(PoolGridTest, NearestCountsChildrenJoinedWithinTheStep) {
             grid.Sync(pool);
             ASSERT_EQ(grid.Nearest(at, 1000.0f, accept), ScanNearest(pool, at, 1000.0f, taken))
                 << "step " << step << " query " << query;
+        }
+    }
+}
+
+TEST(PoolGridTest, SmallAndBinnedPoolsAnswerAlikeWhenPelletsAreFiredAgainWithinTheStep) {
+    // Small pools are read in order and big ones binned; both must answer as the scan does, also
+    // when a pellet is spent and fired again at a new place within one step (it then stands where
+    // it was fired last, and only once).
+    const size_t sizes[] = {1, PoolGrid::kScanAtMost - 1, PoolGrid::kScanAtMost, PoolGrid::kScanAtMost + 1, 150};
+    for (size_t size : sizes) {
+        engine::Time::Reset();
+        engine::Scene scene;
+        SceneObject& pool = scene.root().CreateChild("Pool");
+        SceneObject& spare = scene.root().CreateChild("Spare");
+        std::mt19937 rng(static_cast<unsigned>(size));
+        // Places crowd round a few cell corners, where cells and buckets are easiest to get wrong.
+        std::uniform_int_distribution<int> corner(-3, 3);
+        std::uniform_real_distribution<float> jitter(-2, 2);
+        auto place = [&](SceneObject& o) {
+            o.SetLocalPosition({float(corner(rng)) * PoolGrid::kCell + jitter(rng),
+                                float(corner(rng)) * PoolGrid::kCell + jitter(rng), 0});
+        };
+        for (size_t i = 0; i < size; ++i) place(pool.CreateChild("p"));
+        for (int i = 0; i < 4; ++i) place(spare.CreateChild("s"));
+        PoolGrid grid;
+        std::vector<SceneObject*> answer;
+        for (int step = 0; step < 25; ++step) {
+            engine::Time::fixedTime += 0.02f;
+            for (size_t i = static_cast<size_t>(step) % 2; i < pool.childCount(); i += 2) place(*pool.child(i));
+            for (int query = 0; query < 12; ++query) {
+                if (query % 3 == 1 && pool.childCount() > 1) {
+                    // Spent and fired again at once: out of the pool and back at its end, elsewhere.
+                    // (Not the last child: the grid takes a pool whose last child and count stayed
+                    // as unchanged.)
+                    SceneObject& o = *pool.child(rng() % (pool.childCount() - 1));
+                    o.SetParent(spare);
+                    place(o);
+                    o.SetParent(pool);
+                } else if (query % 3 == 2 && spare.childCount()) {
+                    place(*spare.child(0));
+                    spare.child(0)->SetParent(pool);
+                }
+                const Vec2 at{float(corner(rng)) * PoolGrid::kCell + jitter(rng),
+                              float(corner(rng)) * PoolGrid::kCell + jitter(rng)};
+                grid.Sync(pool);
+                grid.Near(at, answer);
+                ASSERT_EQ(WithinReach(pool, at, answer), Scan(pool, at))
+                    << "size " << size << " step " << step << " query " << query;
+            }
+            // Nearest reads the places of the last binning, so it is asked right after one.
+            engine::Time::fixedTime += 0.02f;
+            grid.Sync(pool);
+            std::vector<bool> taken(pool.childCount());
+            for (size_t i = 0; i < taken.size(); ++i) taken[i] = rng() % 3 != 0;
+            auto accept = [&](SceneObject* o) { return taken[static_cast<size_t>(o->GetSiblingIndex())]; };
+            for (int query = 0; query < 12; ++query) {
+                const Vec2 at{float(corner(rng)) * PoolGrid::kCell + jitter(rng), jitter(rng)};
+                const float limit = query % 4 == 0 ? 3.0f : 1000.0f;
+                SceneObject* expected = ScanNearest(pool, at, limit, taken);
+                ASSERT_EQ(grid.Nearest(at, limit, accept), expected)
+                    << "size " << size << " step " << step << " query " << query;
+                ASSERT_EQ(grid.Any(at, limit, accept), expected != nullptr)
+                    << "size " << size << " step " << step << " query " << query;
+            }
         }
     }
 }

@@ -174,8 +174,10 @@ void SdlPainter::FillRect(const Rect& r, Color c) {
 }
 
 SdlPainter::MeshSet& SdlPainter::MeshSetFor(const Sprite& s) {
-    uint64_t fp = SpriteMesh::Fingerprint(s);
     auto it = meshes_.find(&s);
+    // A sprite's shapes are read once a frame: every part, its shadow and its pictures share them.
+    if (it != meshes_.end() && it->second.checkedFrame == frames_) return it->second;
+    uint64_t fp = SpriteMesh::Fingerprint(s);
     if (it == meshes_.end()) {
         if (meshes_.size() >= kMaxMeshes) meshes_.clear();
         it = meshes_.emplace(&s, MeshSet{}).first;
@@ -184,6 +186,7 @@ SdlPainter::MeshSet& SdlPainter::MeshSetFor(const Sprite& s) {
         it->second = MeshSet{};  // the sprite changed (or another one took its address)
         it->second.fingerprint = fp;
     }
+    it->second.checkedFrame = frames_;
     return it->second;
 }
 
@@ -282,11 +285,11 @@ bool SdlPainter::DrawFromTexture(const Sprite& s, Vec2 originPx, float sx, float
 }
 
 void SdlPainter::RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
-                                   uint8_t* rgba, int w, int h) {
+                                   uint8_t* rgba, int w, int h, int detail) {
     if (rgba) {
         // Straight into memory: the same triangles and colours, filled by our own rasteriser.
         const float span = std::max(ex.Length() * s.size.x, ey.Length() * s.size.y);
-        const SpriteMesh& mesh = MeshFor(s, SpriteMesh::DetailFor(span));
+        const SpriteMesh& mesh = MeshFor(s, detail >= 0 ? detail : SpriteMesh::DetailFor(span));
         for (const SpriteMesh::Part& part : mesh.parts) {
             if (silhouette && part.outline) continue;
             const SDL_Color col = ToSdl(PartColour(part, tint, silhouette));
@@ -368,36 +371,51 @@ bool SdlPainter::DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, 
     if (OutOfSight(pivot * scale_, reachPx)) return true;
     // A turn of 2 pi / steps moves the farthest point by reach * that; a size step of 1/n of a
     // doubling moves it by about reach * ln 2 / n. Half a step either way is the most it strays.
-    const int turns = StepsFor(kPi * reachPx, kRoundingPixels, 8, 4096);
     const int sizes = StepsFor(0.5f * std::log(2.0f) * reachPx, kRoundingPixels, 4, 1024);
     const float sx = RoundScale(sx0, sizes), sy = RoundScale(sy0, sizes);
     const float wrapped = rotation / 360.0f - std::floor(rotation / 360.0f);
-    const int step = static_cast<int>(std::lround(wrapped * float(turns))) % turns;
-    const float rad = 2 * kPi * float(step) / float(turns), c = std::cos(rad), sn = std::sin(rad);
-    const Vec2 ex{sx * c, -sx * sn}, ey{-sy * sn, -sy * c};
-
-    // A fading sprite is kept opaque and faded as a whole when copied. SDL's copies blend every
-    // pixel of the box, the faded ones slowly: worth it only where the triangles would cost more.
-    // Copies onto the direct target pass over clear pixels and fade cheaply.
+    // A fading sprite is kept opaque and faded as a whole when copied.
     const bool fade = !silhouette && tint.a < 1;
-    if (!direct_) {
-        const float side = 2 * reachPx + 3, area = side * side;
-        const float copyCost = area * (fade ? kFadedCopyNsPerPixel : kCopyNsPerPixel);
-        if (copyCost > float(set.triangles[detail]) * kTriangleNs) return false;
-    }
     const Color keyTint = fade ? tint.WithAlpha(1) : tint;
     auto key = SpriteTextureCache::MakeKey(s, sx, sy, keyTint, nullptr);
-    key.turn = step * (65536 / turns);
     key.silhouette = silhouette;
-    key.faded = fade && !direct_;  // a SpanPicture fades the picture it shares with the steady sprite
+    Vec2 ex, ey;
+    if (direct_ && wrapped != 0) {
+        // On the direct target one picture serves every turn: made larger, turned as it is copied,
+        // its shapes as finely cut as at the size drawn.
+        const float k = SpriteTextureCache::kTurnedOversample;
+        ex = {sx * k, 0}, ey = {0, -sy * k};
+        key.anyTurn = true;
+    } else {
+        const int turns = StepsFor(kPi * reachPx, kRoundingPixels, 8, 4096);
+        const int step = static_cast<int>(std::lround(wrapped * float(turns))) % turns;
+        const float rad = 2 * kPi * float(step) / float(turns), c = std::cos(rad), sn = std::sin(rad);
+        ex = {sx * c, -sx * sn}, ey = {-sy * sn, -sy * c};
+        // SDL's copies blend every pixel of the box, the faded ones slowly: worth it only where
+        // the triangles would cost more. Copies onto the direct target pass over clear pixels and
+        // fade cheaply.
+        if (!direct_) {
+            const float side = 2 * reachPx + 3, area = side * side;
+            const float copyCost = area * (fade ? kFadedCopyNsPerPixel : kCopyNsPerPixel);
+            if (copyCost > float(set.triangles[detail]) * kTriangleNs) return false;
+        }
+        key.turn = step * (65536 / turns);
+        key.faded = fade && !direct_;  // a SpanPicture fades the picture it shares with the steady sprite
+    }
     const auto* t = textures_->Get(
         key, set.fingerprint, mesh.vertices, ex, ey,
         [&](Vec2 origin, uint8_t* rgba, int w, int h) {
-            RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette, rgba, w, h);
+            RenderIntoTexture(s, origin, ex, ey, keyTint, silhouette, rgba, w, h, detail);
         },
         true);
     if (!t) return false;
-    CopyTexture(*t, pivot * scale_, fade ? static_cast<uint8_t>(std::lround(Clamp01(tint.a) * 255)) : 255);
+    const auto fadeByte = static_cast<uint8_t>(fade ? std::lround(Clamp01(tint.a) * 255) : 255);
+    if (t->turned) {
+        ApplyClip();  // what is queued goes first
+        BlitDirect(*t->turned, pivot * scale_, rotation, fadeByte, reachPx + 1);
+        return true;
+    }
+    CopyTexture(*t, pivot * scale_, fadeByte);
     return true;
 }
 

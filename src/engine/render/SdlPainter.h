@@ -6,7 +6,9 @@
 // Drawing is batched: shapes and rects queue triangles, which go out in one SDL_RenderGeometry
 // call before any text, clip change or the end of the frame. Sprites drawn alike in more than one
 // frame are copied from textures instead (SpriteTextureCache); turned and scaled ones from
-// textures at a turn and size rounded finely enough that no edge moves by more than a pixel.
+// textures at a turn and size rounded finely enough that no edge moves by more than a pixel. On a
+// surface the painter writes itself, one picture at a rounded size serves every turn: made at
+// twice the size and turned as it is copied, so a sprite that turns every frame makes nothing.
 // The frame's clear waits for the first drawing, and is left out when an opaque backdrop covers
 // the whole screen. On a target the painter writes itself, such a backdrop is put back only where
 // it differs from what the screen still shows: the places drawn on since, and what its move changed.
@@ -117,15 +119,19 @@ private:
     // transparency is applied to the whole copy where that is cheaper than the triangles.
     bool DrawTurnedFromTexture(const Sprite& s, Vec2 pivot, Vec2 scale, Color tint, float rotation, bool silhouette);
     // Draws the sprite's triangles into the texture being made (the current target).
-    // Into `rgba` (w x h bytes) instead when given. `ex`, `ey` and `origin` are screen pixels.
+    // Into `rgba` (w x h bytes) instead when given. `ex`, `ey` and `origin` are screen pixels;
+    // `detail` is the mesh's, when not the one for the size drawn.
     void RenderIntoTexture(const Sprite& s, Vec2 origin, Vec2 ex, Vec2 ey, Color tint, bool silhouette,
-                           uint8_t* rgba = nullptr, int w = 0, int h = 0);
+                           uint8_t* rgba = nullptr, int w = 0, int h = 0, int detail = -1);
     static Color PartColour(const SpriteMesh::Part& part, Color tint, bool silhouette);
     // Copies a made texture with its origin at `originPx`; `alpha` fades the whole copy.
     void CopyTexture(const SpriteTextureCache::Texture& t, Vec2 originPx, uint8_t alpha = 255);
     // Blits a picture onto the direct target at (x, y), inside the clip, after what is queued.
     void BlitDirect(SDL_Surface* picture, int x, int y);
     void BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fade = 255);
+    // Blits a picture turned `degrees` with its turning point at `at`; nothing of it lies
+    // farther than `reach` from there.
+    void BlitDirect(const TurnedPicture& picture, Vec2 at, float degrees, uint8_t fade, float reach);
     // Fills what is queued onto the direct target, inside the clip.
     void RasterDirect();
     // Blends a colour over a rect of the direct target, inside the clip.
@@ -172,6 +178,7 @@ private:
         float reach[SpriteMesh::kDetailLevels] = {};  // farthest vertex from the origin, sprite units
         int triangles[SpriteMesh::kDetailLevels] = {};
         uint64_t fingerprint = 0;
+        int64_t checkedFrame = -1;  // the frame its fingerprint was last taken
     };
     std::unordered_map<const Sprite*, MeshSet> meshes_;
     std::vector<SDL_Vertex> verts_;

@@ -10,6 +10,7 @@
 #include "engine/render/SdlPainter.h"
 #include "engine/render/SpanPicture.h"
 #include "engine/render/TriangleRaster.h"
+#include "engine/render/TurnedPicture.h"
 
 namespace engine {
 
@@ -98,6 +99,16 @@ void SdlPainter::BlitDirect(const SpanPicture& picture, int x, int y, uint8_t fa
                 std::min(direct_->h, clipPx_[1] + clipPx_[3])};
     Touch(float(x), float(y), float(x + picture.width()), float(y + picture.height()));
     picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, x, y, clip, fade);
+}
+
+void SdlPainter::BlitDirect(const TurnedPicture& picture, Vec2 at, float degrees, uint8_t fade, float reach) {
+    SDL_RenderFlush(renderer_);  // what the renderer holds goes first
+    TurnedPicture::Clip clip{0, 0, direct_->w, direct_->h};
+    if (clipOn_)
+        clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
+                std::min(direct_->h, clipPx_[1] + clipPx_[3])};
+    Touch(at.x - reach, at.y - reach, at.x + reach, at.y + reach);
+    picture.Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, at, degrees, clip, fade);
 }
 
 void SdlPainter::FillDirect(const SDL_Rect& rect, SDL_Color colour) {

@@ -124,16 +124,8 @@ void SdlPainter::DrawTurning(std::span<const TurningPiece> pieces, Vec2 centre, 
     if (OutOfSight(at, t->reach)) return;
     ApplyClip();  // what is queued goes first
     const auto fade = static_cast<uint8_t>(std::lround(alpha * 255));
+    if (t->picture) return BlitDirect(*t->picture, at, rotation, fade, t->reach);
     Touch(at.x - t->reach, at.y - t->reach, at.x + t->reach, at.y + t->reach);
-    if (t->picture) {
-        SDL_RenderFlush(renderer_);
-        TurnedPicture::Clip clip{0, 0, direct_->w, direct_->h};
-        if (clipOn_)
-            clip = {std::max(0, clipPx_[0]), std::max(0, clipPx_[1]), std::min(direct_->w, clipPx_[0] + clipPx_[2]),
-                    std::min(direct_->h, clipPx_[1] + clipPx_[3])};
-        t->picture->Blit(static_cast<uint8_t*>(direct_->pixels), direct_->pitch, at, rotation, clip, fade);
-        return;
-    }
     SDL_SetTextureAlphaMod(t->texture, fade);
     const SDL_FRect dst{at.x - t->origin.x, at.y - t->origin.y, float(t->w), float(t->h)};
     const SDL_FPoint pivot{t->origin.x, t->origin.y};

@@ -4,6 +4,7 @@
 
 #include "engine/render/BackdropPicture.h"
 #include "engine/render/SpanPicture.h"
+#include "engine/render/TurnedPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,8 @@ size_t SpriteTextureCache::KeyHash::operator()(const Key& k) const {
     uint64_t h = reinterpret_cast<uintptr_t>(k.sprite);
     for (uint64_t v :
          {uint64_t(uint32_t(k.sx)), uint64_t(uint32_t(k.sy)), uint64_t(k.tint), uint64_t(k.backdrop),
-          uint64_t(uint32_t(k.turn)), uint64_t(k.isBackdrop) | uint64_t(k.silhouette) << 1 | uint64_t(k.faded) << 2})
+          uint64_t(uint32_t(k.turn)),
+          uint64_t(k.isBackdrop) | uint64_t(k.silhouette) << 1 | uint64_t(k.faded) << 2 | uint64_t(k.anyTurn) << 3})
         h = (h ^ v) * 1099511628211ull;
     return static_cast<size_t>(h);
 }
@@ -61,6 +63,7 @@ void SpriteTextureCache::Release(Entry& e) {
     if (e.made.surface) SDL_FreeSurface(e.made.surface);
     delete e.made.picture;
     delete e.made.backdrop;
+    delete e.made.turned;
     if (e.made.made()) pixels_ -= int64_t(e.made.w) * e.made.h;
     e.made = Texture{};
 }
@@ -135,16 +138,22 @@ bool SpriteTextureCache::Make(const Key& key, Entry& e, const std::vector<Vec2>&
         return false;
     madeThisFrame_ += area;
     ++madeCountThisFrame_;
-    Texture made{nullptr, nullptr, nullptr, nullptr, w, h, ox, oy};
+    Texture made;
+    made.w = w, made.h = h, made.ox = ox, made.oy = oy;
     if (direct_ && !key.isBackdrop && inMemory) {
         // Filled in memory: no target to switch to and nothing to read back.
         std::vector<uint8_t> rgba(static_cast<size_t>(area) * 4, 0);
         render(Vec2{float(ox), float(oy)}, rgba.data(), w, h);
-        Unpremultiply(rgba);
-        if (key.faded)
-            made.surface = MakeSurface(rgba, w, h, key);
-        else
-            made.picture = MakePicture(rgba, w, h);
+        if (key.anyTurn) {
+            // Kept as filled, colours times their coverage: a turned copy samples it so.
+            made.turned = MakeTurned(rgba, w, h, Vec2{float(ox), float(oy)});
+        } else {
+            Unpremultiply(rgba);
+            if (key.faded)
+                made.surface = MakeSurface(rgba, w, h, key);
+            else
+                made.picture = MakePicture(rgba, w, h);
+        }
     } else {
         made = MakeOnTarget(key, made, render);
     }
@@ -220,6 +229,13 @@ SpanPicture* SpriteTextureCache::MakePicture(const std::vector<uint8_t>& rgba, i
     const SDL_PixelFormat* f = direct_->format;
     SpanPicture::OrderFromMasks(f->Rmask, f->Gmask, f->Bmask, order);
     return new SpanPicture(rgba.data(), w, h, order);
+}
+
+TurnedPicture* SpriteTextureCache::MakeTurned(const std::vector<uint8_t>& rgba, int w, int h, Vec2 origin) const {
+    int order[4];
+    const SDL_PixelFormat* f = direct_->format;
+    SpanPicture::OrderFromMasks(f->Rmask, f->Gmask, f->Bmask, order);
+    return new TurnedPicture(rgba.data(), w, h, origin, order, kTurnedOversample);
 }
 
 BackdropPicture* SpriteTextureCache::MakeBackdrop(const std::vector<uint8_t>& rgba, int w, int h, const Key& key) {

@@ -12,7 +12,8 @@
 // Over a software target whose surface the painter holds (headless), pictures are kept as
 // SpanPictures (faded ones as surfaces, backdrops as BackdropPictures) and copied straight onto it:
 // SDL's texture copies blend every pixel of the box, a SpanPicture skips the clear runs and moves
-// the opaque ones.
+// the opaque ones. There a turned sprite is one TurnedPicture for every turn, made larger and
+// turned as it is copied: a sprite that turns a little every frame makes no new picture.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -29,6 +30,7 @@ namespace engine {
 
 class BackdropPicture;
 class SpanPicture;
+class TurnedPicture;
 
 class SpriteTextureCache {
 public:
@@ -39,6 +41,9 @@ public:
     // Pixels made into textures in one frame: a screen full of new sprites spreads its cost.
     static constexpr int64_t kMakePixelsPerFrame = 2 * 1024 * 1024;
     static constexpr int kMakesPerFrame = 48;
+    // Picture pixels per target pixel along a side of a TurnedPicture: its edges stray by at most
+    // a quarter of a pixel.
+    static constexpr int kTurnedOversample = 2;
 
     struct Key {
         const Sprite* sprite = nullptr;
@@ -48,7 +53,8 @@ public:
         int32_t turn = 0;        // rotation in 1/65536 of a turn (world sprites, quantised)
         bool isBackdrop = false;
         bool silhouette = false;
-        bool faded = false;  // made opaque, copied with the tint's transparency
+        bool faded = false;    // made opaque, copied with the tint's transparency
+        bool anyTurn = false;  // a TurnedPicture, for every turn
         bool operator==(const Key&) const = default;
     };
     struct Texture {
@@ -56,9 +62,10 @@ public:
         SDL_Surface* surface = nullptr;       // instead of the texture, over a direct target
         SpanPicture* picture = nullptr;       // the same, for most pictures there
         BackdropPicture* backdrop = nullptr;  // and for backdrops there
+        TurnedPicture* turned = nullptr;      // and for sprites at any turn there
         int w = 0, h = 0;
         int ox = 0, oy = 0;  // where the sprite's origin lies in it, pixels
-        bool made() const { return texture || surface || picture || backdrop; }
+        bool made() const { return texture || surface || picture || backdrop || turned; }
     };
     // Draws the sprite's mesh with its origin at `origin` (target pixels), along the axes given to
     // Get and with the key's tint: into `rgba` (w x h straight RGBA bytes, cleared) when given,
@@ -108,6 +115,7 @@ private:
     Texture MakeOnTarget(const Key& key, Texture made, const RenderFn& render);
     SDL_Texture* MakeTexture(const std::vector<uint8_t>& rgba, int w, int h, uint32_t format);
     SpanPicture* MakePicture(const std::vector<uint8_t>& rgba, int w, int h) const;
+    TurnedPicture* MakeTurned(const std::vector<uint8_t>& rgba, int w, int h, Vec2 origin) const;
     SDL_Surface* MakeSurface(const std::vector<uint8_t>& rgba, int w, int h, const Key& key);
     BackdropPicture* MakeBackdrop(const std::vector<uint8_t>& rgba, int w, int h, const Key& key);
 

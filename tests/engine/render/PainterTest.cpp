@@ -156,12 +156,10 @@ TEST_F(RenderPainterTest, TurningWholeMatchesItsPiecesAndMakesNoPictureAsItTurns
     std::string error;
     auto other = Renderer::CreateHeadless(480, 270, error);
     ASSERT_TRUE(other) << error;
-    // The pieces one by one, as a steady screen shows them: kept turned, from the second frame on.
-    for (float turn : {20.0f, 37.0f}) {
-        other->BeginFrame(kBackground);
-        other->painter().Painter::DrawTurning(pieces, {960, 540}, turn);
-        if (turn != 37) other->EndFrame();
-    }
+    // The pieces one by one, filled as triangles (the first frame keeps nothing): each part of the
+    // translucent one fades on its own, as in the whole.
+    other->BeginFrame(kBackground);
+    other->painter().Painter::DrawTurning(pieces, {960, 540}, 37);
     painter().DrawTurning(pieces, {960, 540}, 37);
     const auto [differing, lit] = CompareRedAndBlue(*renderer, *other, 6);
     EXPECT_GT(lit, 2000);

@@ -163,8 +163,9 @@ TEST(SpriteTextureCacheTest, ChangedSpriteIsDrawnAnew) {
     EXPECT_LE(Screen::MaxDifference(afterChange, fresh.Frame(draw)), 3);
 }
 
-// Turned, mirrored and scaled sprites (the world's) are copied from textures made at a rounded turn
-// and size, on a target the painter blits onto and on one it copies textures to.
+// Turned, mirrored and scaled sprites (the world's) are copied from kept pictures made at a rounded
+// size: on a target the painter blits onto, one turned as it is copied; on one it copies textures
+// to, one at each rounded turn.
 class TurnedSpriteTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -232,6 +233,26 @@ TEST_P(TurnedSpriteTest, KeptTurnedSpritesLookAsTheirTriangles) {
         const size_t covered = DifferingPixels(triangles, Frame([](SdlPainter&) {}));
         EXPECT_LT(DifferingPixels(triangles, copied), covered / 10) << "of " << covered << " pixels the sprite covers";
     }
+}
+
+TEST_P(TurnedSpriteTest, ASpriteTurningEveryFrameMakesNoNewPicture) {
+    if (!GetParam()) GTEST_SKIP() << "a renderer the painter does not write keeps a texture per rounded turn";
+    // A fighter's part swinging idly, and its drop shadow: once kept, each is one picture for
+    // every turn, so the frames that follow make nothing.
+    const Sprite badge = Badge();
+    auto frame = [&](int i) {
+        Frame([&](SdlPainter& p) {
+            const float turn = 20 + 3.7f * float(i);
+            p.DrawSpriteAt(badge, {963, 540}, {-150, 150}, Color{0, 0, 0.1f, 0.3f}, turn, true);
+            p.DrawSpriteAt(badge, {960, 537}, {-150, 150}, Color::White(), turn);
+        });
+    };
+    frame(0);
+    frame(1);
+    const int64_t made = painter->textureCache().madeCount();
+    EXPECT_GT(made, 0);
+    for (int i = 2; i < 40; ++i) frame(i);
+    EXPECT_EQ(painter->textureCache().madeCount(), made);
 }
 
 TEST_P(TurnedSpriteTest, AFadingSpriteFadesAsAWhole) {

@@ -1,12 +1,16 @@
 // A TurnedPicture copied unturned gives the picture's own pixels, blended as SDL's blend mode
 // does; turned, each part lands where the turn takes it; clear pixels, the clip and the area
-// outside leave the target alone; a fade thins it as a whole.
+// outside leave the target alone; a fade thins it as a whole. Made larger, it keeps the hard
+// edges of a shape filled at the turn itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/render/TriangleRaster.h"
 #include "engine/render/TurnedPicture.h"
 
 using engine::TurnedPicture;
@@ -118,6 +122,55 @@ TEST(TurnedPictureTest, TurnsAboutItsOriginCounterClockwise) {
     picture.Blit(t.pixels.data(), kSide * 4, {10, 10}, 45, {0, 0, kSide, kSide});
     EXPECT_FALSE(t.Untouched(10, 4));
     EXPECT_TRUE(t.Untouched(4, 4));
+}
+
+TEST(TurnedPictureTest, OversampledPictureKeepsTheHardEdgesOfItsShapeFilledAtTheTurn) {
+    // A 5 x 3 pixel bar about its own centre, filled at twice the size into the picture; copied
+    // turned, each pixel is either the bar's or the ground, and differs from the bar filled at the
+    // turn only where its centre lies within a quarter of a pixel of an edge.
+    constexpr int kOversample = 2;
+    constexpr float kHalfW = 2.5f, kHalfH = 1.5f;
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const int w = 2 * kOversample * 3 + 2, h = w;  // room for the bar and a margin
+    const Vec2 origin{w / 2.0f, h / 2.0f};
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    const Vec2 corners[4] = {{-kHalfW, -kHalfH}, {kHalfW, -kHalfH}, {kHalfW, kHalfH}, {-kHalfW, kHalfH}};
+    auto fill = [&](uint8_t* pixels, int pw, int ph, Vec2 at, float scale, float degrees) {
+        const float rad = degrees * engine::kPi / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        Vec2 q[4];
+        for (int i = 0; i < 4; ++i)
+            q[i] = at + Vec2{corners[i].x * c + corners[i].y * s, -corners[i].x * s + corners[i].y * c} * scale;
+        engine::RasterTriangle(pixels, pw, ph, q[0], q[1], q[2], red);
+        engine::RasterTriangle(pixels, pw, ph, q[0], q[2], q[3], red);
+    };
+    fill(rgba.data(), w, h, origin, kOversample, 0);
+    const TurnedPicture picture(rgba.data(), w, h, origin, kOrder, kOversample);
+    for (float degrees : {0.0f, 17.0f, 45.0f, 103.0f, -150.0f}) {
+        SCOPED_TRACE(degrees);
+        const Vec2 at{10.3f, 9.8f};  // between pixels, as a moving sprite lies
+        Target copied, filled;
+        picture.Blit(copied.pixels.data(), kSide * 4, at, degrees, {0, 0, kSide, kSide});
+        fill(filled.pixels.data(), kSide, kSide, at, 1, degrees);
+        const float rad = degrees * engine::kPi / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        int lit = 0, filledLit = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const uint8_t* p = copied.At(x, y);
+                const bool isBar = p[0] == 255 && p[1] == 0 && p[2] == 0 && p[3] == 255;
+                ASSERT_TRUE(isBar || copied.Untouched(x, y)) << x << "," << y << ": a blended edge";
+                lit += isBar;
+                filledLit += !filled.Untouched(x, y);
+                if (isBar == !filled.Untouched(x, y)) continue;
+                // Distance from the pixel's centre to the bar's outline, in the bar's own frame.
+                const Vec2 d{float(x) + 0.5f - at.x, float(y) + 0.5f - at.y};
+                const Vec2 local{d.x * c - d.y * s, d.x * s + d.y * c};
+                const float edge =
+                    std::min(std::fabs(std::fabs(local.x) - kHalfW), std::fabs(std::fabs(local.y) - kHalfH));
+                EXPECT_LE(edge, 0.25f + 1e-3f) << x << "," << y;
+            }
+        EXPECT_GE(lit, 12);
+        EXPECT_NEAR(lit, filledLit, 3);
+    }
 }
 
 }  // namespace
