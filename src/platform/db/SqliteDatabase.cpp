@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -121,8 +122,11 @@ bool SyncPath(const std::filesystem::path& path, int flags) {
 bool LayDownNewFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || ec) return false;
+    // Unique per call, not just per process: connections of one process may open the same new file
+    // at once, and one must not remove or reuse the half-built file of another.
+    static std::atomic<unsigned> calls{0};
     std::filesystem::path temp = path;
-    temp += ".new-" + std::to_string(::getpid());
+    temp += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(calls.fetch_add(1));
     auto removeTemp = [&] {
         for (const char* end : {"", "-wal", "-shm", "-journal"}) {
             std::filesystem::path part = temp;
