@@ -1,6 +1,5 @@
 #include "match/FighterTemplate.h"
 
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -95,24 +94,8 @@ AnimationClip Clip(std::string name, float duration, bool loop) {
 
 }  // namespace
 
-bool FootstepEmitter::HolderMoved() {
-    const SceneObject& o = object();
-    const Vec2 at = o.worldPosition(), scale = o.worldScale();
-    const float rotation = o.worldRotation();
-    const bool moved = !placed_ || std::bit_cast<uint64_t>(at) != std::bit_cast<uint64_t>(placedAt_) ||
-                       std::bit_cast<uint64_t>(scale) != std::bit_cast<uint64_t>(placedScale_) ||
-                       std::bit_cast<uint32_t>(rotation) != std::bit_cast<uint32_t>(placedRotation_);
-    placedAt_ = at;
-    placedScale_ = scale;
-    placedRotation_ = rotation;
-    placed_ = true;
-    return moved;
-}
-
 void FootstepEmitter::Update(float dt) {
-    // Puffs stay where they were left on the floor while the body walks on: they are placed again
-    // only when the body (their parent) moved since they were last placed.
-    const bool moved = HolderMoved();
+    // Puffs are in world space: they stay where they were left on the floor while the body walks on.
     for (Puff& p : puffs) {
         if (!p.object->activeSelf()) continue;
         p.age += dt;
@@ -120,7 +103,6 @@ void FootstepEmitter::Update(float dt) {
             p.object->SetActive(false);
             continue;
         }
-        if (moved) p.object->SetWorldPosition(p.worldPos);
         p.sr->color.a = 0.5f * (1 - p.age / kLifetime);
     }
     sinceLast_ += dt;
@@ -154,6 +136,7 @@ FootstepEmitter& BuildFootsteps(SceneObject& root, const engine::SpriteLibrary& 
     const Sprite* puffSprite = FighterTemplate::BuiltInSprite(&sprites, "footPuff");
     for (int i = 0; i < FootstepEmitter::kPuffCount; ++i) {
         SceneObject& puff = footsteps.CreateChild("Puff");
+        puff.SetWorldSpace(true);  // left on the floor, not carried along
         auto& sr = puff.AddBehaviour<SpriteRenderer>(puffSprite, kFootstepOrder);
         puff.SetActive(false);
         emitter.puffs.push_back({&puff, &sr, {}, FootstepEmitter::kLifetime});

@@ -40,15 +40,8 @@ public:
     std::vector<Puff> puffs;
 
 private:
-    // Whether this object's world transform differs from the one at the last update, which every
-    // puff on the floor was placed under.
-    bool HolderMoved();
-
     float sinceLast_ = 0;
     size_t next_ = 0;
-    engine::Vec2 placedAt_, placedScale_;
-    float placedRotation_ = 0;
-    bool placed_ = false;
 };
 
 class FighterTemplate {

@@ -15,15 +15,18 @@ using namespace engine;
 
 namespace {
 
+// The parent a transform is relative to: none for an object in world space.
+const SceneObject* Up(const SceneObject& o) { return o.worldSpace() ? nullptr : o.parent(); }
+
 // The walks the cache stands for, level by level with fresh sines and cosines.
 Vec2 Forward(const SceneObject& o, Vec2 p) {
-    for (const SceneObject* x = &o; x; x = x->parent())
+    for (const SceneObject* x = &o; x; x = Up(*x))
         p = Rotate(p * x->localScale(), x->localRotation()) + x->localPosition().xy();
     return p;
 }
 
 Vec2 Backward(const SceneObject& o, Vec2 p) {
-    if (o.parent()) p = Backward(*o.parent(), p);
+    if (Up(o)) p = Backward(*Up(o), p);
     p = Rotate(p - o.localPosition().xy(), -o.localRotation());
     const Vec2 s = o.localScale();
     return {s.x != 0 ? p.x / s.x : 0, s.y != 0 ? p.y / s.y : 0};
@@ -31,13 +34,13 @@ Vec2 Backward(const SceneObject& o, Vec2 p) {
 
 float WalkRotation(const SceneObject& o) {
     float r = 0;
-    for (const SceneObject* x = &o; x; x = x->parent()) r += x->localRotation();
+    for (const SceneObject* x = &o; x; x = Up(*x)) r += x->localRotation();
     return r;
 }
 
 Vec2 WalkScale(const SceneObject& o) {
     Vec2 s{1, 1};
-    for (const SceneObject* x = &o; x; x = x->parent()) s = s * x->localScale();
+    for (const SceneObject* x = &o; x; x = Up(*x)) s = s * x->localScale();
     return s;
 }
 
@@ -46,8 +49,11 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 }  // namespace
 
-TEST(WorldTransformTest, CachedTransformsGiveTheBitsOfAWalkAfterAnyTreeChange) {
-    std::mt19937 rng(12);
+namespace {
+
+// Random trees under random changes; with `worldSpace`, objects also go in and out of world space.
+void CheckCachesAgainstWalks(unsigned seed, bool worldSpace) {
+    std::mt19937 rng(seed);
     Scene scene;
     std::vector<SceneObject*> objects{&scene.root()};
     for (int i = 0; i < 40; ++i) {
@@ -90,12 +96,13 @@ TEST(WorldTransformTest, CachedTransformsGiveTheBitsOfAWalkAfterAnyTreeChange) {
                     o->SetWorldPosition({pick(coords), pick(coords)});
                     break;
             }
+            if (worldSpace && rng() % 4 == 0) o->SetWorldSpace(!o->worldSpace());
         }
         // Read only some objects each round, so that others keep stale caches for a while.
         for (SceneObject* o : objects) {
             if (rng() % 3 == 0) continue;
             ASSERT_EQ(Bits(o->worldPosition()),
-                      Bits(o->parent() ? Forward(*o->parent(), o->localPosition().xy()) : o->localPosition().xy()))
+                      Bits(Up(*o) ? Forward(*Up(*o), o->localPosition().xy()) : o->localPosition().xy()))
                 << "round " << round;
             ASSERT_EQ(Bits(o->worldRotation()), Bits(WalkRotation(*o))) << "round " << round;
             ASSERT_EQ(Bits(o->worldScale()), Bits(WalkScale(*o))) << "round " << round;
@@ -130,6 +137,43 @@ TEST(WorldTransformTest, CachedTransformsGiveTheBitsOfAWalkAfterAnyTreeChange) {
             }
         }
     }
+}
+
+}  // namespace
+
+TEST(WorldTransformTest, CachedTransformsGiveTheBitsOfAWalkAfterAnyTreeChange) { CheckCachesAgainstWalks(12, false); }
+
+TEST(WorldTransformTest, ObjectsInWorldSpaceAndTheirChildrenAlsoGiveTheBitsOfAWalk) {
+    CheckCachesAgainstWalks(31, true);
+}
+
+// A trail left in world space stays put while its parent moves, turns and scales, yet shows,
+// hides and is freed with it.
+TEST(WorldTransformTest, AnObjectInWorldSpaceStaysPutButGoesWithItsParent) {
+    Scene scene;
+    SceneObject& body = scene.root().CreateChild("body");
+    SceneObject& mark = body.CreateChild("mark");
+    SceneObject& dot = mark.CreateChild("dot");
+    dot.SetLocalPosition({1, 0, 0});
+    body.SetLocalPosition({5, 5, 0});
+    mark.SetWorldSpace(true);
+    mark.SetWorldPosition({2, 3});
+    EXPECT_EQ(Bits(mark.localPosition().xy()), Bits(Vec2{2, 3}));
+    body.SetLocalPosition({-4, 7, 0});
+    body.SetLocalRotation(90);
+    body.SetLocalScale({2, 2});
+    EXPECT_EQ(Bits(mark.worldPosition()), Bits(Vec2{2, 3}));
+    EXPECT_EQ(Bits(dot.worldPosition()), Bits(Vec2{3, 3}));
+    EXPECT_EQ(Bits(mark.worldRotation()), Bits(0.0f));
+    EXPECT_EQ(Bits(mark.worldScale()), Bits(Vec2{1, 1}));
+    body.SetActive(false);
+    EXPECT_FALSE(dot.activeInHierarchy());
+    // Back under its parent's transform, it is carried again.
+    mark.SetWorldSpace(false);
+    EXPECT_EQ(Bits(mark.worldPosition()), Bits(body.TransformPoint({2, 3})));
+    body.Destroy();
+    scene.CollectGarbage();
+    EXPECT_EQ(scene.root().childCount(), 0u);
 }
 
 TEST(WorldTransformTest, AnObjectCannotMoveUnderItsOwnSubtree) {

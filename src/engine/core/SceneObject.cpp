@@ -200,8 +200,10 @@ void SceneObject::SetHierarchyActive(bool nowActive) {
 }
 
 void SceneObject::PropagateActive(bool nowActive) {
-    // Only called for objects whose own state lets the change through.
-    Scene* s = scene();
+    // Only called for objects whose own state lets the change through. The scene is looked up
+    // only where a sequence may have to stop: showing needs none.
+    Scene* s = nullptr;
+    bool sceneKnown = false;
     for (auto& b : behaviours_) {
         if (!b->enabled_) continue;
         if (nowActive && !b->enabledCalled_) {
@@ -209,6 +211,10 @@ void SceneObject::PropagateActive(bool nowActive) {
             b->OnEnable();
         } else if (!nowActive && b->enabledCalled_) {
             b->enabledCalled_ = false;
+            if (!sceneKnown) {
+                s = scene();
+                sceneKnown = true;
+            }
             if (s) s->sequences().StopOwnedBy(b.get());
             b->OnDisable();
         }
@@ -232,9 +238,29 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> b) {
     }
 }
 
+namespace {
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void SceneObject::SetLocalPosition(Vec3 p) {
-    if (std::bit_cast<uint64_t>(p.xy()) != std::bit_cast<uint64_t>(localPosition_.xy())) MarkWorldDirty();
+    if (std::bit_cast<uint64_t>(p.xy()) == std::bit_cast<uint64_t>(localPosition_.xy())) {
+        localPosition_ = p;
+        return;
+    }
+    const bool wasKnown = !worldDirty_;  // someone reads this object's world values
+    MarkWorldDirty();
     localPosition_ = p;
+    // Under parents that leave points where they are, the new world position is the local one
+    // (what a refresh would give), and nothing else cached here depends on the position but
+    // whether this object is an identity: refresh those now. Children stay marked.
+    const SceneObject* up = TransformParent();
+    const Vec2 local = localPosition_.xy();
+    if (wasKnown && (!up || (!up->worldDirty_ && up->identityChain_)) && Finite(local)) {
+        identity_ = IsIdentity();
+        identityChain_ = identity_ && (!up || up->identityChain_);
+        worldPosition_ = up ? Vec2{local.x + 0.0f, local.y + 0.0f} : local;
+        worldDirty_ = false;
+    }
 }
 
 void SceneObject::SetLocalRotation(float degrees) {
@@ -252,9 +278,17 @@ void SceneObject::SetLocalScale(Vec2 s) {
 }
 
 void SceneObject::MarkWorldDirty() {
-    if (worldDirty_) return;  // and so is everything below
+    if (worldDirty_) return;  // and so is everything below that follows it
     worldDirty_ = true;
-    for (auto& c : children_) c->MarkWorldDirty();
+    for (auto& c : children_)
+        if (!c->worldSpace_) c->MarkWorldDirty();
+}
+
+void SceneObject::SetWorldSpace(bool on) {
+    if (on == worldSpace_) return;
+    worldSpace_ = on;
+    worldDirty_ = false;  // so that marking reaches the whole subtree
+    MarkWorldDirty();
 }
 
 bool SceneObject::IsIdentity() const {
@@ -264,23 +298,33 @@ bool SceneObject::IsIdentity() const {
 }
 
 void SceneObject::RefreshWorld() const {
-    if (parent_ && parent_->worldDirty_) parent_->RefreshWorld();
-    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_.xy()) : localPosition_.xy();
-    float r = 0;
-    Vec2 s{1, 1};
-    for (const SceneObject* o = this; o; o = o->parent_) {
-        r += o->localRotation_;
-        s = s * o->localScale_;
-    }
+    const SceneObject* up = TransformParent();
+    if (up && up->worldDirty_) up->RefreshWorld();
+    identity_ = IsIdentity();
+    identityChain_ = identity_ && (!up || up->identityChain_);
+    nextMover_ = up ? (up->identity_ ? up->nextMover_ : up) : nullptr;
+    unturnedChain_ = localRotation_ == 0 && (!up || up->unturnedChain_);
+    unscaledChain_ = localScale_.x == 1 && localScale_.y == 1 && (!up || up->unscaledChain_);
+    const Vec2 local = localPosition_.xy();
+    if (!up)
+        worldPosition_ = local;
+    else if (up->identityChain_ && Finite(local))
+        worldPosition_ = {local.x + 0.0f, local.y + 0.0f};  // what the walk gives through still levels
+    else
+        worldPosition_ = up->WalkTransformPoint(local);
+    // Rotations add up and scales multiply from here to the root. Parents that neither turn nor
+    // scale change nothing: after its first term the sum is never -0, so adding a zero of either
+    // sign keeps its bits, and so does multiplying by one.
+    float r = 0.0f + localRotation_;
+    if (up && !up->unturnedChain_)
+        for (const SceneObject* o = up; o; o = o->TransformParent()) r += o->localRotation_;
+    Vec2 s = Vec2{1, 1} * localScale_;
+    if (up && !up->unscaledChain_)
+        for (const SceneObject* o = up; o; o = o->TransformParent()) s = s * o->localScale_;
     worldRotation_ = r;
     worldScale_ = s;
-    identityChain_ = IsIdentity() && (!parent_ || parent_->identityChain_);
     worldDirty_ = false;
 }
-
-namespace {
-bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-}  // namespace
 
 void SceneObject::RefreshTrig() const {
     // As Rotate computes them (for the rotation and its inverse), so cached and fresh results are
@@ -296,34 +340,52 @@ void SceneObject::RefreshTrig() const {
 
 Vec2 SceneObject::TransformPoint(Vec2 local) const {
     if (worldDirty_) RefreshWorld();
-    // Through objects that leave points where they are, a finite point only loses the sign of a
-    // zero (the last "+ 0" of the walk).
-    if (identityChain_ && Finite(local)) return {local.x + 0.0f, local.y + 0.0f};
     return WalkTransformPoint(local);
 }
 
 Vec2 SceneObject::WalkTransformPoint(Vec2 local) const {
-    // Called on a refreshed object, whose parents are all refreshed.
+    // Called on a refreshed object, whose parents are all refreshed. A level that leaves points
+    // where they are only loses the sign of a finite point's zeros (its last "+ 0"), and a run of
+    // such levels does no more than one: the walk steps over them.
     Vec2 p = local;
-    for (const SceneObject* o = this; o; o = o->parent_) {
+    for (const SceneObject* o = this; o;) {
+        if (o->identity_ && Finite(p)) {
+            p = {p.x + 0.0f, p.y + 0.0f};
+            o = o->nextMover_;
+            continue;
+        }
         if (o->trigDirty_) o->RefreshTrig();
         const Vec2 v = p * o->localScale_;
         p = Vec2{v.x * o->cos_ - v.y * o->sin_, v.x * o->sin_ + v.y * o->cos_} + o->localPosition_.xy();
-        if (o->parent_ && o->parent_->identityChain_ && Finite(p)) return {p.x + 0.0f, p.y + 0.0f};
+        o = o->TransformParent();
     }
     return p;
 }
 
 Vec2 SceneObject::InverseTransformPoint(Vec2 world) const {
     if (worldDirty_) RefreshWorld();
-    // The undoing walk keeps finite points with no zero component as they are; zeros may change sign.
-    if (identityChain_ && Finite(world) && world.x != 0 && world.y != 0) return world;
     return WalkInverseTransformPoint(world);
 }
 
 Vec2 SceneObject::WalkInverseTransformPoint(Vec2 world) const {
-    // Undo the parents' transforms from the root down (skipping those that move nothing), then our own.
-    Vec2 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    // Undo the parents' transforms from the root down, then our own. Levels that leave points
+    // where they are keep a finite point with no zero part as it is; zeros may change sign, so
+    // such points take every level.
+    if (identity_) {
+        const Vec2 q = nextMover_ ? nextMover_->WalkInverseTransformPoint(world) : world;
+        if (Finite(q) && q.x != 0 && q.y != 0) return q;
+        return PlainInverseTransformPoint(world);
+    }
+    const SceneObject* up = TransformParent();
+    return UndoOwnLevel(up ? up->WalkInverseTransformPoint(world) : world);
+}
+
+Vec2 SceneObject::PlainInverseTransformPoint(Vec2 world) const {
+    const SceneObject* up = TransformParent();
+    return UndoOwnLevel(up ? up->PlainInverseTransformPoint(world) : world);
+}
+
+Vec2 SceneObject::UndoOwnLevel(Vec2 p) const {
     if (trigDirty_) RefreshTrig();
     const Vec2 v = p - localPosition_.xy();
     p = {v.x * backCos_ - v.y * backSin_, v.x * backSin_ + v.y * backCos_};
@@ -331,7 +393,14 @@ Vec2 SceneObject::WalkInverseTransformPoint(Vec2 world) const {
 }
 
 void SceneObject::SetWorldPosition(Vec2 p) {
-    const Vec2 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const SceneObject* up = TransformParent();
+    Vec2 local = p;
+    if (up) {
+        if (up->worldDirty_) up->RefreshWorld();
+        // Pools and holders leave points where they are: the usual case needs no walk.
+        const bool asItIs = up->identityChain_ && Finite(p) && p.x != 0 && p.y != 0;
+        if (!asItIs) local = up->WalkInverseTransformPoint(p);
+    }
     SetLocalPosition({local, localPosition_.z});
 }
 

@@ -83,6 +83,10 @@ public:
     }
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
+    // An object in world space takes its local transform as its world one: it keeps its place on
+    // the floor while its parent moves, yet still shows, hides and goes with the parent (a trail).
+    void SetWorldSpace(bool on);
+    bool worldSpace() const { return worldSpace_; }
 
     // Behaviours.
     template <class T, class... Args>
@@ -191,9 +195,22 @@ private:
     void RefreshWorld() const;
     Vec2 WalkTransformPoint(Vec2 local) const;
     Vec2 WalkInverseTransformPoint(Vec2 world) const;
+    // The undoing walk level by level, for points the shortcuts through still levels cannot take.
+    Vec2 PlainInverseTransformPoint(Vec2 world) const;
+    Vec2 UndoOwnLevel(Vec2 p) const;
     bool IsIdentity() const;
+    // The parent whose transform ours is relative to: none in world space.
+    const SceneObject* TransformParent() const { return worldSpace_ ? nullptr : parent_; }
+    bool worldSpace_ = false;
+    // What follows is known while the world values are: a change here or above marks them dirty.
     mutable bool worldDirty_ = true;
+    mutable bool identity_ = false;       // this object leaves points where they are
     mutable bool identityChain_ = false;  // this object and all its parents leave points where they are
+    mutable bool unturnedChain_ = false;  // neither it nor any parent turns (a rotation of either zero)
+    mutable bool unscaledChain_ = false;  // neither it nor any parent scales
+    // The nearest parent that moves points (not an identity), if any: the walks step over the
+    // still ones between.
+    mutable const SceneObject* nextMover_ = nullptr;
     mutable Vec2 worldPosition_;
     mutable float worldRotation_ = 0;
     mutable Vec2 worldScale_{1, 1};

@@ -118,9 +118,13 @@ void SequenceScheduler::Stop(SequenceHandle handle) {
 }
 
 void SequenceScheduler::StopOwnedBy(const Behaviour* owner) {
-    for (auto& e : entries_)
+    // Most hidden behaviours own no sequence: where nothing is left to free, skip the sweep.
+    bool toSweep = false;
+    for (auto& e : entries_) {
         if (e->owner == owner) e->stopped = true;
-    if (!running_) Sweep();
+        toSweep = toSweep || (e->stopped && !e->running);
+    }
+    if (!running_ && toSweep) Sweep();
 }
 
 bool SequenceScheduler::IsRunning(SequenceHandle handle) const {

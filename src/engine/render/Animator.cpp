@@ -2,11 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+
+float LoopRemainder(float x, float y) {
+    // The remainder is exact, so any exact way to it gives std::fmod's bits; this one takes a few
+    // steps in double where fmod goes bit by bit through the quotient.
+    if (!(x >= 0) || !(y > 0) || !std::isfinite(x) || !std::isfinite(y)) return std::fmod(x, y);
+    if (x < y) return x;
+    const double dx = x, dy = y;
+    const double quotient = dx / dy;
+    if (quotient >= 0x1p28) return std::fmod(x, y);
+    // A float quotient that is not whole lies at least 2^-24 from the next whole number, and the
+    // double division is off by at most 2^-25 below 2^28: cutting it gives the true floor. Then
+    // q * dy has at most 28 + 24 bits and the remainder, below y in steps of y's last bit, is exact.
+    const double q = static_cast<double>(static_cast<int64_t>(quotient));
+    const double r = dx - q * dy;
+    return static_cast<float>(r);
+}
 
 float ApplyEase(Ease ease, float t) {
     t = Clamp01(t);
@@ -92,7 +109,7 @@ void Animator::Sample(float time) {
     float phase;
     if (c.loop) {
         float cycle = c.pingPong ? 2 * duration : duration;
-        float t = std::fmod(time_, cycle);
+        float t = LoopRemainder(time_, cycle);
         phase = c.pingPong && t > duration ? (cycle - t) / duration : t / duration;
     } else {
         phase = Clamp01(time_ / duration);

@@ -16,6 +16,9 @@ namespace engine {
 
 enum class Ease { Linear, EaseOut, EaseInOut };
 
+// std::fmod(x, y) for a looping clip's time: the same bits, in fewer steps.
+float LoopRemainder(float x, float y);
+
 // Eased progress for t in [0, 1].
 float ApplyEase(Ease ease, float t);
 

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 
@@ -18,6 +25,41 @@ TEST(RenderAnimatorTest, EasingCurves) {
         {Ease::Linear, -1, 0},         {Ease::EaseOut, 2, 1},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ApplyEase(c.ease, c.t), c.expected) << c.t;
+}
+
+// A looping clip's time wraps by LoopRemainder, which must give std::fmod's bits wherever a
+// clip's time can be: near whole cycles, tiny and huge times, odd cycle lengths.
+TEST(RenderAnimatorTest, LoopRemainderGivesTheBitsOfFmod) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const float cycles[] = {0.7f, 1.2f, 0.35f, 1e-4f, 2.0f, 0.1f, 3.0e-3f, 1.0f / 3.0f};
+    for (float cycle : cycles) {
+        std::vector<float> times{0.0f,
+                                 -0.0f,
+                                 cycle,
+                                 2 * cycle,
+                                 std::nextafter(cycle, 0.0f),
+                                 1e-30f,
+                                 1e6f,
+                                 1e12f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -1.0f};
+        for (int k = 1; k < 2000; k += 37) {
+            const float whole = cycle * static_cast<float>(k);
+            times.push_back(whole);
+            times.push_back(std::nextafter(whole, 0.0f));
+            times.push_back(std::nextafter(whole, 1e30f));
+        }
+        for (int i = 0; i < 5000; ++i) times.push_back(unit(rng) * 600.0f);
+        for (float t : times) {
+            const float want = std::fmod(t, cycle), got = LoopRemainder(t, cycle);
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got)) << t << " % " << cycle;
+                continue;
+            }
+            ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want)) << t << " % " << cycle;
+        }
+    }
 }
 
 class RenderAnimatorFixture : public ::testing::Test {
