@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/render/DirtyTiles.h"
 
@@ -47,6 +48,42 @@ BackdropPicture::BackdropPicture(const uint32_t* pixels, int w, int h, int pitch
         endLiteral(w);
     }
     rowStart_.push_back(static_cast<uint32_t>(runs_.size()));
+
+    // Rows the same to the pixel share a number: moved only up or down, such a row over its twin
+    // needs nothing written. Between grid lines most rows are the same.
+    rowClass_.resize(static_cast<size_t>(h));
+    std::unordered_map<uint64_t, std::vector<int>> byHash;
+    auto sameRows = [this](int a, int b) {
+        const Run *ra = runs_.data() + rowStart_[a], *rb = runs_.data() + rowStart_[b];
+        const uint32_t n = rowStart_[a + 1] - rowStart_[a];
+        if (n != rowStart_[b + 1] - rowStart_[b]) return false;
+        for (uint32_t i = 0; i < n; ++i, ++ra, ++rb) {
+            if (ra->x != rb->x || ra->end != rb->end || (ra->pixels == kNone) != (rb->pixels == kNone)) return false;
+            if (ra->pixels == kNone
+                    ? ra->colour != rb->colour
+                    : !std::equal(pixels_.data() + ra->pixels, pixels_.data() + ra->pixels + (ra->end - ra->x),
+                                  pixels_.data() + rb->pixels))
+                return false;
+        }
+        return true;
+    };
+    for (int y = 0; y < h; ++y) {
+        uint64_t hash = 1469598103934665603ull;
+        for (uint32_t r = rowStart_[y]; r < rowStart_[y + 1]; ++r) {
+            const Run& run = runs_[r];
+            for (uint32_t v : {uint32_t(run.x), uint32_t(run.end), run.colour}) hash = (hash ^ v) * 1099511628211ull;
+            if (run.pixels != kNone)
+                for (int i = 0; i < run.end - run.x; ++i) hash = (hash ^ pixels_[run.pixels + i]) * 1099511628211ull;
+        }
+        std::vector<int>& same = byHash[hash];
+        const auto twin = std::find_if(same.begin(), same.end(), [&](int other) { return sameRows(y, other); });
+        if (twin != same.end()) {
+            rowClass_[y] = rowClass_[*twin];
+        } else {
+            rowClass_[y] = static_cast<uint32_t>(y);
+            same.push_back(y);
+        }
+    }
 }
 
 const BackdropPicture::Run* BackdropPicture::FirstRunReaching(int row, int px) const {
@@ -80,6 +117,7 @@ void BackdropPicture::Update(const Target& t, int x, int y, int oldX, int oldY, 
         const int row = ty - y;
         for (const DirtyTiles::Span& s : drawn.RowSpans(ty)) WriteRow(line, row, x, s.x0, s.x1);
         if (!moved) continue;
+        if (x == oldX && rowClass_[row] == rowClass_[ty - oldY]) continue;
         // Walk what the row shows now and what it is to show, together; a stretch that is one
         // colour in both, the same colour, stays as it is.
         const int oldRow = ty - oldY;

@@ -53,6 +53,7 @@ private:
     std::vector<uint32_t> rowStart_;  // first run of each row, and one past the last row
     std::vector<Run> runs_;
     std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> rowClass_;  // the first row with the same pixels
 };
 
 }  // namespace engine

@@ -4,6 +4,14 @@
 #include <cstddef>
 #include <cstring>
 
+// The blends below are byte arithmetic the compiler does many pixels at a time; where the processor
+// has wider registers than the build may assume, a second copy uses them (chosen once, at load).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define ARENA_WIDE_BLEND __attribute__((target_clones("avx2", "default")))
+#else
+#define ARENA_WIDE_BLEND
+#endif
+
 namespace engine {
 
 SpanPicture::SpanPicture(const uint8_t* rgba, int w, int h, const int order[4]) : w_(w), h_(h) {
@@ -101,7 +109,8 @@ void FadeTranslucent(uint8_t* __restrict d, const uint8_t* __restrict s, const u
 }
 }  // namespace
 
-void SpanPicture::FillBlended(uint8_t* target, int pitch, const Clip& rect, const uint8_t rgba[4], const int order[4]) {
+ARENA_WIDE_BLEND void SpanPicture::FillBlended(uint8_t* target, int pitch, const Clip& rect, const uint8_t rgba[4],
+                                               const int order[4]) {
     // As SDL does it: the colour times its alpha, then each byte d = d * (255 - a) / 255 + s,
     // both rounded down; (v + 1 + (v >> 8)) >> 8 is v / 255 for every product of two bytes.
     constexpr int kChunk = 64;  // bytes: 16 pixels with the same pattern
@@ -129,7 +138,8 @@ void SpanPicture::FillBlended(uint8_t* target, int pitch, const Clip& rect, cons
     }
 }
 
-void SpanPicture::Blit(uint8_t* target, int pitch, int x, int y, const Clip& clip, uint8_t fade) const {
+ARENA_WIDE_BLEND void SpanPicture::Blit(uint8_t* target, int pitch, int x, int y, const Clip& clip,
+                                        uint8_t fade) const {
     if (fade == 0) return;
     const int y0 = std::max(clip.y0 - y, 0), y1 = std::min(clip.y1 - y, h_);
     for (int row = y0; row < y1; ++row) {

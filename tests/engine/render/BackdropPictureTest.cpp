@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <functional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
