@@ -69,14 +69,14 @@ void SetAvoidancePresets(dtCrowd& crowd) {
 // arena (4,000 polygons, 500 agents) seven in ten agents waited for their path, walking the partial
 // one of a quick first search and stopping at its end. False leaves the agent as it was (not
 // walking, or no path).
-bool PlanPath(dtCrowd& crowd, dtNavMeshQuery& query, int id, dtPolyRef ref, const float* pos,
+bool PlanPath(dtCrowd& crowd, dtNavMeshQuery& query, int id, dtPolyRef ref, const float* pos, const float* from,
               dtPolyRef (&path)[kMaxPath]) {
     dtCrowdAgent* ag = crowd.getEditableAgent(id);
     const dtPolyRef start = ag->corridor.getFirstPoly();
     if (ag->state != DT_CROWDAGENT_STATE_WALKING || start == 0) return false;
     const dtQueryFilter* filter = crowd.getFilter(ag->params.queryFilterType);
     int count = 0;
-    const dtStatus status = query.findPath(start, ref, ag->npos, pos, filter, path, &count, kMaxPath);
+    const dtStatus status = query.findPath(start, ref, from, pos, filter, path, &count, kMaxPath);
     if (dtStatusFailed(status) || count == 0) return false;
     // Short of the target (out of reach, or beyond the corridor's length): the nearest point of the
     // last polygon found, as the crowd's own planning does; near there the crowd plans again.
@@ -84,9 +84,10 @@ bool PlanPath(dtCrowd& crowd, dtNavMeshQuery& query, int id, dtPolyRef ref, cons
     dtVcopy(end, pos);
     const bool partial = path[count - 1] != ref;
     if (partial && dtStatusFailed(query.closestPointOnPoly(path[count - 1], pos, end, nullptr))) return false;
-    // The agent's state as the crowd leaves it when a planned path arrives.
+    // The agent's state as the crowd leaves it when a planned path arrives, but for the walls
+    // around it: those depend on where it stands, not where it heads (the new corridor starts in
+    // the same polygon), so they are kept until it has walked on, instead of gathered again.
     ag->corridor.setCorridor(end, path, count);
-    ag->boundary.reset();
     ag->partial = partial;
     ag->targetRef = ref;
     dtVcopy(ag->targetPos, pos);
@@ -203,25 +204,48 @@ int NavCrowd::AddAgent(Vec2 position, float radius, float maxSpeed) {
         std::fprintf(stderr, "NavCrowd: the crowd is full\n");
         return -1;
     }
-    agents_[id] = Agent{true, std::nullopt};
+    agents_[id] = Agent{};
+    agents_[id].used = true;
     return id;
 }
 
 void NavCrowd::RemoveAgent(int id) {
     if (!Usable(id)) return;
     crowd_->removeAgent(id);
-    agents_[id] = {};
+    agents_[id] = {};  // a search not yet made goes too
 }
 
 bool NavCrowd::RequestTarget(int id, Vec2 point) {
-    float pos[3];
+    Request r;
     dtPolyRef ref = 0;
-    if (!FindNearestPoly(*mesh_->query(), point, pos, ref)) return false;
-    if (!PlanPath(*crowd_, *mesh_->query(), id, ref, pos, path_->polys) && !crowd_->requestMoveTarget(id, ref, pos))
-        return false;
-    agents_[id].destination = Vec2{pos[0], pos[2]};
-    agents_[id].fresh = true;
+    if (!FindNearestPoly(*mesh_->query(), point, r.target, ref)) return false;
+    r.ref = ref;
+    dtVcopy(r.from, crowd_->getAgent(id)->npos);
+    Agent& a = agents_[id];
+    a.request = r;
+    a.destination = Vec2{r.target[0], r.target[2]};
+    a.fresh = true;
     return true;
+}
+
+void NavCrowd::PlanRequests() {
+    // The search is most of what a new goal costs (on a big arena, the largest part of a step):
+    // it runs here, on the worker, with the place the agent asked from, so the corridor is the
+    // one a search in SetDestination would have found.
+    for (int id = 0; id < static_cast<int>(agents_.size()); ++id)
+        if (agents_[id].request) PlanRequest(id);
+}
+
+void NavCrowd::PlanRequest(int id) {
+    Agent& a = agents_[id];
+    const Request r = *a.request;
+    a.request.reset();
+    const auto ref = static_cast<dtPolyRef>(r.ref);
+    if (PlanPath(*crowd_, *mesh_->query(), id, ref, r.target, r.from, path_->polys) ||
+        crowd_->requestMoveTarget(id, ref, r.target))
+        return;
+    std::fprintf(stderr, "NavCrowd: agent %d cannot head for (%g, %g)\n", id, r.target[0], r.target[2]);
+    a.destination.reset();
 }
 
 bool NavCrowd::SetDestination(int id, Vec2 point) {
@@ -235,6 +259,7 @@ bool NavCrowd::SetDestination(int id, Vec2 point) {
 
 void NavCrowd::ClearDestination(int id) {
     if (!Usable(id)) return;
+    if (agents_[id].request) PlanRequest(id);  // the corridor stays as the search left it, as before
     crowd_->resetMoveTarget(id);
     agents_[id].destination.reset();
 }
@@ -326,6 +351,7 @@ void NavCrowd::Update(float dt) {
 void NavCrowd::Plan() {
     // Touches only the crowd and this object's plan state, and calls nothing public (those wait
     // for the plan): the caller waits (Finish) before anything here is read or written again.
+    PlanRequests();
     OptimiseCorridors();
     RestAgents();
     crowd_->update(planDt_, nullptr);
@@ -390,8 +416,9 @@ void NavCrowd::OptimiseCorridors() {
     for (int id = 0; id < crowd_->getAgentCount(); ++id) {
         if ((id + plans_) % kPlansPerShortcut != 0) continue;
         dtCrowdAgent* ag = crowd_->getEditableAgent(id);
-        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->ncorners == 0) continue;
-        const float* next = &ag->cornerVerts[dtMin(1, ag->ncorners - 1) * 3];
+        // With one corner left, the way to the goal is already straight: no shortcut to take.
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || ag->ncorners < 2) continue;
+        const float* next = &ag->cornerVerts[3];
         ag->corridor.optimizePathVisibility(next, ag->params.pathOptimizationRange, query,
                                             crowd_->getFilter(ag->params.queryFilterType));
     }

@@ -35,7 +35,8 @@ public:
     bool HasAgent(int id) const;
     int agentCount() const;
 
-    // Plans a path to the walkable point nearest `point`; false for an unknown agent or no mesh.
+    // Heads for the walkable point nearest `point`; false for an unknown agent, no mesh or no such
+    // point. The path is searched at the next plan (on the worker), from where the agent is now.
     bool SetDestination(int id, Vec2 point);
     void ClearDestination(int id);
     // The walkable point the agent is heading for.
@@ -65,15 +66,25 @@ private:
     struct Free {
         void operator()(dtCrowd* p) const;
     };
+    // A destination whose path the next plan searches: the target's polygon and point, and the
+    // agent's place when it was asked for (what the search would have started from in place).
+    struct Request {
+        uint64_t ref = 0;
+        float target[3] = {};
+        float from[3] = {};
+    };
     struct Agent {
         bool used = false;
         std::optional<Vec2> destination;
+        std::optional<Request> request;
         bool fresh = true;     // a new path or place the crowd has not planned on yet
         bool resting = false;  // sits out the plan under way
     };
     bool Usable(int id) const;
     void Plan();
     bool RequestTarget(int id, Vec2 point);
+    void PlanRequests();
+    void PlanRequest(int id);
     struct PathBuffer;
     void OptimiseCorridors();
     void ChooseAvoidance();

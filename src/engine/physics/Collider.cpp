@@ -119,7 +119,7 @@ void Collider::CreateFixture() {
     fd.filter.maskBits = CategoryMask(category_);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&fd);
-    world_->FixturesChanged();
+    FixtureChanged(rb);
     if (rb) rigidbody_ = rb;  // before the ray tree asks where the shape stands
     if (outOfBroadPhase) world_->AddRayOnly(this);
     if (rb) {
@@ -139,6 +139,7 @@ void Collider::DestroyFixture() {
         return;
     }
     if (rayProxy_ >= 0) world_->RemoveRayOnly(this);
+    const Rigidbody* rode = rigidbody_;
     if (rigidbody_) {
         if (rigidbody_->body_ && fixture_ && !ownBody_) rigidbody_->body_->DestroyFixture(fixture_);
         rigidbody_->Detach(this);
@@ -148,7 +149,7 @@ void Collider::DestroyFixture() {
     if (ownBody_) w.DestroyBody(ownBody_);  // takes our fixture with it
     ownBody_ = nullptr;
     fixture_ = nullptr;
-    world_->FixturesChanged();
+    FixtureChanged(rode);
 }
 
 void Collider::ForgetFixture() {
@@ -157,8 +158,17 @@ void Collider::ForgetFixture() {
     if (ownBody_) world_->box2d().DestroyBody(ownBody_);
     ownBody_ = nullptr;
     fixture_ = nullptr;
+    FixtureChanged(rigidbody_);
     rigidbody_ = nullptr;
-    world_->FixturesChanged();
+}
+
+void Collider::FixtureChanged(const Rigidbody* rb) {
+    // A fixture riding a moving body is in no grid but the moving bodies' one.
+    if (rb && rb->type() != BodyType::Static) {
+        world_->BodyFixturesChanged();
+    } else {
+        world_->FixturesChanged();
+    }
 }
 
 const b2Body* Collider::ShapeBody() const {
@@ -193,7 +203,7 @@ void Collider::SetCategory(ColliderCategory category) {
     f.categoryBits = CategoryBits(category_);
     f.maskBits = CategoryMask(category_);
     fixture_->SetFilterData(f);  // Box2D refilters existing contacts
-    world_->FixturesChanged();
+    FixtureChanged(rigidbody_);
     if (wasOut) world_->FiledRayOnly(category_);
     world_->FixtureMade(category_);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/ColliderCategory.h"
+#include "engine/physics/GridCells.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayHit.h"
 
@@ -89,6 +90,8 @@ private:
     void StartSweeping();
     void StopSweeping();
     Vec2 SweptCentre() const;
+    // Tells the world the fixture came, went or changed kind, riding `rb` (or none).
+    void FixtureChanged(const Rigidbody* rb);
     // The body was destroyed under us (its Rigidbody or the world went away).
     void ForgetFixture();
     void WorldGone();
@@ -114,6 +117,8 @@ private:
     Vec2 sweptFrom_;                  // where the next sweep starts
     std::vector<uint32_t> touching_;  // serials of the colliders it touched at the last sweep's end
     uint32_t sweepMark_ = 0;          // the last sweep that looked at it
+    size_t sweptIndex_ = 0;           // its place in the world's swept list, while sweeping
+    GridCells gridCells_;             // the cells it is filed in, in the world's body grid
 };
 
 }  // namespace engine

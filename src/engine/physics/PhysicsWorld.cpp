@@ -72,7 +72,7 @@ void PhysicsWorld::Unregister(Rigidbody* body) { EraseOne(rigidbodies_, body); }
 void PhysicsWorld::Register(Collider* collider) { colliders_.push_back(collider); }
 void PhysicsWorld::Unregister(Collider* collider) {
     EraseOne(colliders_, collider);
-    EraseOne(swept_, collider);
+    collider->StopSweeping();
     contacts_->Forget(collider);
 }
 
@@ -272,18 +272,24 @@ std::optional<RayHit> PhysicsWorld::RayCastFirstTaken(Vec2 from, Vec2 to, uint16
 }
 
 void PhysicsWorld::AddSwept(Collider* collider) {
+    collider->sweptIndex_ = swept_.size();
     swept_.push_back(collider);
+    ++sweptLive_;
     const uint16_t mask = sweptMask_ | CategoryMask(collider->category());
     if (mask != sweptMask_) FixturesChanged();  // more kinds to file
     sweptMask_ = mask;
 }
 
-void PhysicsWorld::RemoveSwept(Collider* collider) { EraseOne(swept_, collider); }
+void PhysicsWorld::RemoveSwept(Collider* collider) {
+    // Left as a gap, closed up by the next sweep: pellets come and go by the hundred.
+    swept_[collider->sweptIndex_] = nullptr;
+    --sweptLive_;
+}
 
 namespace {
 // Whether sweeps look at this collider's fixture now: in the broad-phase, or riding a body out of it.
 bool Sweepable(const Collider& c, const b2Fixture* f, uint16_t mask) {
-    return f && c.InWorld() && (f->GetFilterData().categoryBits & mask) != 0;
+    return f && (f->GetFilterData().categoryBits & mask) != 0 && c.InWorld();
 }
 }  // namespace
 
@@ -300,33 +306,58 @@ void PhysicsWorld::FileStatic() {
         if (c->InBroadPhase() && Sweepable(*c, f, sweptMask_) && f->GetBody()->GetType() == b2_staticBody)
             staticGrid_->Add(c, f->GetAABB(0));
     }
-    staticGrid_->Finish();
 }
 
 void PhysicsWorld::FileBodies() {
+    // Every fixture that comes, goes, changes kind or is shown or hidden moves the fixture stamp:
+    // while it holds, the same colliders are filed, and each moves only when its box leaves its cells.
+    if (bodiesFiledFixtures_ == BodyGridStamp()) {
+        for (Collider* c : bodyFiled_) {
+            const GridCells cells = SweepGrid::CellsOf(GridBox(*c));
+            if (cells == c->gridCells_) continue;
+            bodyGrid_->Move(c, c->gridCells_, cells);
+            c->gridCells_ = cells;
+        }
+        return;
+    }
     bodyGrid_->Clear();
+    bodyFiled_.clear();
     for (Rigidbody* r : rigidbodies_) {
         if (!r->body_ || !r->body_->IsEnabled() || r->body_->GetType() == b2_staticBody) continue;
-        for (Collider* c : r->colliders_)
-            if (Sweepable(*c, c->fixture_, sweptMask_)) bodyGrid_->Add(c, GridBox(*c));
+        for (Collider* c : r->colliders_) {
+            if (!Sweepable(*c, c->fixture_, sweptMask_)) continue;
+            c->gridCells_ = SweepGrid::CellsOf(GridBox(*c));
+            bodyGrid_->Add(c, c->gridCells_);
+            bodyFiled_.push_back(c);
+        }
     }
-    bodyGrid_->Finish();
 }
 
 void PhysicsWorld::SweepAll() {
-    if (swept_.empty()) return;
+    if (sweptLive_ == 0) {
+        swept_.clear();
+        return;
+    }
     if (staticFiled_ != fixtureStamp_) FileStatic();
     FileBodies();
     bodiesFiledMoves_ = moveStamp_;
-    bodiesFiledFixtures_ = fixtureStamp_;
-    // Nothing a sweep does reaches game code (contacts are queued), so the list holds still.
-    for (Collider* c : swept_) Sweep(*c);
+    bodiesFiledFixtures_ = BodyGridStamp();
+    // Nothing a sweep does reaches game code (contacts are queued), so the list holds still; the
+    // gaps left by colliders gone since are closed up on the way, keeping the order of enabling.
+    size_t kept = 0;
+    for (Collider* c : swept_) {
+        if (!c) continue;
+        c->sweptIndex_ = kept;
+        swept_[kept++] = c;
+        Sweep(*c);
+    }
+    swept_.resize(kept);
 }
 
 bool PhysicsWorld::GridsCover(uint16_t categories) const {
     // Bodies teleported, shown or hidden, fixtures made or gone since the last sweep: Box2D's tree.
-    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ && bodiesFiledFixtures_ == fixtureStamp_ &&
-           bodiesFiledMoves_ == moveStamp_;
+    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ &&
+           bodiesFiledFixtures_ == BodyGridStamp() && bodiesFiledMoves_ == moveStamp_;
 }
 
 std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
@@ -354,8 +385,9 @@ std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float 
     };
     // Every kind a sweep touches is filed in the grids, those kept out of the broad-phase too; the
     // ray tree holds nothing else of these kinds.
-    staticGrid_->ForEachNear(box, visit);
-    bodyGrid_->ForEachNear(box, visit);
+    const GridCells cells = SweepGrid::CellsOf(box);
+    staticGrid_->ForEachNear(cells, visit);
+    bodyGrid_->ForEachNear(cells, visit);
     // The caller is asked nearest first, and nothing beyond its first yes.
     SortNearestFirst(gridHits_);
     for (const RayHit& h : gridHits_)
@@ -392,8 +424,9 @@ void PhysicsWorld::Sweep(Collider& c) {
             if (std::optional<float> t = sweep.FirstTouch(shape, xf))
                 sweptHits_.push_back({*t, other, sweep.TouchesAtEnd(shape, xf)});
         };
-        staticGrid_->ForEachNear(box, consider);
-        bodyGrid_->ForEachNear(box, consider);
+        const GridCells cells = SweepGrid::CellsOf(box);
+        staticGrid_->ForEachNear(cells, consider);
+        bodyGrid_->ForEachNear(cells, consider);
     }
     // Nearest along the way first; at equal distances, the older collider.
     std::sort(sweptHits_.begin(), sweptHits_.end(), [](const SweptHit& a, const SweptHit& b) {

@@ -112,6 +112,9 @@ private:
     void Sweep(Collider& collider);
     // A fixture came or went, or changed its category: the static grid is refiled before the next sweep.
     void FixturesChanged() { ++fixtureStamp_; }
+    // The same for a fixture riding a moving body: only the body grid is refiled.
+    void BodyFixturesChanged() { ++bodyFixtureStamp_; }
+    uint64_t BodyGridStamp() const { return fixtureStamp_ + bodyFixtureStamp_; }
     static b2AABB GridBox(const Collider& collider);
     void FileStatic();
     void FileBodies();
@@ -134,12 +137,15 @@ private:
     std::vector<Collider*> rayOnly_;
     uint16_t rayOnlyCategories_ = 0;         // every category ever filed there
     uint16_t fixtureKinds_ = 0;              // every category ever given a fixture
-    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first
+    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first; gaps where some left
+    size_t sweptLive_ = 0;                   // the colliders in it, gaps not counted
     std::vector<SweptHit> sweptHits_;        // one sweep's findings, reused
     uint16_t sweptMask_ = 0;                 // every category a swept collider touches
     std::unique_ptr<SweepGrid> staticGrid_;  // what sweeps may touch on static bodies, refiled when fixtures change
-    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, refiled every step
+    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, kept up to date every step
+    std::vector<Collider*> bodyFiled_;       // what the body grid holds, as filed at the last fixture stamp
     uint64_t fixtureStamp_ = 0;
+    uint64_t bodyFixtureStamp_ = 0;
     uint64_t staticFiled_ = ~uint64_t{0};
     mutable uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep or cast
     // The stamps the body grid was filed at: it holds the bodies as they stand while both still hold.

@@ -67,7 +67,7 @@ void Rigidbody::OnEnable() {
     }
     body_->SetLinearVelocity(engine::ToB2(velocity_));
     lastWritten_ = object().worldPosition();
-    world_->FixturesChanged();
+    FixturesShownOrHidden();
     AdoptColliders(object());
 }
 
@@ -95,7 +95,16 @@ void Rigidbody::OnDisable() {
     velocity_ = {};
     body_->SetLinearVelocity(b2Vec2(0, 0));
     body_->SetEnabled(false);  // Box2D ends its contacts here, outside any step
-    world_->FixturesChanged();
+    FixturesShownOrHidden();
+}
+
+void Rigidbody::FixturesShownOrHidden() {
+    // A moving body's fixtures are filed in the moving bodies' grid alone.
+    if (type_ == BodyType::Static) {
+        world_->FixturesChanged();
+    } else {
+        world_->BodyFixturesChanged();
+    }
 }
 
 void Rigidbody::ResetMass() {

@@ -52,6 +52,7 @@ private:
     void TeleportIfMoved();
     void WriteBackPosition();
     void WorldGone();
+    void FixturesShownOrHidden();
     // The body's mass as Box2D would sum it over all our colliders' fixtures, those kept on bodies
     // of their own (ray-only ones) included, so leaving the broad-phase changes no motion.
     void ResetMass();

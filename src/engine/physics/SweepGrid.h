@@ -2,13 +2,15 @@
 // Colliders binned by the cells of a uniform grid their boxes overlap, for the sweeps of swept
 // colliders: a sweep reads the few cells around its segment instead of descending Box2D's whole
 // tree, whose inner boxes (an arena's long edge walls joined with anything) cover most of the
-// arena. Filled, then finished; entries live in one array grouped by hash bucket, so refilling
-// it every step keeps its room. Engine-internal.
+// arena. Entries live in one pooled array, chained per hash bucket, so a collider can move from
+// cell to cell without the rest being refiled, and refiling keeps the array's room. Engine-internal.
 #include <box2d/box2d.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "engine/physics/GridCells.h"
 
 namespace engine {
 
@@ -20,53 +22,75 @@ public:
     // A box spanning more cells than this a side is filed aside and offered to every sweep.
     static constexpr int kMaxSpan = 64;
 
-    void Clear();
-    // Files `collider` in every cell `box` overlaps; found once Finish has run.
-    void Add(Collider* collider, const b2AABB& box);
-    void Finish();
+    // The cells `box` overlaps.
+    static GridCells CellsOf(const b2AABB& box) {
+        return {CellOf(box.lowerBound.x), CellOf(box.lowerBound.y), CellOf(box.upperBound.x), CellOf(box.upperBound.y)};
+    }
 
-    // Calls visit(collider) for every collider filed in a cell that `box` overlaps (and for the
-    // few too big to file by cell); a collider filed in several such cells is visited once for each.
+    void Clear();
+    // Files `collider` in every cell of `cells` (those its box overlaps).
+    void Add(Collider* collider, const GridCells& cells);
+    void Add(Collider* collider, const b2AABB& box) { Add(collider, CellsOf(box)); }
+    // Takes back what Add(collider, cells) filed.
+    void Remove(Collider* collider, const GridCells& cells);
+    void Move(Collider* collider, const GridCells& from, const GridCells& to) {
+        Remove(collider, from);
+        Add(collider, to);
+    }
+    bool empty() const { return live_ == 0 && big_.empty(); }
+
+    // Calls visit(collider) for every collider filed in one of `cells` (and for the few too big to
+    // file by cell); a collider filed in several such cells is visited once for each.
     template <class Visit>
-    void ForEachNear(const b2AABB& box, Visit visit) const {
-        for (Collider* c : big_) visit(c);
-        if (sorted_.empty()) return;
-        const Cells c = CellsOf(box);
-        if (c.x1 - c.x0 > kMaxSpan || c.y1 - c.y0 > kMaxSpan) {
+    void ForEachNear(const GridCells& c, Visit visit) const {
+        for (Collider* b : big_) visit(b);
+        if (live_ == 0) return;
+        if (Big(c)) {
             // A sweep across half the world: every entry, cheaper than every cell.
-            for (const Entry& e : sorted_) visit(e.collider);
+            for (const Entry& e : entries_)
+                if (e.collider) visit(e.collider);
             return;
         }
-        const uint32_t* begin = begin_.data();
+        const Entry* entries = entries_.data();
         for (int cy = c.y0; cy <= c.y1; ++cy)
-            for (int cx = c.x0; cx <= c.x1; ++cx) {
-                const size_t b = Bucket(cx, cy) & mask_;
-                for (uint32_t i = begin[b], end = begin[b + 1]; i < end; ++i)
-                    if (sorted_[i].cx == cx && sorted_[i].cy == cy) visit(sorted_[i].collider);
-            }
+            for (int cx = c.x0; cx <= c.x1; ++cx)
+                for (uint32_t i = head_[Bucket(cx, cy)]; i != kNone; i = entries[i].next)
+                    if (entries[i].cx == cx && entries[i].cy == cy) visit(entries[i].collider);
+    }
+    template <class Visit>
+    void ForEachNear(const b2AABB& box, Visit visit) const {
+        ForEachNear(CellsOf(box), visit);
     }
 
 private:
-    // Buckets: about two per entry, a power of two up to kMaxBuckets, so that refiling a few
-    // moving bodies every step touches a few buckets, not a thousand.
-    static constexpr size_t kMaxBuckets = 1024;
+    // Buckets: a power of two, at least twice the entries once there are many (a big arena's
+    // walls, hundreds of fighters), so that a chain seldom holds another cell's entries.
+    static constexpr size_t kMinBuckets = 1024;
+    static constexpr uint32_t kNone = ~uint32_t{0};
     struct Entry {
-        Collider* collider;
+        Collider* collider;  // none while the entry is free
         int cx, cy;
+        uint32_t next;  // the next entry of its bucket, or of the free list
     };
-    struct Cells {
-        int x0, y0, x1, y1;
-    };
-    static Cells CellsOf(const b2AABB& box);
-    static size_t Bucket(int cx, int cy) {
-        return static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u;
+    static int CellOf(float v) {
+        // Clamped so that a body flung far away still maps to a cell (an edge one) rather than overflow.
+        const float x = std::clamp(v * (1.0f / kCell), -1e8f, 1e8f);
+        const int i = static_cast<int>(x);  // towards zero; floor below
+        return i - (x < static_cast<float>(i) ? 1 : 0);
     }
+    static bool Big(const GridCells& c) { return c.x1 - c.x0 > kMaxSpan || c.y1 - c.y0 > kMaxSpan; }
+    size_t Bucket(int cx, int cy) const {
+        return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cy) * 19349663u) & mask_;
+    }
+    // Doubles the buckets and chains every entry anew.
+    void Grow();
 
     std::vector<Collider*> big_;
-    std::vector<Entry> added_;
-    std::vector<Entry> sorted_;
-    std::array<uint32_t, kMaxBuckets + 1> begin_{};
-    size_t mask_ = 0;  // buckets in use, less one
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> head_ = std::vector<uint32_t>(kMinBuckets, kNone);
+    size_t mask_ = kMinBuckets - 1;  // buckets, less one
+    uint32_t free_ = kNone;
+    size_t live_ = 0;
 };
 
 }  // namespace engine

@@ -114,6 +114,54 @@ TEST_F(NavCrowdTest, SpeedDirectionAndUnknownAgents) {
     EXPECT_EQ(crowd.agentCount(), 0);
 }
 
+// A goal's path is searched at the next plan: what happens to the goal before then must hold
+// there. Each case asks for a goal, then does something else to the agent before any Update.
+TEST_F(NavCrowdTest, WhatHappensToAGoalBeforeTheNextPlanHolds) {
+    enum class Then { kNewGoal, kClear, kRemoveAndAddAgain };
+    struct Case {
+        Then then;
+        std::optional<Vec2> expectedDestination;  // where the agent ends up heading, if anywhere
+    };
+    const Case cases[] = {
+        {Then::kNewGoal, Vec2{2, 18}},
+        {Then::kClear, std::nullopt},
+        {Then::kRemoveAndAddAgain, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.then));
+        ASSERT_TRUE(crowd.Init(mesh, 8, kRadius));
+        int id = crowd.AddAgent({2, 2}, kRadius, kSpeed);
+        ASSERT_GE(id, 0);
+        ASSERT_TRUE(crowd.SetDestination(id, {18, 2}));
+        ASSERT_TRUE(crowd.destination(id)) << "the destination is known before the plan";
+        EXPECT_NEAR(crowd.destination(id)->x, 18, 0.1f);
+        switch (c.then) {
+            case Then::kNewGoal:
+                ASSERT_TRUE(crowd.SetDestination(id, {2, 18}));
+                break;
+            case Then::kClear:
+                crowd.ClearDestination(id);
+                break;
+            case Then::kRemoveAndAddAgain:
+                crowd.RemoveAgent(id);
+                id = crowd.AddAgent({2, 2}, kRadius, kSpeed);  // the same slot, as Detour hands it out
+                ASSERT_GE(id, 0);
+                break;
+        }
+        for (int i = 0; i < 40; ++i) crowd.Update(kDt);
+        const Vec2 at = crowd.AgentPosition(id);
+        if (c.expectedDestination) {
+            ASSERT_TRUE(crowd.destination(id));
+            EXPECT_LT(Distance(*crowd.destination(id), *c.expectedDestination), 0.1f);
+            EXPECT_GT(crowd.DesiredVelocity(id).y, 0.9f * kSpeed) << "it heads for the last goal asked";
+        } else {
+            EXPECT_FALSE(crowd.destination(id));
+            EXPECT_EQ(crowd.DesiredVelocity(id), Vec2(0, 0)) << "no goal was left behind";
+            EXPECT_LT(Distance(at, {2, 2}), 0.05f);
+        }
+    }
+}
+
 TEST(NavCrowdSetupTest, CrowdNeedsABuiltMeshAndStopsAfterARebuild) {
     NavMesh mesh;
     NavCrowd crowd;

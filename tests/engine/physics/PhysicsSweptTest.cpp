@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/SweptCircle.h"
@@ -154,6 +156,31 @@ TEST_F(PhysicsSweptTest, SeveralTriggersReportInTheOrderTheyWereShown) {
     EXPECT_EQ(log, (std::vector<std::string>{"Earlier<Box", "Box<Earlier"}));
     EXPECT_FALSE(box.activeSelf());
     EXPECT_TRUE(later.activeSelf()) << "its contact was with a box already gone";
+}
+
+// Hidden and destroyed triggers leave gaps in the world's list; those left keep the order they
+// were shown in, whoever came and went between.
+TEST_F(PhysicsSweptTest, TheOrderOfShowingOutlivesTriggersThatCameAndWent) {
+    Static("Pad", {0, 0}, ColliderShape::Box({1, 1}), ColliderCategory::HitBox, true);
+    std::vector<SceneObject*> pellets;
+    for (int i = 0; i < 8; ++i) pellets.push_back(&Swept("P" + std::to_string(i), {-5, 0}, 0.1f, false));
+    Run(1);
+    pellets[1]->SetActive(false);
+    pellets[5]->Destroy();
+    scene.CollectGarbage();
+    pellets[6]->SetActive(false);
+    pellets[1]->SetActive(true);  // now the newest
+    auto& late = Swept("Late", {-5, 0}, 0.1f, false);
+    Run(1);
+    pellets[3]->SetActive(false);
+    for (SceneObject* p : {pellets[0], pellets[1], pellets[2], pellets[4], pellets[7], &late})
+        p->SetWorldPosition({0, 0});
+    log.clear();
+    Run(1);
+    std::vector<std::string> order;
+    for (const std::string& line : log)
+        if (line.rfind("Pad<", 0) == 0) order.push_back(line.substr(4));
+    EXPECT_EQ(order, (std::vector<std::string>{"P0", "P2", "P4", "P7", "P1", "Late"}));
 }
 
 TEST_F(PhysicsSweptTest, ShownOnAColliderItTouchesAfterTheFirstStep) {
