@@ -78,12 +78,16 @@ void AdsManager::ShowRewardedAd(const std::string& productId) {
 void AdsManager::Update(float) {
     if (!adCompleted) return;
     adCompleted = false;
-    StartSequence(Completion(completedPlacementId, completedStatus));
+    StartSequence(Completion());
 }
 
-engine::Sequence AdsManager::Completion(std::string placement, platform::ShowCompletionState state) {
+engine::Sequence AdsManager::Completion() {
     co_await engine::WaitEndOfFrame();
     co_await engine::WaitEndOfFrame();
+    // No other advert can end meanwhile (none starts while this one shows), so the completion's
+    // fields still stand: read in place rather than copied into the sequence.
+    const std::string& placement = completedPlacementId;
+    const platform::ShowCompletionState state = completedStatus;
     std::fprintf(stderr, "**************************** COMP 1\n");
     Record record{currentlyWatchingRewardedAdForProductId, platform::ToString(state), false};
     if (state == platform::ShowCompletionState::COMPLETED && placement == rewardedVideoId &&

@@ -54,7 +54,7 @@ public:
     platform::ShowCompletionState completedStatus = platform::ShowCompletionState::UNKNOWN;
 
 private:
-    engine::Sequence Completion(std::string placement, platform::ShowCompletionState state);
+    engine::Sequence Completion();
     void SetShowing(bool on);
     void Failed(const std::string& what, const std::string& message);
 

@@ -96,6 +96,7 @@ AmmoScript* AmmoScript::HandleAmmo(SceneObject& inactiveAmmoPool, SceneObject& a
     }
     pellet->SetActive(false);  // shown by OnSpawn, once placed
     pellet->SetParent(activeAmmoPool);
+    ++fired_;
     ammo->inactivePool = &inactiveAmmoPool;
     ammo->OnSpawn(my, sender, dir, spawnPos + dir, speed, range);
     return ammo;

@@ -4,6 +4,7 @@
 // no physics body: each step moves it, and its swept trigger finds what it touched on the way
 // (walls, hit boxes) once the fighters have moved, however fast it flies.
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -57,6 +58,8 @@ public:
     // The body of GameManager::HandleAmmo: the last hidden pellet of `inactiveAmmoPool` (when there
     // is none, the pool first grows by half the pellets there are, at least kGrowthAtLeast, from
     // `ammoTemplate`), moved under `activeAmmoPool` and armed one aim length ahead.
+    // Pellets put in flight so far, in any pool: the pellet grid tells a re-fired one by it.
+    static uint64_t Fired() { return fired_; }
     static AmmoScript* HandleAmmo(engine::SceneObject& inactiveAmmoPool, engine::SceneObject& activeAmmoPool,
                                   const engine::Template& ammoTemplate, bool my, PlayerScript* sender, engine::Vec2 dir,
                                   engine::Vec2 spawnPos, float speed, float range);
@@ -67,4 +70,7 @@ public:
     // The pellet template: a hidden pellet (swept sensor of category Pellet tagged "Ammo", sprite
     // and shadow) built under `parent`. `sprites` may be null (plain shapes are used then).
     static engine::Template MakeTemplate(const engine::SpriteLibrary* sprites);
+
+private:
+    static inline uint64_t fired_ = 0;
 };

@@ -114,6 +114,7 @@ void GameManager::StartGame() {
     localPlayer.alive = false;
     players.push_back(&localPlayer);
     rules.ApplyToRoster(*this);
+    ReadyBodies();
     // The roster's room, taken once: kills and streaks during the match then allocate nothing.
     summary.fighters.reserve(players.size());
     killstreaks.Reserve(players.size());
@@ -242,6 +243,25 @@ PlayerScript* GameManager::GetNewPlayer(bool my) {
     }
     if (!cameraObjectToFollow || my) cameraObjectToFollow = found;
     return body;
+}
+
+void GameManager::ReadyBodies() {
+    if (!playerPool || !playerTemplate) return;
+    // A roster entry fights in one body at a time and its body is hidden the moment it dies, so
+    // the match never shows more bodies than the roster holds: built here, a spawn builds none.
+    size_t ready = 0;
+    for (size_t i = 0; i < playerPool->childCount(); ++i) ready += playerPool->child(i)->destroyed() ? 0 : 1;
+    for (; ready < players.size(); ++ready) playerTemplate(*playerPool).SetActive(false);
+    // Room for the longest id and name, so a body taken by another fighter copies them in place.
+    size_t idRoom = 0, nameRoom = 0;
+    for (const Player* p : players) {
+        idRoom = std::max(idRoom, p->id.size());
+        nameRoom = std::max(nameRoom, p->name.size());
+    }
+    for (PlayerScript* b : Bodies()) {
+        b->attachedId.reserve(idRoom);
+        b->attachedName.reserve(nameRoom);
+    }
 }
 
 Vec2 GameManager::GetSpawnPos() const {

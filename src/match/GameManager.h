@@ -156,6 +156,8 @@ public:
 private:
     engine::Sequence FindGameOrder();
     engine::Sequence BotRespawner();
+    // Builds the bodies the roster can show at once, hidden, and gives them room for its texts.
+    void ReadyBodies();
     // While the local player is out of the arena the spectating label names the fighter the
     // camera shows, and hides when it shows nobody.
     void UpdateSpectating();

@@ -100,7 +100,7 @@ bool PlayerScript::BotDangerCheck(Vec2& evadePoint) {
         // Only pellets within kDangerDistance count, so only the grid cells around the bot are read.
         static_assert(kDangerDistance < PoolGrid::kCell);
         static std::vector<engine::SceneObject*> near;
-        Pellets().Sync(pool);
+        Pellets().Sync(pool, AmmoScript::Fired());
         Pellets().Near(pos, near);
         for (engine::SceneObject* candidate : near) {
             engine::SceneObject& pellet = *candidate;

@@ -77,11 +77,25 @@ void PoolGrid::Rebuild(const SceneObject& pool) {
     appended_.clear();
 }
 
-void PoolGrid::Sync(const SceneObject& pool) {
+void PoolGrid::Sync(const SceneObject& pool, uint64_t joined) {
+    const bool samePool = &pool == pool_;
+    const uint64_t since = joined - joined_;
+    joined_ = joined;
+    SyncJoined(pool, samePool ? static_cast<int64_t>(since) : -1);
+}
+
+void PoolGrid::Sync(const SceneObject& pool) { SyncJoined(pool, -1); }
+
+void PoolGrid::SyncJoined(const SceneObject& pool, int64_t joinedSince) {
     const size_t n = pool.childCount();
     const bool sameStep = &pool == pool_ && engine::Time::frameCount == frame_ && engine::Time::fixedTime == fixedTime_;
-    if (sameStep && n == children_ && (n == 0 || pool.child(n - 1) == last_)) return;
-    if (sameStep && n > children_ && (children_ == 0 || pool.child(children_ - 1) == last_)) {
+    // Children join only at the end: with as many joined as the pool grew, none left, so the
+    // children synced before stand where they did and the new ones are the tail. A child that left
+    // and joined again counts as a join without growth, and so rebins.
+    const auto grew = static_cast<int64_t>(n) - static_cast<int64_t>(children_);
+    const bool onlyAppended = joinedSince < 0 || joinedSince == grew;
+    if (sameStep && onlyAppended && n == children_ && (n == 0 || pool.child(n - 1) == last_)) return;
+    if (sameStep && onlyAppended && n > children_ && (children_ == 0 || pool.child(children_ - 1) == last_)) {
         for (size_t i = children_; i < n; ++i) Add(pool.child(i));  // fired since: appended at the end
     } else {
         Rebuild(pool);

@@ -21,8 +21,11 @@ public:
     // than visiting cells, and gives the same answers.
     static constexpr size_t kScanAtMost = 32;
 
-    // Brings the grid up to date with `pool`. Within a step it looks only at the child count and
-    // the last child: a last child that left and came back (at the same count) is not seen to move.
+    // Brings the grid up to date with `pool`, whose children come and go within a step (pellets):
+    // `joined` counts the children ever put at a pool's end (it may count other pools' too), so a
+    // child that left and came back within the step, at the same count, is seen to move.
+    void Sync(const engine::SceneObject& pool, uint64_t joined);
+    // The same for a pool whose children only ever join its end within a step (the body pool).
     void Sync(const engine::SceneObject& pool);
     // Bins the pool afresh, whatever was synced before (for callers that move children themselves).
     void Rebuild(const engine::SceneObject& pool);
@@ -63,6 +66,8 @@ private:
     // since the last binning wait in appended_. Only the buckets in use are touched at a binning.
     // A small pool keeps its entries in pool order in binned_ and no buckets (scanning_).
     void Add(engine::SceneObject* pellet);
+    // Sync, given how many children joined since the last one (-1: only those at the end).
+    void SyncJoined(const engine::SceneObject& pool, int64_t joinedSince);
     static size_t Bucket(int cx, int cy);
     template <class Visit>
     void ForBucket(size_t b, Visit visit) const;
@@ -83,6 +88,7 @@ private:
     const engine::SceneObject* pool_ = nullptr;
     const engine::SceneObject* last_ = nullptr;  // the pool's last child when last synced
     size_t children_ = 0;                        // the pool's child count when last synced
+    uint64_t joined_ = 0;                        // the joins counted when last synced
     int64_t frame_ = -1;
     float fixedTime_ = -1;
     uint32_t nextOrder_ = 0;

@@ -211,4 +211,21 @@ TEST(GameManagerTest, LookUpsGoByShownBodiesAndIds) {
     EXPECT_EQ(w.gm->GtPlayerScriptWithId(first->id), body);
 }
 
+TEST(GameManagerTest, TheBodyPoolHoldsTheRosterFromTheStartAndNeverGrowsInPlay) {
+    // A fighter's body is hidden at its death, so the roster never needs more bodies than it has
+    // entries: all are built when the match starts, none while it is played (a spawn then builds
+    // nothing on the step's time), however many die and come back.
+    MatchWorld w(Plain(7));
+    w.gm->StartGame();
+    const size_t roster = w.gm->players.size();
+    EXPECT_EQ(w.gm->playerPool->childCount(), roster);
+    w.RunSeconds(90);
+    EXPECT_GE(w.gm->summary.deaths, static_cast<int32_t>(2 * roster)) << "enough deaths to reuse every body";
+    EXPECT_EQ(w.gm->playerPool->childCount(), roster);
+    // A second match on the same pool builds no more.
+    w.gm->LeaveGame();
+    w.gm->StartGame();
+    EXPECT_EQ(w.gm->playerPool->childCount(), roster);
+}
+
 }  // namespace

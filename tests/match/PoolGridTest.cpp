@@ -40,6 +40,7 @@ TEST(PoolGridTest, AnswersLikeAScanOfThePoolAcrossAppendsAndSteps) {
     for (int i = 0; i < 200; ++i) place(pool.CreateChild("p"));
 
     PoolGrid grid;
+    uint64_t joined = 0;  // children put at the pool's end, as the game counts pellets fired
     std::vector<SceneObject*> answer;
     for (int step = 0; step < 30; ++step) {
         engine::Time::fixedTime += 0.02f;  // a new step: things may have moved
@@ -50,10 +51,11 @@ TEST(PoolGridTest, AnswersLikeAScanOfThePoolAcrossAppendsAndSteps) {
                 SceneObject& o = *spare.child(0);
                 place(o);
                 o.SetParent(pool);
+                ++joined;
             }
             if (query % 4 == 3 && pool.childCount()) pool.child(rng() % pool.childCount())->SetParent(spare);
             const Vec2 at{coord(rng), coord(rng)};
-            grid.Sync(pool);
+            grid.Sync(pool, joined);
             grid.Near(at, answer);
             ASSERT_EQ(WithinReach(pool, at, answer), Scan(pool, at)) << "step " << step << " query " << query;
         }
@@ -162,33 +164,36 @@ TEST(PoolGridTest, SmallAndBinnedPoolsAnswerAlikeWhenPelletsAreFiredAgainWithinT
         for (size_t i = 0; i < size; ++i) place(pool.CreateChild("p"));
         for (int i = 0; i < 4; ++i) place(spare.CreateChild("s"));
         PoolGrid grid;
+        uint64_t joined = 0;
         std::vector<SceneObject*> answer;
         for (int step = 0; step < 25; ++step) {
             engine::Time::fixedTime += 0.02f;
             for (size_t i = static_cast<size_t>(step) % 2; i < pool.childCount(); i += 2) place(*pool.child(i));
             for (int query = 0; query < 12; ++query) {
-                if (query % 3 == 1 && pool.childCount() > 1) {
+                if (query % 3 == 1 && pool.childCount() > 0) {
                     // Spent and fired again at once: out of the pool and back at its end, elsewhere.
-                    // (Not the last child: the grid takes a pool whose last child and count stayed
-                    // as unchanged.)
-                    SceneObject& o = *pool.child(rng() % (pool.childCount() - 1));
+                    // Every third time the last child, which leaves count and last child as they were.
+                    const size_t n = pool.childCount();
+                    SceneObject& o = *pool.child(step % 3 == 0 ? n - 1 : rng() % n);
                     o.SetParent(spare);
                     place(o);
                     o.SetParent(pool);
+                    ++joined;
                 } else if (query % 3 == 2 && spare.childCount()) {
                     place(*spare.child(0));
                     spare.child(0)->SetParent(pool);
+                    ++joined;
                 }
                 const Vec2 at{float(corner(rng)) * PoolGrid::kCell + jitter(rng),
                               float(corner(rng)) * PoolGrid::kCell + jitter(rng)};
-                grid.Sync(pool);
+                grid.Sync(pool, joined);
                 grid.Near(at, answer);
                 ASSERT_EQ(WithinReach(pool, at, answer), Scan(pool, at))
                     << "size " << size << " step " << step << " query " << query;
             }
             // Nearest reads the places of the last binning, so it is asked right after one.
             engine::Time::fixedTime += 0.02f;
-            grid.Sync(pool);
+            grid.Sync(pool, joined);
             std::vector<bool> taken(pool.childCount());
             for (size_t i = 0; i < taken.size(); ++i) taken[i] = rng() % 3 != 0;
             auto accept = [&](SceneObject* o) { return taken[static_cast<size_t>(o->GetSiblingIndex())]; };
@@ -202,5 +207,37 @@ TEST(PoolGridTest, SmallAndBinnedPoolsAnswerAlikeWhenPelletsAreFiredAgainWithinT
                     << "size " << size << " step " << step << " query " << query;
             }
         }
+    }
+}
+
+TEST(PoolGridTest, LastPelletFiredAgainWithinTheStepIsFoundAtItsNewPlace) {
+    // The pool's last pellet spent and fired again far away before the next look: count and last
+    // child are as they were, yet the grid must answer for the new place and not the old one.
+    for (size_t size : {size_t{3}, PoolGrid::kScanAtMost + 8}) {
+        engine::Time::Reset();
+        engine::Scene scene;
+        SceneObject& pool = scene.root().CreateChild("Pool");
+        SceneObject& spare = scene.root().CreateChild("Spare");
+        for (size_t i = 0; i < size; ++i) pool.CreateChild("p").SetLocalPosition({float(i) * 0.1f, 0, 0});
+        const Vec2 far{100, 100};
+        uint64_t joined = size;
+        PoolGrid grid;
+        std::vector<SceneObject*> answer;
+        engine::Time::fixedTime += 0.02f;
+        grid.Sync(pool, joined);
+        grid.Near(far, answer);
+        EXPECT_TRUE(WithinReach(pool, far, answer).empty()) << "size " << size;
+
+        SceneObject& last = *pool.child(size - 1);
+        last.SetParent(spare);
+        last.SetLocalPosition({far.x, far.y, 0});
+        last.SetParent(pool);
+        ++joined;
+        grid.Sync(pool, joined);
+        grid.Near(far, answer);
+        EXPECT_EQ(WithinReach(pool, far, answer), std::vector<SceneObject*>{&last}) << "size " << size;
+        grid.Near({0, 0}, answer);
+        EXPECT_EQ(WithinReach(pool, {0, 0}, answer), Scan(pool, {0, 0})) << "size " << size;
+        EXPECT_EQ(grid.Nearest(far, 5.0f, [](SceneObject*) { return true; }), &last) << "size " << size;
     }
 }

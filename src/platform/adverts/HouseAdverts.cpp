@@ -46,6 +46,21 @@ void HouseAdverts::WaitForRequests() {
 
 bool HouseAdverts::IsInitialized() const { return initialized_; }
 
+bool HouseAdverts::Loaded(const std::string& placement) const {
+    for (const Placement& p : placements_)
+        if (p.name == placement) return p.loaded;
+    return false;
+}
+
+void HouseAdverts::SetLoaded(const std::string& placement, bool loaded) {
+    for (Placement& p : placements_)
+        if (p.name == placement) {
+            p.loaded = loaded;
+            return;
+        }
+    if (loaded) placements_.push_back({placement, true});
+}
+
 void HouseAdverts::Initialize(const std::string& gameId, bool, InitializationListener listener) {
     initialized_ = true;
     Post([this, gameId, listener = std::move(listener)] {
@@ -61,22 +76,22 @@ void HouseAdverts::Initialize(const std::string& gameId, bool, InitializationLis
 
 void HouseAdverts::Load(const std::string& placement, LoadListener listener) {
     const bool fail = failToLoad_ || !initialized_ || placement.empty();
-    const std::string why = !initialized_ ? "not initialised" : placement.empty() ? "no placement" : "no fill";
+    const char* why = !initialized_ ? "not initialised" : placement.empty() ? "no placement" : "no fill";
     Post([this, placement, fail, why, listener = std::move(listener)] {
         mainThread_.Post([this, placement, fail, why, listener] {
             if (fail) {
                 if (listener.onFailedToLoad) listener.onFailedToLoad(placement, "NO_FILL", why);
                 return;
             }
-            loaded_.insert(placement);
+            SetLoaded(placement, true);
             if (listener.onLoaded) listener.onLoaded(placement);
         });
     });
 }
 
 void HouseAdverts::Show(const std::string& placement, ShowListener listener) {
-    if (playing_ || !loaded_.count(placement)) {
-        const std::string why = playing_ ? "an advert is already showing" : "placement not loaded";
+    if (playing_ || !Loaded(placement)) {
+        const char* why = playing_ ? "an advert is already showing" : "placement not loaded";
         Post([this, placement, why, listener = std::move(listener)] {
             mainThread_.Post([placement, why, listener] {
                 if (listener.onShowFailure) listener.onShowFailure(placement, "NOT_READY", why);
@@ -84,7 +99,7 @@ void HouseAdverts::Show(const std::string& placement, ShowListener listener) {
         });
         return;
     }
-    loaded_.erase(placement);  // a loaded video plays once
+    SetLoaded(placement, false);  // a loaded video plays once
     playing_ = true;
     elapsed_ = 0;
     showingPlacement_ = placement;

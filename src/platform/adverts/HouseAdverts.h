@@ -9,9 +9,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/MainThreadQueue.h"
 #include "platform/adverts/IAdverts.h"
@@ -56,7 +56,15 @@ private:
     engine::MainThreadQueue& mainThread_;
     bool initialized_ = false;
     bool failToLoad_ = false;
-    std::set<std::string> loaded_;  // main thread only
+    // Whether a placement is loaded (main thread only). Its entry stays once made, so loading
+    // the same placement again copies no text.
+    bool Loaded(const std::string& placement) const;
+    void SetLoaded(const std::string& placement, bool loaded);
+    struct Placement {
+        std::string name;
+        bool loaded = false;
+    };
+    std::vector<Placement> placements_;
     bool playing_ = false;
     float elapsed_ = 0;
     std::string showingPlacement_;
