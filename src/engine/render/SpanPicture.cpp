@@ -6,7 +6,9 @@
 
 // The blends below are byte arithmetic the compiler does many pixels at a time; where the processor
 // has wider registers than the build may assume, a second copy uses them (chosen once, at load).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// GCC only: clang wants the clones named on the header's declarations too, and leaves these
+// definitions unresolved at link.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define ARENA_WIDE_BLEND __attribute__((target_clones("avx2", "default")))
 #else
 #define ARENA_WIDE_BLEND
