@@ -85,6 +85,17 @@ Game::~Game() {
     database_.reset();
 }
 
+void Game::CloseForExit() {
+    // The audio device stops before the samples it plays go.
+    audio_.reset();
+    sounds_.reset();
+    events_.reset();
+    adverts_.reset();
+    auth_.reset();
+    saveFileOpening_.reset();
+    database_.reset();
+}
+
 bool Game::Start(std::string& error) {
     engine::Time::Reset();
     if (options_.seed)

@@ -138,6 +138,10 @@ public:
     int WaitForSounds();
     // The end of a run: the stored player read back, the summary printed. Returns the exit code.
     int Finish();
+    // For a process about to end without tearing the game down: closes what must reach the disk
+    // (the save file with its queued writes, the event stream, the sound workers that may be
+    // writing the cache). Nothing of the game may run afterwards; the rest is memory the exit drops.
+    void CloseForExit();
 
 private:
     bool OpenRenderer(std::string& error);

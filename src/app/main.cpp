@@ -9,6 +9,19 @@
 #include "engine/nav/NavMeshCache.h"
 
 namespace {
+// Checked builds tear everything down, so the leak checker sees the whole teardown.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFullTeardown = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kFullTeardown = true;
+#else
+constexpr bool kFullTeardown = false;
+#endif
+#else
+constexpr bool kFullTeardown = false;
+#endif
+
 bool HasDisplay() {
     auto set = [](const char* v) { return v && *v; };
     return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY"));
@@ -38,5 +51,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena: %s\n", error.c_str());
         return 2;
     }
-    return game.Run();
+    const int code = game.Run();
+    if (kFullTeardown) return code;
+    // Freeing every object of the game only to drop the memory costs milliseconds: what must reach
+    // the disk is closed, and the process ends here.
+    game.CloseForExit();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -153,6 +153,21 @@ bool LayDownNewFile(const std::filesystem::path& path) {
     return true;
 }
 
+// The first commit into an empty log syncs the log's header (and the folder, for a new log) before
+// it returns. Done here with a commit that changes no value, the first save of a run (a new player's
+// sign-in) does not wait for the disk; an opening on a thread of its own pays it off the game's path.
+// Best effort: a file that cannot take it now fails at the first real write, as it would anyway.
+void StartLog(sqlite3* db) {
+    int64_t current = 0;
+    {
+        Statement version(db, "PRAGMA user_version");
+        if (!version.Prepared() || version.Step() != SQLITE_ROW) return;
+        current = version.Int(0);
+    }
+    const std::string rewrite = "PRAGMA user_version = " + std::to_string(current);
+    for (int attempt = 0; IsBusy(Exec(db, rewrite.c_str())) && attempt < kMaxAttempts; ++attempt) Backoff(attempt);
+}
+
 SqliteDatabase::OpenProblem ClassifyOpenFailure(sqlite3* db, int rc, const std::filesystem::path& path) {
     using Problem = SqliteDatabase::OpenProblem;
     const int primary = rc & 0xff;
@@ -241,6 +256,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::filesystem::path
             return fail(db, write.PrepareCode(),
                         std::string("table documents is not writable (") + sqlite3_errmsg(db) + ")");
     }
+    StartLog(db);
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(path, db, queue));
 }
 

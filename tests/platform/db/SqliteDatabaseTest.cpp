@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -87,6 +88,45 @@ TEST(SqliteDatabaseTest, RestartFindsTheSavedDocumentsIncludingOneSavedJustBefor
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(*db->GetNow("users", "u1", Source::Default).document, (Document{{"Currency", 25}, {"userId", "u1"}}));
     EXPECT_EQ(*db->GetNow("users", "u2", Source::Default).document, (Document{{"Currency", 7}}));
+}
+
+// A process killed at once after a save was reported done (no close, no checkpoint) leaves the
+// save readable: for a new player's first save into a new file and for a returning player's.
+TEST(SqliteDatabaseTest, ASaveReportedDoneSurvivesTheProcessBeingKilledRightAfter) {
+    struct Case {
+        const char* name;
+        bool existingFile;
+    };
+    for (const Case c : {Case{"new file, first save", false}, Case{"existing file, later save", true}}) {
+        SCOPED_TRACE(c.name);
+        dbtest::TempDir dir;
+        const auto path = dir / "arena.sqlite";
+        if (c.existingFile) {
+            engine::MainThreadQueue queue;
+            auto db = SqliteDatabase::Open(path, queue);
+            ASSERT_NE(db, nullptr);
+            ASSERT_TRUE(db->SetNow("users", "u1", Document{{"Currency", 1}}));
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::MainThreadQueue queue;
+            auto db = SqliteDatabase::Open(path, queue);
+            bool saved = false;
+            if (db) db->Set("users", "u1", Document{{"Currency", 42}}, [&](bool ok) { saved = ok; });
+            if (db && dbtest::DrainUntil(queue, [&] { return saved; })) ::kill(::getpid(), SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not reported done";
+        engine::MainThreadQueue queue;
+        auto db = SqliteDatabase::Open(path, queue);
+        ASSERT_NE(db, nullptr);
+        const ReadResult read = db->GetNow("users", "u1", Source::Default);
+        ASSERT_TRUE(read.ok && read.document);
+        EXPECT_EQ(*read.document, (Document{{"Currency", 42}}));
+    }
 }
 
 // A new save file is built aside and renamed into place: it comes whole, already in WAL mode,
