@@ -2,12 +2,14 @@
 
 #include "content/ContentEntry.h"
 #include "content/ContentPrefetch.h"
+#include "content/SpriteShapeCheck.h"
 #include "content/StoreCatalogueLoader.h"
 #include "content/TypeNames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -61,7 +63,8 @@ private:
     std::string Label(const std::string& relative) const { return label_ + "/" + relative; }
 
     // Every file the loader is going to read, parsed meanwhile (ContentPrefetch), in the order the
-    // checks below ask for them; the checks still run here, in their order, so a broken file is
+    // checks below ask for them; the checks are reported here, in their order (those of the sprites'
+    // shapes, made on the files' threads, when the loader reaches the sprite), so a broken file is
     // reported exactly as before.
     void Prefetch() {
         std::vector<std::string> files;
@@ -73,15 +76,21 @@ private:
         for (const char* rel : {"sounds.json", "tiers.json", "talents.json", "characters.json", "weapons.json",
                                 "maps.json", "store.json"})
             files.push_back(rel);
-        prefetched_.Start(folder_, files);
+        // The shapes of every sprite are checked on the files' threads as well: the longest check.
+        prefetched_.Start(folder_, files, [this](const std::string& relative, const json& doc) {
+            return relative.rfind("sprites/", 0) == 0 ? SpriteShapeCheck::FirstRefused(Label(relative), doc)
+                                                      : std::nullopt;
+        });
     }
 
-    // Reads one file and checks its version; returns the top-level object.
-    json ReadDocument(const std::string& relative) {
+    // Reads one file and checks its version; returns the top-level object. `refused`: what the
+    // prefetch's check found in it.
+    json ReadDocument(const std::string& relative, std::optional<ContentPrefetch::Refusal>* refused = nullptr) {
         const Ctx ctx{Label(relative), ""};
         ContentPrefetch::Parsed p = prefetched_.Take(relative);
         if (!p.opened) ctx.Fail("", "cannot open the file");
         if (!p.parseError.empty()) ctx.Fail("", "not valid JSON: " + p.parseError);
+        if (refused) *refused = std::move(p.refused);
         json doc = std::move(p.doc);
         ctx.RequireObject(doc);
         const json* version = ctx.Find(doc, "version");
@@ -106,7 +115,8 @@ private:
         std::map<std::string, std::string> owner;
         for (const auto& f : files) {
             const std::string rel = "sprites/" + f;
-            json doc = ReadDocument(rel);
+            std::optional<ContentPrefetch::Refusal> refused;
+            json doc = ReadDocument(rel, &refused);
             const Ctx ctx{Label(rel), ""};
             ctx.OnlyKeys(doc, {"version", "sprites"});
             const json& sprites = ctx.Get(doc, "sprites");
@@ -116,55 +126,12 @@ private:
                 if (it.key().empty()) sc.Fail("", "sprite name must not be empty");
                 if (auto prev = owner.find(it.key()); prev != owner.end())
                     sc.Fail("", "duplicate sprite name, already in " + prev->second);
-                CheckSprite(*it, sc);
+                if (refused && refused->entry == it.key()) std::rethrow_exception(refused->error);
                 owner[it.key()] = Label(rel);
                 content_.spriteNames.insert(it.key());
             }
             content_.spriteFiles.push_back((fs::path(folder_) / rel).string());
             content_.spriteDocuments.push_back(std::make_shared<const json>(std::move(doc)));
-        }
-    }
-
-    static void CheckSprite(const json& s, const Ctx& ctx) {
-        ctx.RequireObject(s);
-        ctx.OnlyKeys(s, {"size", "pivot", "shapes"});
-        const engine::Vec2 size = ctx.Vec2(s, "size");
-        if (size.x <= 0 || size.y <= 0) ctx.Fail("size", "must be positive");
-        if (const json* pivot = ctx.Find(s, "pivot")) ctx.ToVec2(*pivot, "pivot");
-        const json& shapes = ctx.NonEmptyArray(s, "shapes");
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            const json& sh = shapes[i];
-            const Ctx c = ctx.Index("shapes", i);
-            c.RequireObject(sh);
-            const std::string type = c.Str(sh, "type");
-            auto points = [&](size_t least) {
-                const json& p = c.Array(sh, "points");
-                if (p.size() < least) c.Fail("points", "needs at least " + std::to_string(least) + " points");
-                for (const auto& q : p) c.ToVec2(q, "points");
-            };
-            if (type == "circle") {
-                c.Vec2(sh, "center");
-                if (c.ToFloat(c.Get(sh, "radius"), "radius") <= 0) c.Fail("radius", "must be positive");
-            } else if (type == "ellipse") {
-                c.Vec2(sh, "center");
-                c.Vec2(sh, "radii");
-            } else if (type == "rect") {
-                c.Vec2(sh, "center");
-                c.Vec2(sh, "size");
-            } else if (type == "polygon") {
-                points(3);
-            } else if (type == "line") {
-                points(2);
-                if (c.ToFloat(c.Get(sh, "width"), "width") <= 0) c.Fail("width", "must be positive");
-            } else {
-                c.Fail("type", "unknown shape type " + Ctx::Quote(type));
-            }
-            c.OnlyKeys(sh, {"type", "center", "radius", "radii", "size", "corner", "rotation", "points", "width",
-                            "fill", "outline", "outlineWidth", "tint"});
-            if (const json* f = c.Find(sh, "fill")) c.ToColor(*f, "fill");
-            if (const json* o = c.Find(sh, "outline")) c.ToColor(*o, "outline");
-            c.FloatOr(sh, "outlineWidth", 0);
-            c.BoolOr(sh, "tint", true);
         }
     }
 

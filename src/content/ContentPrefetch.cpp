@@ -9,7 +9,7 @@
 
 // Shared by the loader and the file's thread; whichever takes it first parses it.
 struct ContentPrefetch::Job {
-    std::filesystem::path file;
+    std::string relative;
     std::atomic<bool> taken{false};
     std::promise<Parsed> parsed;  // set by the thread when it took the file
     std::future<Parsed> result = parsed.get_future();
@@ -37,15 +37,23 @@ ContentPrefetch::~ContentPrefetch() {
         if (job->taken.exchange(true)) job->result.wait();
 }
 
-void ContentPrefetch::Start(const std::filesystem::path& folder, const std::vector<std::string>& files) {
+ContentPrefetch::Parsed ContentPrefetch::ParseAndCheck(const std::string& relative) const {
+    Parsed p = Parse(folder_ / relative);
+    if (check_ && p.opened && p.parseError.empty()) p.refused = check_(relative, p.doc);
+    return p;
+}
+
+void ContentPrefetch::Start(const std::filesystem::path& folder, const std::vector<std::string>& files, Check check) {
     folder_ = folder;
+    check_ = std::move(check);
     for (const std::string& relative : files) {
         auto job = std::make_shared<Job>();
-        job->file = folder / relative;
+        job->relative = relative;
         jobs_[relative] = job;
         try {
-            std::thread([job] {
-                if (!job->taken.exchange(true)) job->parsed.set_value(Parse(job->file));
+            // The thread reads this object only after taking the job, and the destructor waits for those.
+            std::thread([this, job] {
+                if (!job->taken.exchange(true)) job->parsed.set_value(ParseAndCheck(job->relative));
             }).detach();
         } catch (const std::system_error&) {
             // No thread to be had: the file is parsed when it is asked for.
@@ -55,9 +63,9 @@ void ContentPrefetch::Start(const std::filesystem::path& folder, const std::vect
 
 ContentPrefetch::Parsed ContentPrefetch::Take(const std::string& relative) {
     auto it = jobs_.find(relative);
-    if (it == jobs_.end()) return Parse(folder_ / relative);
+    if (it == jobs_.end()) return ParseAndCheck(relative);
     std::shared_ptr<Job> job = std::move(it->second);
     jobs_.erase(it);
-    if (!job->taken.exchange(true)) return Parse(job->file);
+    if (!job->taken.exchange(true)) return ParseAndCheck(relative);
     return job->result.get();
 }

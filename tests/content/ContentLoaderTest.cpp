@@ -282,6 +282,17 @@ TEST(ContentLoaderTest, BrokenSpriteFilesAreNamed) {
                   "content/sprites/icons.json: sprites \"iconGem\".shapes[0] \"type\": unknown shape type \"blob\"");
     }
     {
+        // Several broken sprites: the first in the loader's order is named, whichever file's check ends first.
+        ContentCopy copy;
+        copy.Edit("sprites/weapons.json", [](json& j) { j["sprites"].begin()->erase("size"); });
+        copy.Edit("sprites/icons.json", [](json& j) {
+            j["sprites"]["iconGem"]["shapes"][0] = json{{"type", "circle"}, {"center", {0, 0}}, {"radius", -1}};
+            j["sprites"]["iconTrophy"]["shapes"][0]["type"] = "blob";
+        });
+        EXPECT_EQ(LoadError(copy.dir()),
+                  "content/sprites/icons.json: sprites \"iconGem\".shapes[0] \"radius\": must be positive");
+    }
+    {
         ContentCopy copy;
         std::ofstream(copy.dir() / "talents.json") << "{ \"version\": 1, \"talents\": [ ";
         EXPECT_EQ(LoadError(copy.dir()).rfind("content/talents.json: not valid JSON", 0), 0u);

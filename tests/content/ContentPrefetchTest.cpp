@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,5 +67,37 @@ TEST_F(ContentPrefetchTest, FilesNeverTakenAreLeftBehindCleanly) {
         ContentPrefetch prefetch;
         prefetch.Start(dir.path(), names);
         if (round % 2) ExpectSameAsParse(prefetch.Take("broken.json"), "broken.json");
+    }
+}
+
+// The check runs on every valid file, on its thread or in Take, and only there: its refusal comes
+// with the file whoever parsed it.
+TEST_F(ContentPrefetchTest, TheCheckOfEachValidFileComesWithItWhoeverParsedIt) {
+    auto check = [](const std::string& relative, const nlohmann::json& doc) -> std::optional<ContentPrefetch::Refusal> {
+        if (!doc.contains("list")) return std::nullopt;
+        try {
+            throw std::runtime_error(relative + " has " + std::to_string(doc["list"].size()));
+        } catch (...) {
+            return ContentPrefetch::Refusal{"list", std::current_exception()};
+        }
+    };
+    auto said = [](const ContentPrefetch::Parsed& p) -> std::string {
+        if (!p.refused) return "";
+        try {
+            std::rethrow_exception(p.refused->error);
+        } catch (const std::exception& e) {
+            return p.refused->entry + ": " + e.what();
+        }
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ContentPrefetch prefetch;
+        prefetch.Start(dir.path(), names, check);
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            const ContentPrefetch::Parsed got = prefetch.Take(*it);
+            ExpectSameAsParse(got, *it);
+            EXPECT_EQ(said(got), *it == "good.json" ? "list: good.json has 3" : "") << *it;
+        }
+        EXPECT_EQ(said(prefetch.Take("good.json")), "list: good.json has 3");  // parsed in Take
     }
 }
