@@ -114,17 +114,26 @@ bool Game::Start(std::string& error) {
         saveFileOpening_ =
             std::make_unique<SaveFileOpening>(fs::path(dataDir_) / "arena.sqlite", loop_.continuations());
 
+    // The sprites are built on a thread of their own from the moment their files have passed, while
+    // the other files are checked and the sounds and services start; nothing draws or looks one up
+    // before the renderer opens.
+    std::future<std::string> spritesBuilt;
+    auto buildSprites = [this, &spritesBuilt](const std::vector<std::string>& files,
+                                              const std::vector<std::shared_ptr<const nlohmann::json>>& documents) {
+        spritesBuilt = std::async(std::launch::async, [this, files, docs = documents]() mutable {
+            std::string why;
+            bool built = true;
+            for (size_t i = 0; i < files.size() && built; ++i)
+                built = sprites_.LoadSpritesFromJson(*docs[i], why, files[i]);
+            docs.clear();  // the documents are taken apart off the main thread, further down
+            return built ? std::string() : "broken content: " + why;
+        });
+    };
     try {
-        content_ = ContentLoader::Load(options_.contentDir);
+        content_ = ContentLoader::Load(options_.contentDir, buildSprites);
     } catch (const ContentError& e) {
         error = std::string("broken content: ") + e.what();
         return false;
-    }
-    for (size_t i = 0; i < content_.spriteFiles.size(); ++i) {
-        if (!sprites_.LoadSpritesFromJson(*content_.spriteDocuments[i], error, content_.spriteFiles[i])) {
-            error = "broken content: " + error;
-            return false;
-        }
     }
     // The samples are read or made on worker threads while the game starts; only their lengths are
     // needed now, and the headless recorder needs nothing more.
@@ -134,10 +143,17 @@ bool Game::Start(std::string& error) {
     const engine::SoundLibrary::Background soundLoad{soundCache.folder().empty() ? nullptr : &soundCache,
                                                      !options_.headless};
     // The content loader has read and checked the file already: its document serves here too.
+    std::string soundError;
     const bool soundsLoaded =
         content_.soundDocument
-            ? sounds_->LoadJsonInBackground(*content_.soundDocument, soundFile.string(), error, soundLoad)
-            : sounds_->LoadFileInBackground(soundFile, error, soundLoad);
+            ? sounds_->LoadJsonInBackground(*content_.soundDocument, soundFile.string(), soundError, soundLoad)
+            : sounds_->LoadFileInBackground(soundFile, soundError, soundLoad);
+    StartServices();
+    // A broken sprite is named before a broken sound, as the content loader orders its files.
+    if (std::string broken = spritesBuilt.valid() ? spritesBuilt.get() : ""; !broken.empty()) {
+        error = std::move(broken);
+        return false;
+    }
     // Read once; the libraries hold the sprites and sounds now. Taking the documents apart is a
     // good share of start-up, and nothing waits for it.
     contentFreed_ = std::async(std::launch::async, [sprites = std::move(content_.spriteDocuments),
@@ -147,10 +163,14 @@ bool Game::Start(std::string& error) {
     });
     content_.spriteDocuments.clear();
     if (!soundsLoaded) {
-        error = "broken content: " + error;
+        error = "broken content: " + soundError;
         return false;
     }
+    if (!OpenRenderer(error)) return false;
+    return CreateManagers(error);
+}
 
+void Game::StartServices() {
     adverts_ = std::make_unique<platform::HouseAdverts>(loop_.continuations());
     // The economy opens its own screens for a screenshot; for another asked screen it runs no errands.
     if (EconomyDriver::KnownScreen(options_.screen))
@@ -166,9 +186,6 @@ bool Game::Start(std::string& error) {
         notifications_ = std::make_unique<platform::DesktopNotifications>(dataDir_, "Pellet Arena");
     audio_ = options_.headless ? engine::AudioSystem::CreateHeadless() : engine::AudioSystem::CreateForWindow();
     if (auto* silent = audio_->silent()) silent->SetRecording(false);  // nobody reads the record here
-    if (!OpenRenderer(error)) return false;
-
-    return CreateManagers(error);
 }
 
 bool Game::OpenDatabase(std::string& error) {

@@ -144,6 +144,8 @@ public:
     void CloseForExit();
 
 private:
+    // The adverts, preferences, device, notifications and audio, none of which can fail to start.
+    void StartServices();
     bool OpenRenderer(std::string& error);
     bool OpenDatabase(std::string& error);
     // Lets the database worker finish what it was asked and delivers its answers.

@@ -46,9 +46,10 @@ public:
         content_.folder = folder;
     }
 
-    GameContent Run() {
+    GameContent Run(const ContentLoader::SpritesChecked& spritesChecked) {
         Prefetch();
         LoadSprites();
+        if (spritesChecked) spritesChecked(content_.spriteFiles, content_.spriteDocuments);
         LoadSounds();
         LoadTiers();
         LoadTalents();
@@ -569,4 +570,6 @@ private:
 
 std::string ContentLoader::DefaultFolder() { return ARENA_CONTENT_DIR; }
 
-GameContent ContentLoader::Load(const std::string& folder) { return Loader(folder).Run(); }
+GameContent ContentLoader::Load(const std::string& folder, const SpritesChecked& spritesChecked) {
+    return Loader(folder).Run(spritesChecked);
+}

@@ -2,8 +2,11 @@
 // Reads and checks every authored content file of the game. Content that breaks a rule the code
 // relies on stops start-up: Load throws ContentError naming the file and the entry.
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/ContentError.h"
 #include "content/GameContent.h"
@@ -49,7 +52,13 @@ public:
     // The content folder the build was made from.
     static std::string DefaultFolder();
 
+    // The sprite files, read and checked, handed over before the rest of the loading: their names
+    // and documents, which stay as they are.
+    using SpritesChecked = std::function<void(const std::vector<std::string>& files,
+                                              const std::vector<std::shared_ptr<const nlohmann::json>>& documents)>;
     // Loads characters.json, weapons.json, talents.json, tiers.json, maps.json, store.json, sprites/*.json and,
     // when present, sounds.json from `folder`. Throws ContentError on the first broken entry.
-    static GameContent Load(const std::string& folder);
+    // `spritesChecked` (when given) is called once the sprite files have passed, so the caller can
+    // build from them while the other files are checked.
+    static GameContent Load(const std::string& folder, const SpritesChecked& spritesChecked = {});
 };
