@@ -61,10 +61,11 @@ void HeadlessDriver::WaitForAskedEconomyScreen() {
 }
 
 void HeadlessDriver::Frame() {
-    const Game::Parts parts = game_.parts();
     const bool menuReady = game_.menuReady();
     if (economy_) economy_->Frame(menuReady, game_.inMatch());
-    if (playPressed_ || !parts.match->gameManager || !menuReady) return;
+    if (playPressed_ || !menuReady) return;
+    const Game::Parts parts = game_.parts();
+    if (!parts.match->gameManager) return;
     if (ShotScreens::Asked(*parts.options)) return;  // stays in the menu for the asked screen
     // The menu's errands (a spin, a purchase) are finished first.
     if (economy_ && economy_->busy()) return;

@@ -19,14 +19,16 @@
 #include "ui/PopUpManager.h"
 
 void ShotScreens::Frame() {
+    if (askSettled_) return;
     const Game::Parts parts = game_.parts();
     const Options& options = *parts.options;
-    if (askedScreenOpened_ || options.openScreen.empty() || !parts.menu || !parts.collection) return;
+    askSettled_ = options.openScreen.empty();
+    if (askSettled_ || !parts.menu || !parts.collection) return;
     if (!parts.cloud || parts.cloud->signIn.view.loginScreenShown || game_.gameTime() < 1.0f) return;
     const std::string& what = options.openScreen;
     // A message lasts three seconds: shown late enough to be up when a timed run ends.
     if (what == "popup" && options.seconds > 0 && game_.gameTime() < options.seconds - 1.5f) return;
-    askedScreenOpened_ = true;
+    askSettled_ = true;
     MenuSystem* menu = parts.menu->menu;
     const char* const sections[] = {"store", "items", "play", "talents", "ranks"};
     for (int i = 0; i < MenuScreen::kSectionCount; ++i)

@@ -23,5 +23,5 @@ public:
 
 private:
     Game& game_;
-    bool askedScreenOpened_ = false;
+    bool askSettled_ = false;  // the asked screen is open, or none was asked
 };
