@@ -119,6 +119,8 @@ bool SyncPath(const std::filesystem::path& path, int flags) {
 // yet), synced once and renamed into place, so it appears complete or not at all. Built in place it
 // would cost a rollback-journal commit (four syncs) for the switch to WAL. False when not done (the
 // file appeared meanwhile, or this file system cannot): the ordinary open then makes it.
+// The folder is not synced here: the log's start (StartLog, or else the first save) syncs it when it
+// makes the log beside the file, before anything is reported saved, and that keeps the rename too.
 bool LayDownNewFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || ec) return false;
@@ -145,12 +147,8 @@ bool LayDownNewFile(const std::filesystem::path& path) {
     wal += "-wal";
     built = built && !std::filesystem::exists(wal, ec) && SyncPath(temp, O_RDONLY) &&
             ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
-    if (!built) {
-        removeTemp();
-        return false;
-    }
-    SyncPath(path.has_parent_path() ? path.parent_path() : ".", O_RDONLY | O_DIRECTORY);
-    return true;
+    if (!built) removeTemp();
+    return built;
 }
 
 // The first commit into an empty log syncs the log's header (and the folder, for a new log) before
