@@ -114,12 +114,15 @@ bool Game::Start(std::string& error) {
         saveFileOpening_ =
             std::make_unique<SaveFileOpening>(fs::path(dataDir_) / "arena.sqlite", loop_.continuations());
 
-    // The sprites are built on a thread of their own from the moment their files have passed, while
-    // the other files are checked and the sounds and services start; nothing draws or looks one up
-    // before the renderer opens.
-    std::future<std::string> spritesBuilt;
-    auto buildSprites = [this, &spritesBuilt](const std::vector<std::string>& files,
-                                              const std::vector<std::shared_ptr<const nlohmann::json>>& documents) {
+    // The sprites and the sounds are built on threads of their own from the moment their files have
+    // passed, while the other files are checked and the services start; nothing draws, plays or
+    // looks one up before the renderer opens.
+    sounds_ = std::make_unique<engine::SoundLibrary>();
+    std::future<std::string> spritesBuilt, soundsBuilt;
+    ContentLoader::Handoff handoff;
+    handoff.spritesChecked = [this, &spritesBuilt](
+                                 const std::vector<std::string>& files,
+                                 const std::vector<std::shared_ptr<const nlohmann::json>>& documents) {
         spritesBuilt = std::async(std::launch::async, [this, files, docs = documents]() mutable {
             std::string why;
             bool built = true;
@@ -129,26 +132,21 @@ bool Game::Start(std::string& error) {
             return built ? std::string() : "broken content: " + why;
         });
     };
+    handoff.soundsChecked = [this, &soundsBuilt](const std::shared_ptr<const nlohmann::json>& document) {
+        soundsBuilt = std::async(std::launch::async, [this, doc = document]() mutable {
+            std::string why = LoadSounds(doc.get());
+            doc.reset();
+            return why;
+        });
+    };
     try {
-        content_ = ContentLoader::Load(options_.contentDir, buildSprites);
+        content_ = ContentLoader::Load(options_.contentDir, handoff);
     } catch (const ContentError& e) {
         error = std::string("broken content: ") + e.what();
         return false;
     }
-    // The samples are read or made on worker threads while the game starts; only their lengths are
-    // needed now, and the headless recorder needs nothing more.
-    sounds_ = std::make_unique<engine::SoundLibrary>();
-    const fs::path soundFile = fs::path(options_.contentDir) / "sounds.json";
-    const engine::SoundCache& soundCache = engine::SoundCache::Shared();
-    const engine::SoundLibrary::Background soundLoad{soundCache.folder().empty() ? nullptr : &soundCache,
-                                                     !options_.headless};
-    // The content loader has read and checked the file already: its document serves here too.
-    std::string soundError;
-    const bool soundsLoaded =
-        content_.soundDocument
-            ? sounds_->LoadJsonInBackground(*content_.soundDocument, soundFile.string(), soundError, soundLoad)
-            : sounds_->LoadFileInBackground(soundFile, soundError, soundLoad);
     StartServices();
+    const std::string soundError = soundsBuilt.valid() ? soundsBuilt.get() : LoadSounds(nullptr);
     // A broken sprite is named before a broken sound, as the content loader orders its files.
     if (std::string broken = spritesBuilt.valid() ? spritesBuilt.get() : ""; !broken.empty()) {
         error = std::move(broken);
@@ -162,12 +160,26 @@ bool Game::Start(std::string& error) {
         sounds.reset();
     });
     content_.spriteDocuments.clear();
-    if (!soundsLoaded) {
-        error = "broken content: " + soundError;
+    if (!soundError.empty()) {
+        error = soundError;
         return false;
     }
     if (!OpenRenderer(error)) return false;
     return CreateManagers(error);
+}
+
+std::string Game::LoadSounds(const nlohmann::json* document) {
+    // The samples are read or made on worker threads while the game starts; only their lengths are
+    // needed now, and the headless recorder needs nothing more.
+    const fs::path soundFile = fs::path(options_.contentDir) / "sounds.json";
+    const engine::SoundCache& soundCache = engine::SoundCache::Shared();
+    const engine::SoundLibrary::Background background{soundCache.folder().empty() ? nullptr : &soundCache,
+                                                      !options_.headless};
+    std::string why;
+    // The content loader has read and checked the file already: its document serves here too.
+    const bool loaded = document ? sounds_->LoadJsonInBackground(*document, soundFile.string(), why, background)
+                                 : sounds_->LoadFileInBackground(soundFile, why, background);
+    return loaded ? std::string() : "broken content: " + why;
 }
 
 void Game::StartServices() {

@@ -144,6 +144,8 @@ public:
     void CloseForExit();
 
 private:
+    // Builds the sound library from the checked sounds.json (null: reads the file); the error, or empty.
+    std::string LoadSounds(const nlohmann::json* document);
     // The adverts, preferences, device, notifications and audio, none of which can fail to start.
     void StartServices();
     bool OpenRenderer(std::string& error);

@@ -46,11 +46,12 @@ public:
         content_.folder = folder;
     }
 
-    GameContent Run(const ContentLoader::SpritesChecked& spritesChecked) {
+    GameContent Run(const ContentLoader::Handoff& handoff) {
         Prefetch();
         LoadSprites();
-        if (spritesChecked) spritesChecked(content_.spriteFiles, content_.spriteDocuments);
+        if (handoff.spritesChecked) handoff.spritesChecked(content_.spriteFiles, content_.spriteDocuments);
         LoadSounds();
+        if (handoff.soundsChecked && content_.soundDocument) handoff.soundsChecked(content_.soundDocument);
         LoadTiers();
         LoadTalents();
         LoadCharacters();
@@ -570,6 +571,6 @@ private:
 
 std::string ContentLoader::DefaultFolder() { return ARENA_CONTENT_DIR; }
 
-GameContent ContentLoader::Load(const std::string& folder, const SpritesChecked& spritesChecked) {
-    return Loader(folder).Run(spritesChecked);
+GameContent ContentLoader::Load(const std::string& folder, const Handoff& handoff) {
+    return Loader(folder).Run(handoff);
 }

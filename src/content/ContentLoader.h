@@ -52,13 +52,17 @@ public:
     // The content folder the build was made from.
     static std::string DefaultFolder();
 
-    // The sprite files, read and checked, handed over before the rest of the loading: their names
-    // and documents, which stay as they are.
-    using SpritesChecked = std::function<void(const std::vector<std::string>& files,
-                                              const std::vector<std::shared_ptr<const nlohmann::json>>& documents)>;
+    // Files handed over as soon as they have passed, before the rest of the loading, so the caller
+    // can build from them while the other files are checked. The documents stay as they are.
+    struct Handoff {
+        // The sprite files' names and documents.
+        std::function<void(const std::vector<std::string>& files,
+                           const std::vector<std::shared_ptr<const nlohmann::json>>& documents)>
+            spritesChecked;
+        // sounds.json; not called when there is none.
+        std::function<void(const std::shared_ptr<const nlohmann::json>& document)> soundsChecked;
+    };
     // Loads characters.json, weapons.json, talents.json, tiers.json, maps.json, store.json, sprites/*.json and,
     // when present, sounds.json from `folder`. Throws ContentError on the first broken entry.
-    // `spritesChecked` (when given) is called once the sprite files have passed, so the caller can
-    // build from them while the other files are checked.
-    static GameContent Load(const std::string& folder, const SpritesChecked& spritesChecked = {});
+    static GameContent Load(const std::string& folder, const Handoff& handoff = {});
 };
