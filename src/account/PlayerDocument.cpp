@@ -50,8 +50,14 @@ int32_t PlayerDocument::ReadAmount(const std::string& key) const {
 }
 
 Value PlayerDocument::ReadSettings(const std::string& key) const {
-    const Value* v = FindField(settings, key);
+    const Value* v = FindSetting(key);
     return v ? *v : Value();
+}
+
+const Value* PlayerDocument::FindSetting(std::string_view key) const {
+    if (!settings.is_object()) return nullptr;
+    const auto it = settings.find(key);
+    return it == settings.end() ? nullptr : &*it;
 }
 
 void PlayerDocument::SaveGameToCloud() {
