@@ -66,8 +66,10 @@ void BM_HeadlessMatch(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     double gameSeconds = 0, wallSeconds = 0, loopSeconds = 0;
     // Heap allocations of the match loop alone (start-up and summary apart): the main thread's, and
-    // every thread's (the database and advert workers answer the loop's requests).
-    int64_t loopAllocations = 0, loopAllThreads = 0, runs = 0;
+    // every thread's (the database and advert workers answer the loop's requests); and the main
+    // thread's in the match's steady part, from where BM_GameStep starts measuring to the end.
+    int64_t loopAllocations = 0, loopAllThreads = 0, steady = 0, runs = 0;
+    const bool stacks = bench::AllocationStacksWanted();
     for (auto _ : state) {
         const auto start = clock::now();
         HeadlessGame g(8);
@@ -77,7 +79,16 @@ void BM_HeadlessMatch(benchmark::State& state) {
         }
         const auto loopStart = clock::now();
         const int64_t before = bench::ThreadAllocations(), allBefore = bench::Allocations();
+        g.RunUntil(kPlayAt + 20.0f);
+        const int64_t playBefore = bench::ThreadAllocations();
+        bench::RecordAllocationStacks(stacks);
         g.RunUntil(120.0f - 1e-3f);
+        bench::RecordAllocationStacks(false);
+        steady += bench::ThreadAllocations() - playBefore;
+        if (stacks) {
+            std::fprintf(stderr, "allocation stacks of a match past its first 20 s:\n");
+            bench::PrintAllocationStacks(stderr);
+        }
         loopAllocations += bench::ThreadAllocations() - before;
         loopAllThreads += bench::Allocations() - allBefore;
         ++runs;
@@ -91,6 +102,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
     const double perRun = runs ? 1.0 / static_cast<double>(runs) : 0;
     state.counters["loop_allocs"] = static_cast<double>(loopAllocations) * perRun;
     state.counters["loop_all_threads_allocs"] = static_cast<double>(loopAllThreads) * perRun;
+    state.counters["steady_allocs"] = static_cast<double>(steady) * perRun;
 }
 BENCHMARK(BM_HeadlessMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
