@@ -4,7 +4,22 @@
 
 namespace platform {
 
-HouseAdverts::HouseAdverts(engine::MainThreadQueue& mainThread) : mainThread_(mainThread), worker_([this] { Run(); }) {}
+namespace {
+// Services still alive, by number: an answer left in the queue by a service that has gone
+// delivers nothing, and a later service at the same address never takes it for its own.
+std::mutex gLiveMutex;
+std::vector<uint32_t> gLive;
+uint32_t gNextId = 0;
+}  // namespace
+
+HouseAdverts::HouseAdverts(engine::MainThreadQueue& mainThread)
+    : mainThread_(mainThread), id_(Register()), worker_([this] { Run(); }) {}
+
+uint32_t HouseAdverts::Register() {
+    std::lock_guard lock(gLiveMutex);
+    gLive.push_back(++gNextId);
+    return gNextId;
+}
 
 HouseAdverts::~HouseAdverts() {
     {
@@ -13,6 +28,8 @@ HouseAdverts::~HouseAdverts() {
     }
     wake_.notify_all();
     worker_.join();
+    std::lock_guard lock(gLiveMutex);
+    gLive.erase(std::find(gLive.begin(), gLive.end(), id_));
 }
 
 void HouseAdverts::Run() {
@@ -20,14 +37,21 @@ void HouseAdverts::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || jobsHead_ < jobs_.size(); });
         if (jobsHead_ == jobs_.size()) return;  // stopping, with nothing left to answer
-        const size_t slot = jobs_[jobsHead_++];
+        const auto slot = static_cast<uint32_t>(jobs_[jobsHead_++]);
         if (jobsHead_ == jobs_.size()) {
             jobs_.clear();  // keeps its room for the next requests
             jobsHead_ = 0;
         }
         busy_ = true;
         lock.unlock();
-        mainThread_.Post([this, slot] { Deliver(slot); });
+        // Small enough for the queue to hold in place.
+        mainThread_.Post([self = this, id = id_, slot] {
+            {
+                std::lock_guard live(gLiveMutex);
+                if (std::find(gLive.begin(), gLive.end(), id) == gLive.end()) return;
+            }
+            self->Deliver(slot);
+        });
         lock.lock();
         busy_ = false;
         if (jobs_.empty()) idle_.notify_all();

@@ -6,6 +6,7 @@
 // COMPLETED. The advert runs on game time (frames), so headless runs complete it after its length.
 // Loads can be told to fail, for tests.
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -71,7 +72,10 @@ private:
     void Finish(ShowCompletionState state);
     void Run();
 
+    static uint32_t Register();
+
     engine::MainThreadQueue& mainThread_;
+    const uint32_t id_;  // among the services alive
     bool initialized_ = false;
     bool failToLoad_ = false;
     // Whether a placement is loaded (main thread only). Its entry stays once made, so loading

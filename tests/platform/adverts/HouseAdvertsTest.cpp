@@ -120,3 +120,19 @@ TEST(HouseAdvertsTest, RequestsMadeFromACallbackKeepTheirOwnPlacementAcrossAdver
                                                     "loaded Other", "complete RewardedVideoLongName SKIPPED",
                                                     "loaded R2", "start R2", "loaded Other", "complete R2 SKIPPED"}));
 }
+
+// The game throws its service away before the last drain of the queue at shutdown: answers still
+// queued then reach nobody, not a service made later in the same place.
+TEST(HouseAdvertsTest, AnswersOfAServiceThatIsGoneDeliverNothing) {
+    engine::MainThreadQueue queue;
+    Calls calls;
+    {
+        HouseAdverts ads(queue);
+        ads.Initialize("game", true, {});
+        ads.Load("Rewarded", Loading(calls));
+        ads.WaitForRequests();
+    }
+    HouseAdverts later(queue);
+    queue.Drain();
+    EXPECT_TRUE(calls.seen.empty());
+}
