@@ -128,8 +128,14 @@ bool PlayerDocument::HasUsername() const {
 
 void PlayerDocument::AddStat(const std::string& key, int32_t amount, bool increment) {
     EditMap(DocumentKeys::kStats, [&](Value& stats) {
-        const Value* old = increment ? FindField(stats, key) : nullptr;
-        stats[key] = increment ? engine::SaturatingAdd(old ? ValueToInt32(*old) : 0, amount) : amount;
+        // A stat already there is set in place: indexing copies the key, and a long key is a heap copy.
+        const auto it = stats.find(key);
+        const int32_t value =
+            increment ? engine::SaturatingAdd(it != stats.end() ? ValueToInt32(*it) : 0, amount) : amount;
+        if (it != stats.end())
+            *it = value;
+        else
+            stats[key] = value;
     });
 }
 
