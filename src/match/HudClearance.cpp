@@ -33,6 +33,10 @@ engine::ui::CanvasFrame HudClearance::FrameOf(const SceneObject& o) const {
 void HudClearance::AddPanel(Panel panel) {
     panels_.push_back(std::move(panel));
     covering_.push_back(false);
+    // Room for the frames an update works out (parts, lists and their parents), made before play.
+    size_t objects = 0;
+    for (const Panel& p : panels_) objects += 8 * (p.parts.size() + p.lists.size());
+    frames_.reserve(objects);
 }
 
 bool HudClearance::Covers(const Panel& panel, Vec2 fighter) const {

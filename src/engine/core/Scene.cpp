@@ -108,12 +108,14 @@ void Scene::RunPass(int pass, float dt) {
     // The pass runs over the list as it began, like the snapshot of the tree it stands for;
     // members that left meanwhile are passed over.
     auto& list = running_[pass];
+    // Grown as the list grew (assign alone would reallocate at every new largest size).
+    if (list.capacity() < lists_[pass].size()) list.reserve(lists_[pass].capacity());
     list.assign(lists_[pass].begin(), lists_[pass].end());
     for (size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
         if (!b->isActiveAndEnabled()) continue;
         StartIfNeeded(*b);
-        if (!b->isActiveAndEnabled()) continue;
+        if (!b->isActiveAndEnabled() || b->idle_) continue;
         if (pass == 0)
             b->FixedUpdate(dt);
         else
