@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -23,9 +22,12 @@ engine::ui::CanvasFrame HudClearance::FrameOf(const SceneObject& o) const {
     for (const auto& [known, frame] : frames_)
         if (known == &o) return frame;
     // As RectTransform::FrameOf works it out, with the parents' frames taken from this update's.
-    const engine::ui::CanvasFrame frame = o.parent() && !o.GetBehaviour<engine::ui::Canvas>()
-                                              ? engine::ui::RectTransform::ChildFrame(FrameOf(*o.parent()), o)
-                                              : engine::ui::RectTransform::FrameOf(o);
+    const engine::ui::CanvasFrame frame = engine::ui::RectTransform::FrameOf(
+        o,
+        [](const void* self, const SceneObject& parent) {
+            return static_cast<const HudClearance*>(self)->FrameOf(parent);
+        },
+        this);
     frames_.emplace_back(&o, frame);
     return frame;
 }

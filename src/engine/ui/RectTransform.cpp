@@ -45,11 +45,16 @@ CanvasFrame PlaceIn(const CanvasFrame& parent, const RectTransform& rt, const Sc
 }
 }  // namespace
 
-CanvasFrame RectTransform::FrameOf(const SceneObject& o) {
+CanvasFrame RectTransform::FrameOf(const SceneObject& o, ParentFrame parentFrame, const void* context) {
     const FrameSource s = SourceOf(o);
     if (s.canvas) return WholeCanvas(s.canvas->size);
-    const CanvasFrame parent = o.parent() ? FrameOf(*o.parent()) : WholeCanvas(Canvas::kReferenceSize);
+    const CanvasFrame parent = o.parent() ? parentFrame(context, *o.parent()) : WholeCanvas(Canvas::kReferenceSize);
     return s.rect ? PlaceIn(parent, *s.rect, o) : parent;
+}
+
+CanvasFrame RectTransform::FrameOf(const SceneObject& o) {
+    return FrameOf(
+        o, [](const void*, const SceneObject& parent) { return FrameOf(parent); }, nullptr);
 }
 
 CanvasFrame RectTransform::ChildFrame(const CanvasFrame& parent, const SceneObject& o) {
