@@ -150,13 +150,42 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     const Entry* best = nullptr;
     float bestDistance = limit;
     bool done = false;
+    // Whether `e`, `d` away, would beat the best so far.
+    auto better = [&](const Entry& e, float d) {
+        return d < bestDistance || (d == bestDistance && best && e.order < best->order);
+    };
+    // Asking is the costly part (the callers read the child's object): the nearest search takes the
+    // candidates of each batch (a ring, the appended ones) nearest first and stops asking at the
+    // first yes, which is the batch's best. A nested call (an `accept` asking again) asks as it goes.
+    const bool batching = !AnyWill && !candidatesBusy_;
+    if (batching) {
+        candidatesBusy_ = true;
+        candidates_.clear();
+    }
     auto consider = [&](const Entry& e) {
         const float d = engine::Distance(e.position, centre);
-        if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) return;
+        if (!better(e, d)) return;
+        if (batching) {
+            candidates_.push_back({d, &e});
+            return;
+        }
         if (!accept(context, e.pellet)) return;
         best = &e;
         bestDistance = d;
         if constexpr (AnyWill) done = true;
+    };
+    auto settle = [&] {
+        if (!batching || candidates_.empty()) return;
+        std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+            return a.distance != b.distance ? a.distance < b.distance : a.entry->order < b.entry->order;
+        });
+        for (const Candidate& c : candidates_)
+            if (better(*c.entry, c.distance) && accept(context, c.entry->pellet)) {
+                best = c.entry;
+                bestDistance = c.distance;
+                break;
+            }
+        candidates_.clear();
     };
     auto visit = [&](int x, int y) {
         if ((AnyWill && done) || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
@@ -164,15 +193,19 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
         for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
             if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
     };
+    auto finish = [&] {
+        settle();
+        if (batching) candidatesBusy_ = false;
+        if (best && distance) *distance = bestDistance;
+        return best ? best->pellet : nullptr;
+    };
     // A small pool is read in order. In a binned one the few appended since the binning are weighed
     // up front: the rings then stop at least as soon.
     if (scanning_)
         for (size_t i = 0; i < binned_.size() && !(AnyWill && done); ++i) consider(binned_[i]);
     for (size_t i = 0; i < appended_.size() && !(AnyWill && done); ++i) consider(appended_[i]);
-    if (scanning_) {
-        if (best && distance) *distance = bestDistance;
-        return best ? best->pellet : nullptr;
-    }
+    if (scanning_) return finish();
+    settle();
     const int cx = CellOf(centre.x), cy = CellOf(centre.y);
     // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
     const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
@@ -193,12 +226,12 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
                 visit(cx + r, y);
             }
         }
+        settle();
         // Whatever lies further out is at least `reach` away: nearer than that, the answer stands.
         const float reach = edge + static_cast<float>(r) * kCell;
         if (bestDistance < reach - kSlack) break;
     }
-    if (best && distance) *distance = bestDistance;
-    return best ? best->pellet : nullptr;
+    return finish();
 }
 
 template SceneObject* PoolGrid::NearestEntry<false>(Vec2, float, AcceptFn, void*, float*) const;

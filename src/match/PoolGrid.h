@@ -76,6 +76,12 @@ private:
     engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
                                       float* distance) const;
 
+    struct Candidate {
+        float distance;
+        const Entry* entry;
+    };
+    mutable std::vector<Candidate> candidates_;  // one batch of a nearest search, reused
+    mutable bool candidatesBusy_ = false;
     std::vector<Entry> binned_;
     std::vector<Entry> appended_;
     std::vector<Entry> found_;
