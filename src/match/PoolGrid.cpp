@@ -187,8 +187,16 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
             }
         candidates_.clear();
     };
+    // Float rounding of the distances and of the bounds below is far below this.
+    constexpr float kSlack = 1e-2f;
     auto visit = [&](int x, int y) {
         if ((AnyWill && done) || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
+        // A cell wholly further than the best so far holds nothing better: its buckets stay unread.
+        const float x0 = static_cast<float>(x) * kCell, y0 = static_cast<float>(y) * kCell;
+        const float gx = std::max({0.0f, x0 - centre.x, centre.x - (x0 + kCell)});
+        const float gy = std::max({0.0f, y0 - centre.y, centre.y - (y0 + kCell)});
+        const float reachable = bestDistance + kSlack;
+        if (gx * gx + gy * gy > reachable * reachable) return;
         const size_t b = Bucket(x, y);
         for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
             if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
@@ -210,8 +218,6 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
     const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
     const float edge = std::min({centre.x - kx, kx + kCell - centre.x, centre.y - ky, ky + kCell - centre.y});
-    // Float rounding of the distances and of the bound above is far below this.
-    constexpr float kSlack = 1e-2f;
     const int rings = std::max({cx - minCx_, maxCx_ - cx, cy - minCy_, maxCy_ - cy});
     for (int r = 0; !(AnyWill && done) && r <= rings; ++r) {
         if (r == 0) {

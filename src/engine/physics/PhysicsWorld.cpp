@@ -30,6 +30,9 @@ PhysicsWorld::PhysicsWorld()
       staticGrid_(std::make_unique<SweepGrid>()),
       bodyGrid_(std::make_unique<SweepGrid>()) {
     world_->SetContactListener(contacts_.get());
+    // Room for a crowded sweep's or cast's findings, so that they seldom grow in play.
+    sweptHits_.reserve(64);
+    gridHits_.reserve(64);
     // A resting fighter must still notice a pickup appearing under it; sleeping pairs never report.
     world_->SetAllowSleeping(false);
 }
