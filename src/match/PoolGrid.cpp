@@ -157,7 +157,8 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     // Asking is the costly part (the callers read the child's object): the nearest search takes the
     // candidates of each batch (a ring, the appended ones) nearest first and stops asking at the
     // first yes, which is the batch's best. A nested call (an `accept` asking again) asks as it goes.
-    const bool batching = !AnyWill && !candidatesBusy_;
+    // A small pool is read through at once, with little to ask: it asks as it goes.
+    const bool batching = !AnyWill && !scanning_ && !candidatesBusy_;
     if (batching) {
         candidatesBusy_ = true;
         candidates_.clear();

@@ -22,6 +22,10 @@ public:
     static constexpr float kCell = 2.0f;
     // A box spanning more cells than this a side is filed aside and offered to every sweep.
     static constexpr int kMaxSpan = 64;
+    // A segment whose box holds more cells than this has its cells walked, not its box read.
+    static constexpr int kWalkAbove = 16;
+    // A short ray's box is a few cells: reading them all costs less than working out which it crosses.
+    static bool WorthWalking(const GridCells& c) { return (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > kWalkAbove; }
 
     // The cells `box` overlaps.
     static GridCells CellsOf(const b2AABB& box) {
@@ -66,7 +70,7 @@ public:
     void ForEachOnSegment(b2Vec2 p1, b2Vec2 p2, Visit visit) const {
         const b2AABB box{b2Min(p1, p2), b2Max(p1, p2)};
         const GridCells c = CellsOf(box);
-        if (live_ == 0 || Big(c)) {
+        if (live_ == 0 || Big(c) || !WorthWalking(c)) {
             ForEachNear(c, visit);
             return;
         }
