@@ -150,75 +150,35 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
     const Entry* best = nullptr;
     float bestDistance = limit;
     bool done = false;
-    // Whether `e`, `d` away, would beat the best so far.
-    auto better = [&](const Entry& e, float d) {
-        return d < bestDistance || (d == bestDistance && best && e.order < best->order);
-    };
-    // Asking is the costly part (the callers read the child's object): the nearest search takes the
-    // candidates of each batch (a ring, the appended ones) nearest first and stops asking at the
-    // first yes, which is the batch's best. A nested call (an `accept` asking again) asks as it goes.
-    // A small pool is read through at once, with little to ask: it asks as it goes.
-    const bool batching = !AnyWill && !scanning_ && !candidatesBusy_;
-    if (batching) {
-        candidatesBusy_ = true;
-        candidates_.clear();
-    }
     auto consider = [&](const Entry& e) {
         const float d = engine::Distance(e.position, centre);
-        if (!better(e, d)) return;
-        if (batching) {
-            candidates_.push_back({d, &e});
-            return;
-        }
+        if (!(d < bestDistance || (d == bestDistance && best && e.order < best->order))) return;
         if (!accept(context, e.pellet)) return;
         best = &e;
         bestDistance = d;
         if constexpr (AnyWill) done = true;
     };
-    auto settle = [&] {
-        if (!batching || candidates_.empty()) return;
-        std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-            return a.distance != b.distance ? a.distance < b.distance : a.entry->order < b.entry->order;
-        });
-        for (const Candidate& c : candidates_)
-            if (better(*c.entry, c.distance) && accept(context, c.entry->pellet)) {
-                best = c.entry;
-                bestDistance = c.distance;
-                break;
-            }
-        candidates_.clear();
-    };
-    // Float rounding of the distances and of the bounds below is far below this.
-    constexpr float kSlack = 1e-2f;
     auto visit = [&](int x, int y) {
         if ((AnyWill && done) || x < minCx_ || x > maxCx_ || y < minCy_ || y > maxCy_) return;
-        // A cell wholly further than the best so far holds nothing better: its buckets stay unread.
-        const float x0 = static_cast<float>(x) * kCell, y0 = static_cast<float>(y) * kCell;
-        const float gx = std::max({0.0f, x0 - centre.x, centre.x - (x0 + kCell)});
-        const float gy = std::max({0.0f, y0 - centre.y, centre.y - (y0 + kCell)});
-        const float reachable = bestDistance + kSlack;
-        if (gx * gx + gy * gy > reachable * reachable) return;
         const size_t b = Bucket(x, y);
         for (uint32_t i = begin_[b], end = begin_[b] + count_[b]; i < end; ++i)
             if (binned_[i].cx == x && binned_[i].cy == y) consider(binned_[i]);  // not another cell sharing the bucket
-    };
-    auto finish = [&] {
-        settle();
-        if (batching) candidatesBusy_ = false;
-        if (best && distance) *distance = bestDistance;
-        return best ? best->pellet : nullptr;
     };
     // A small pool is read in order. In a binned one the few appended since the binning are weighed
     // up front: the rings then stop at least as soon.
     if (scanning_)
         for (size_t i = 0; i < binned_.size() && !(AnyWill && done); ++i) consider(binned_[i]);
     for (size_t i = 0; i < appended_.size() && !(AnyWill && done); ++i) consider(appended_[i]);
-    if (scanning_) return finish();
-    settle();
+    if (scanning_) {
+        if (best && distance) *distance = bestDistance;
+        return best ? best->pellet : nullptr;
+    }
     const int cx = CellOf(centre.x), cy = CellOf(centre.y);
     // A cell r rings out is at least this far plus r - 1 cells: the way to the own cell's nearest edge.
     const float kx = static_cast<float>(cx) * kCell, ky = static_cast<float>(cy) * kCell;
     const float edge = std::min({centre.x - kx, kx + kCell - centre.x, centre.y - ky, ky + kCell - centre.y});
+    // Float rounding of the distances and of the bound above is far below this.
+    constexpr float kSlack = 1e-2f;
     const int rings = std::max({cx - minCx_, maxCx_ - cx, cy - minCy_, maxCy_ - cy});
     for (int r = 0; !(AnyWill && done) && r <= rings; ++r) {
         if (r == 0) {
@@ -233,12 +193,12 @@ SceneObject* PoolGrid::NearestEntry(Vec2 centre, float limit, AcceptFn accept, v
                 visit(cx + r, y);
             }
         }
-        settle();
         // Whatever lies further out is at least `reach` away: nearer than that, the answer stands.
         const float reach = edge + static_cast<float>(r) * kCell;
         if (bestDistance < reach - kSlack) break;
     }
-    return finish();
+    if (best && distance) *distance = bestDistance;
+    return best ? best->pellet : nullptr;
 }
 
 template SceneObject* PoolGrid::NearestEntry<false>(Vec2, float, AcceptFn, void*, float*) const;

@@ -15,8 +15,6 @@ class SceneObject;
 
 class PoolGrid {
 public:
-    PoolGrid() { candidates_.reserve(kCandidateRoom); }
-
     // Cells are this wide; Near answers for radii up to it.
     static constexpr float kCell = 10.5f;
     // Pools of up to this many children are not binned: reading them all in order is cheaper
@@ -78,14 +76,6 @@ private:
     engine::SceneObject* NearestEntry(engine::Vec2 centre, float limit, AcceptFn accept, void* context,
                                       float* distance) const;
 
-    struct Candidate {
-        float distance;
-        const Entry* entry;
-    };
-    // Room for a dense ring's candidates, so that searches in play do not allocate.
-    static constexpr size_t kCandidateRoom = 256;
-    mutable std::vector<Candidate> candidates_;  // one batch of a nearest search, reused
-    mutable bool candidatesBusy_ = false;
     std::vector<Entry> binned_;
     std::vector<Entry> appended_;
     std::vector<Entry> found_;

@@ -54,8 +54,7 @@ bool Shown(const SceneObject* o) { return o->activeSelf(); }
 bool SpawnPlacement::ThreatWithin(Vec2 p, float reach) const {
     // As Clearance(p, just over reach) <= reach, but any one threat that near will do.
     const float limit = std::nextafter(reach, std::numeric_limits<float>::infinity());
-    // Pellets first: there are several to a fighter, so one is found nearer and sooner.
-    return (hasPellets_ && pellets_.Any(p, limit, Shown)) || (hasBodies_ && bodies_.Any(p, limit, Shown));
+    return (hasBodies_ && bodies_.Any(p, limit, Shown)) || (hasPellets_ && pellets_.Any(p, limit, Shown));
 }
 
 float SpawnPlacement::Clearance(Vec2 p, float limit) const {
