@@ -16,6 +16,8 @@
 
 #include "app/Game.h"
 #include "engine/render/Renderer.h"
+#include "match/GameManager.h"
+#include "match/MatchUi.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -66,6 +68,10 @@ void ReportCpu(benchmark::State& state, double seconds) {
         benchmark::Counter(seconds * 1e3 / double(std::max<int64_t>(1, int64_t(state.iterations()))));
 }
 
+// The timed draw, a function of its own so that a profiler can single it out
+// (valgrind --tool=callgrind --toggle-collect='*TimedDraw*').
+[[gnu::noinline]] void TimedDraw(Game& game) { game.DrawFrame(); }
+
 void DrawFrames(benchmark::State& state, GameAt& at) {
     if (!at.game) {
         state.SkipWithError(at.error.c_str());
@@ -88,7 +94,7 @@ void DrawFrames(benchmark::State& state, GameAt& at) {
         at.game->Frame(kFrame);
         const auto start = clock::now();
         const double cpuStart = ThreadSeconds();
-        at.game->DrawFrame();
+        TimedDraw(*at.game);
         cpu += ThreadSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(clock::now() - start).count());
     }
@@ -115,12 +121,23 @@ static void BM_EmptyClearPresent1080(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyClearPresent1080)->Unit(benchmark::kMillisecond);
 
-// Eight fighters in play, pellets, the match interface.
+// Eight fighters in play, pellets, the match interface: the local player in play, the camera
+// following them, a killfeed line up. A frame's cost follows what the match shows (a spectator's
+// screen, the entry, a camera at rest against a wall cost half as much or twice as much), so every
+// run draws the same stretch of the seeded match: from a fixed moment, a fixed number of frames.
 static void BM_MatchFrame1080(benchmark::State& state) {
-    GameAt at(20.0f);
+    GameAt at(26.0f);
+    const auto playing = [&at] {
+        const MatchUi* ui = at.game->match().ui;
+        return GameManager::gameOn && ui && ui->hud.spectating && !ui->hud.spectating->activeSelf();
+    };
+    if (at.game && !playing()) {
+        state.SkipWithError("the seeded match is not in play at the timed moment");
+        return;
+    }
     DrawFrames(state, at);
 }
-BENCHMARK(BM_MatchFrame1080)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_MatchFrame1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(180);
 
 // The front screen with the menu over it, its fighters turning idly, for as long as it is timed.
 static void BM_MenuFrame1080(benchmark::State& state) {

@@ -65,6 +65,11 @@ BENCHMARK(BM_GameStep)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMi
 void BM_HeadlessMatch(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     double gameSeconds = 0, wallSeconds = 0, loopSeconds = 0;
+    // Heap allocations of the match loop alone (start-up and summary apart): the main thread's, and
+    // every thread's (the database and advert workers answer the loop's requests); and the main
+    // thread's in the match's steady part, from where BM_GameStep starts measuring to the end.
+    int64_t loopAllocations = 0, loopAllThreads = 0, steady = 0, runs = 0;
+    const bool stacks = bench::AllocationStacksWanted();
     for (auto _ : state) {
         const auto start = clock::now();
         HeadlessGame g(8);
@@ -73,7 +78,20 @@ void BM_HeadlessMatch(benchmark::State& state) {
             return;
         }
         const auto loopStart = clock::now();
+        const int64_t before = bench::ThreadAllocations(), allBefore = bench::Allocations();
+        g.RunUntil(kPlayAt + 20.0f);
+        const int64_t playBefore = bench::ThreadAllocations();
+        bench::RecordAllocationStacks(stacks);
         g.RunUntil(120.0f - 1e-3f);
+        bench::RecordAllocationStacks(false);
+        steady += bench::ThreadAllocations() - playBefore;
+        if (stacks) {
+            std::fprintf(stderr, "allocation stacks of a match past its first 20 s:\n");
+            bench::PrintAllocationStacks(stderr);
+        }
+        loopAllocations += bench::ThreadAllocations() - before;
+        loopAllThreads += bench::Allocations() - allBefore;
+        ++runs;
         loopSeconds += std::chrono::duration<double>(clock::now() - loopStart).count();
         benchmark::DoNotOptimize(g.game->Summary());
         gameSeconds += g.game->gameTime();
@@ -81,6 +99,10 @@ void BM_HeadlessMatch(benchmark::State& state) {
     }
     state.counters["real_time_factor"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["loop_real_time_factor"] = loopSeconds > 0 ? gameSeconds / loopSeconds : 0;
+    const double perRun = runs ? 1.0 / static_cast<double>(runs) : 0;
+    state.counters["loop_allocs"] = static_cast<double>(loopAllocations) * perRun;
+    state.counters["loop_all_threads_allocs"] = static_cast<double>(loopAllThreads) * perRun;
+    state.counters["steady_allocs"] = static_cast<double>(steady) * perRun;
 }
 BENCHMARK(BM_HeadlessMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

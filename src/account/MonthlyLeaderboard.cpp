@@ -60,7 +60,7 @@ void MonthlyLeaderboard::LoadMonthlyLeaderboards(const std::string& dateKey, boo
     view.playerCountText = SettingsManager::Translate(kLoadingText);
     changed.Fire();
     // Switched off: the screen keeps waiting, as it would for a board that never answers.
-    if (SettingIsOff(document_.ReadSettings("leaderboardsStatus"))) return;
+    if (const Value* status = document_.FindSetting("leaderboardsStatus"); status && SettingIsOff(*status)) return;
 
     AccountLog("Leaderboards on, proceed to load with key: " + dateKey);
     if (!services_.db) {

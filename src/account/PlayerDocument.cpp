@@ -50,8 +50,14 @@ int32_t PlayerDocument::ReadAmount(const std::string& key) const {
 }
 
 Value PlayerDocument::ReadSettings(const std::string& key) const {
-    const Value* v = FindField(settings, key);
+    const Value* v = FindSetting(key);
     return v ? *v : Value();
+}
+
+const Value* PlayerDocument::FindSetting(std::string_view key) const {
+    if (!settings.is_object()) return nullptr;
+    const auto it = settings.find(key);
+    return it == settings.end() ? nullptr : &*it;
 }
 
 void PlayerDocument::SaveGameToCloud() {
@@ -122,8 +128,14 @@ bool PlayerDocument::HasUsername() const {
 
 void PlayerDocument::AddStat(const std::string& key, int32_t amount, bool increment) {
     EditMap(DocumentKeys::kStats, [&](Value& stats) {
-        const Value* old = increment ? FindField(stats, key) : nullptr;
-        stats[key] = increment ? engine::SaturatingAdd(old ? ValueToInt32(*old) : 0, amount) : amount;
+        // A stat already there is set in place: indexing copies the key, and a long key is a heap copy.
+        const auto it = stats.find(key);
+        const int32_t value =
+            increment ? engine::SaturatingAdd(it != stats.end() ? ValueToInt32(*it) : 0, amount) : amount;
+        if (it != stats.end())
+            *it = value;
+        else
+            stats[key] = value;
     });
 }
 

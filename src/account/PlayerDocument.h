@@ -49,6 +49,9 @@ public:
     int32_t ReadAmount(const std::string& key) const;
     // The game setting under `key`, or null.
     Value ReadSettings(const std::string& key) const;
+    // The game setting under `key` where it is stored, or null: no copy and no key text made,
+    // for the run's end.
+    const Value* FindSetting(std::string_view key) const;
     // Restarts the coalesced save: two end-of-frame waits, then one whole-document save.
     void SaveGameToCloud();
     bool IsLoaded() const { return loadedData; }

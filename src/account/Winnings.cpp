@@ -27,12 +27,12 @@ const Value* Winnings::StoredEntry(const std::string& dateKey) const {
 
 void Winnings::AddWinnings(int64_t toAdd) {
     const std::string key = clock_.GetServerDateKey(true);
-    if (SettingIsOff(document_.ReadSettings("leaderboardsStatus"))) return;
+    if (const Value* status = document_.FindSetting("leaderboardsStatus"); status && SettingIsOff(*status)) return;
     const std::string state = GetWinningsState(key);
     if (state != winningsStateEmpty && state != winningsStateSubmitted) return;
 
     const std::string previousKey = clock_.GetServerDateKey(false);
-    const Value ceiling = document_.ReadSettings("leaderboardsMaxSubmit");
+    const Value* ceiling = document_.FindSetting("leaderboardsMaxSubmit");
     int64_t total = 0;
     bool denied = false, count = false;
     auto add = [&](Value& winnings) {
@@ -49,7 +49,7 @@ void Winnings::AddWinnings(int64_t toAdd) {
         entry[keys::kScore] = total;
         const bool hadStatus = FindField(entry, keys::kStatus) != nullptr;
         // One run above the ceiling bars the player from this month's board.
-        denied = !ceiling.is_null() && ValueToInt32(ceiling) < toAdd;
+        denied = ceiling && !ceiling->is_null() && ValueToInt32(*ceiling) < toAdd;
         SetText(entry[keys::kStatus], denied ? winningsStateDenied : winningsStateSubmitted);
         // A month whose first submission never got through still has to count the player.
         count = !hadStatus || FindField(entry, keys::kUncounted) != nullptr;
@@ -59,7 +59,9 @@ void Winnings::AddWinnings(int64_t toAdd) {
         Value winnings = ValueAsMap(document_.Read(keys::kWinnings));
         add(winnings);
     }
-    if (!denied) SubmitWinnings(services_.GetUserId(), total, count);
+    if (denied) return;
+    services_.GetUserId(userId_);
+    SubmitWinnings(userId_, total, count);
 }
 
 std::string Winnings::GetWinningsState(const std::string& dateKey) const {
@@ -224,7 +226,8 @@ void Winnings::Update(float dt) {
         const Value* scoreField = FindField(*it, keys::kScore);
         const int64_t score = scoreField ? ValueToInt64(*scoreField) : 0;
         const bool uncounted = FindField(*it, keys::kUncounted) != nullptr;
-        SubmitMonth(key, services_.GetUserId(), score, uncounted);
+        services_.GetUserId(userId_);
+        SubmitMonth(key, userId_, score, uncounted);
         return;  // one at a time; the next goes after this one's answer
     }
 }

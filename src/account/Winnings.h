@@ -70,6 +70,7 @@ private:
     const AccountServices& services_;
     PlayerDocument& document_;
     const ServerClock& clock_;
+    std::string userId_;  // the signed-in id, asked into room kept from the last run's end
     int inFlight_ = 0;
     float retryIn_ = 0;
     // Completions check this token: a submission may outlive the manager.

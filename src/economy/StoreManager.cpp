@@ -133,7 +133,11 @@ std::string StoreManager::CreditLine(const ProductItem& item) {
 
 void StoreManager::CreditProduct(const Product* product) {
     if (!product) return;
-    if (auto* cloud = CloudManager::instance) cloud->AddStat("Prod:" + product->id, 1, true);
+    if (auto* cloud = CloudManager::instance) {
+        // Built in room kept from the last purchase: the key is longer than a short string.
+        statKey_.assign("Prod:").append(product->id);
+        cloud->AddStat(statKey_, 1, true);
+    }
     const bool paidInCurrency =
         product->purchaseType == purchaseType::Currency || product->purchaseType == purchaseType::SpecialCurrency;
     if (paidInCurrency)

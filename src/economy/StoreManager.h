@@ -175,6 +175,7 @@ private:
     // Writes every field of `c` for `product`.
     void FillCard(CardView& c, const Product& product) const;
     std::string CreditLine(const ProductItem& item);
+    std::string statKey_;  // "Prod:<id>", the purchase's count in the player's stats
 
     StoreView storeView_;
     OfferView offerView_;

@@ -117,6 +117,7 @@ void GameManager::StartGame() {
     ReadyBodies();
     // The roster's room, taken once: kills and streaks during the match then allocate nothing.
     summary.fighters.reserve(players.size());
+    summary.runsEnded.reserve(kRunsReserved);
     killstreaks.Reserve(players.size());
     recorder.Begin(*this);
 

@@ -44,6 +44,8 @@ public:
     static bool gameOn;
     static constexpr std::string_view versionType = "Beta";
     static constexpr float kRespawnWait = 5;
+    // Room for the local run ends of a long match, taken at its start rather than at a death.
+    static constexpr size_t kRunsReserved = 64;
     static constexpr std::string_view kStreakPopAnim = "KillstreakPopAnim";
 
     GameManager();

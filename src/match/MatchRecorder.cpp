@@ -46,6 +46,7 @@ void MatchRecorder::Begin(const GameManager& gm) {
     began_ = ended_ = Now();
     map_ = gm.currentMap ? gm.currentMap->data.name : std::string();
     fighters_.clear();
+    fighters_.reserve(gm.players.size());
     entries_.clear();
     entries_.reserve(gm.players.size());
     ++match_;  // pellets fired before now have no shooter in this match
@@ -54,7 +55,8 @@ void MatchRecorder::Begin(const GameManager& gm) {
     kills_ = deaths_ = 0;
 
     const CollectionManager* cm = CollectionManager::instance;
-    json roster = json::array();
+    // The start line only where events are written: building it allocates per fighter.
+    json roster = events ? json::array() : json();
     for (const GameManager::Player* p : gm.players) {
         Fighter f;
         f.index = static_cast<int>(fighters_.size());
@@ -73,15 +75,16 @@ void MatchRecorder::Begin(const GameManager& gm) {
             w.stats = PlayerScript::StatsFor(!p->bot, p, p->character, items[s]);
         }
         f.killedBy.assign(gm.players.size(), 0);
-        fighters_.push_back(f);
         entries_.emplace(p, f.index);
-        roster.push_back({{"fighter", f.index},
-                          {"name", f.name},
-                          {"bot", f.bot},
-                          {"difficulty", Round(f.difficulty, 10000.0)},
-                          {"character", f.character ? f.character->itemId : std::string()}});
+        if (events)
+            roster.push_back({{"fighter", f.index},
+                              {"name", f.name},
+                              {"bot", f.bot},
+                              {"difficulty", Round(f.difficulty, 10000.0)},
+                              {"character", f.character ? f.character->itemId : std::string()}});
+        fighters_.push_back(std::move(f));
     }
-    Emit({{"t", Ms(Now() - began_)}, {"type", "start"}, {"map", map_}, {"fighters", roster}});
+    if (events) Emit({{"t", Ms(Now() - began_)}, {"type", "start"}, {"map", map_}, {"fighters", std::move(roster)}});
 }
 
 void MatchRecorder::CloseLife(Fighter& f, double now) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/render/BytePairs.h"
+
 // The blends below are byte arithmetic the compiler does many pixels at a time; where the processor
 // has wider registers than the build may assume, a second copy uses them (chosen once, at load).
 // GCC only: clang wants the clones named on the header's declarations too, and leaves these
@@ -88,6 +90,20 @@ void BlendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_
         d[i] = static_cast<uint8_t>(s[i] + (static_cast<uint16_t>(v + (v >> 8)) >> 8));
     }
 }
+// The same a pixel at a time (all four bytes of a pixel share their inverse), for the few pixels
+// past the wide loop's last whole step: byte by byte they would cost several times as much.
+void BlendPixels(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict inv, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t dv, sv;
+        std::memcpy(&dv, d + i * 4, 4);
+        std::memcpy(&sv, s + i * 4, 4);
+        dv = sv + MulDiv255(dv, inv[i * 4]);
+        std::memcpy(d + i * 4, &dv, 4);
+    }
+}
+// Pixels the wide loop takes in one step (32 bytes).
+constexpr int kWideStep = 8;
+
 // Opaque bytes `c` at alpha `f`.
 void FadeOpaque(uint8_t* __restrict d, const uint8_t* __restrict c, uint8_t f, int n) {
     const uint16_t inv = static_cast<uint16_t>(255 - f);
@@ -160,9 +176,12 @@ ARENA_WIDE_BLEND void SpanPicture::Blit(uint8_t* target, int pitch, int x, int y
                     FadeOpaque(d, reinterpret_cast<const uint8_t*>(c), fade, n * 4);
             } else {
                 const size_t at = run.offset + static_cast<size_t>(skip) * 4;
-                if (fade == 255)
-                    BlendBytes(d, blend_.data() + at, inverse_.data() + at, n * 4);
-                else
+                if (fade == 255) {
+                    const int wide = n - n % kWideStep;
+                    BlendBytes(d, blend_.data() + at, inverse_.data() + at, wide * 4);
+                    const size_t tail = at + static_cast<size_t>(wide) * 4;
+                    BlendPixels(d + wide * 4, blend_.data() + tail, inverse_.data() + tail, n - wide);
+                } else
                     FadeTranslucent(d, blend_.data() + at, inverse_.data() + at, fade, n * 4);
             }
         }

@@ -1,5 +1,7 @@
 #include "engine/render/TurnedPicture.h"
 
+#include "engine/render/BytePairs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,15 +12,6 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kPairs = 0x00ff00ffu;
-
-// Each byte of `x` times k / 255, rounded as SpanPicture blends (two bytes at a time).
-inline uint32_t MulDiv255(uint32_t x, uint32_t k) {
-    uint32_t rb = (x & kPairs) * k + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & kPairs)) >> 8) & kPairs;
-    uint32_t ga = ((x >> 8) & kPairs) * k + 0x00800080u;
-    ga = (ga + ((ga >> 8) & kPairs)) & ~kPairs;
-    return rb | ga;
-}
 
 // Each byte of a and b mixed, f / 256 of the way to b.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t f) {

@@ -6,7 +6,7 @@
 // COMPLETED. The advert runs on game time (frames), so headless runs complete it after its length.
 // Loads can be told to fail, for tests.
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -49,11 +49,33 @@ public:
     void WaitForRequests();
 
 private:
-    void Post(std::function<void()> job);
+    // One answer on its way to the main thread. Slots are reused, so an advert's answers cost no
+    // allocation once the first advert has made them: the worker is handed a slot's number and
+    // posts back a call small enough for the queue to hold without the heap.
+    enum class AnswerKind { Initialized, Loaded, LoadFailed, ShowFailed, Started, Completed };
+    struct Answer {
+        AnswerKind kind = AnswerKind::Initialized;
+        bool inUse = false;
+        bool failed = false;
+        const char* why = "";
+        ShowCompletionState state = ShowCompletionState::UNKNOWN;
+        std::string placement;
+        InitializationListener init;
+        LoadListener load;
+        ShowListener show;  // only the callback this answer calls is set
+    };
+    // A free slot (main thread only), marked taken.
+    Answer& TakeSlot(AnswerKind kind, const std::string& placement);
+    // Hands the slot to the service thread, which answers it onto the main thread's queue.
+    void Post(const Answer& answer);
+    void Deliver(size_t slot);
     void Finish(ShowCompletionState state);
     void Run();
 
+    static uint32_t Register();
+
     engine::MainThreadQueue& mainThread_;
+    const uint32_t id_;  // among the services alive
     bool initialized_ = false;
     bool failToLoad_ = false;
     // Whether a placement is loaded (main thread only). Its entry stays once made, so loading
@@ -69,10 +91,13 @@ private:
     float elapsed_ = 0;
     std::string showingPlacement_;
     ShowListener showing_;
+    std::vector<Answer> answers_;  // main thread only
+    std::string delivered_;        // the placement of the answer being delivered
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::deque<std::function<void()>> jobs_;
+    std::vector<size_t> jobs_;  // slots waiting for the service thread, oldest from jobsHead_
+    size_t jobsHead_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

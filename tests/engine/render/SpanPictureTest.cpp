@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "engine/render/SpanPicture.h"
@@ -67,6 +68,29 @@ TEST(SpanPictureTest, BlendsClipsAndFadesLikeTheBlendMode) {
                     EXPECT_LE(std::abs(target.At(x, y)[ch] - want[ch]), 1)
                         << "pixel " << x << "," << y << " byte " << ch;
             }
+    }
+}
+
+// Long runs are blended many bytes a step and what is left over a pixel at a time: a pixel must
+// land the same whichever part of a run of whatever length it falls in, and wherever a clip cuts.
+TEST(SpanPictureTest, APixelBlendsTheSameWhereverItFallsInARun) {
+    const int order[4] = {2, 1, 0, 3};
+    std::mt19937 rng(5);
+    for (int length : {1, 3, 7, 8, 9, 15, 16, 23, 40}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> row(static_cast<size_t>(length) * 4);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i % 4 == 3 ? 1 + rng() % 254 : rng());
+        const SpanPicture picture(row.data(), length, 1, order);
+        const int side = length + 4;
+        std::vector<uint8_t> ground(static_cast<size_t>(side) * 4);
+        for (uint8_t& b : ground) b = static_cast<uint8_t>(rng());
+        for (const SpanPicture::Clip clip : {SpanPicture::Clip{0, 0, side, 1}, SpanPicture::Clip{3, 0, side - 2, 1}}) {
+            std::vector<uint8_t> target = ground, alone = ground;
+            picture.Blit(target.data(), side * 4, 1, 0, clip);
+            for (int x = 0; x < length; ++x)
+                SpanPicture(row.data() + x * 4, 1, 1, order).Blit(alone.data(), side * 4, x + 1, 0, clip);
+            EXPECT_EQ(target, alone);
+        }
     }
 }
 

@@ -94,3 +94,45 @@ TEST(HouseAdvertsTest, ClosingEarlySkipsAndAFailingLoadOrAnUnloadedShowFails) {
                                                     "show failed Rewarded NOT_READY", "failed Rewarded NO_FILL"}));
     for (auto id : calls.threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
+
+// Answers travel in reused slots: a callback that asks for the next advert (as the game's does,
+// showing from its load answer) takes a slot while its own is being delivered, and each answer
+// must still carry its own placement and callback, advert after advert.
+TEST(HouseAdvertsTest, RequestsMadeFromACallbackKeepTheirOwnPlacementAcrossAdverts) {
+    engine::MainThreadQueue queue;
+    HouseAdverts ads(queue);
+    Calls calls;
+    ads.Initialize("game", true, {});
+    for (const std::string placement : {"RewardedVideoLongName", "R2"}) {
+        IAdverts::LoadListener load = Loading(calls);
+        load.onLoaded = [&calls, &ads, placement](const std::string& p) {
+            calls.Add("loaded " + p);
+            ads.Show(placement, Showing(calls));
+            ads.Load("Other", Loading(calls));  // answered after this one, under its own name
+        };
+        ads.Load(placement, std::move(load));
+        Settle(ads, queue);
+        Settle(ads, queue);
+        ads.PressClose();
+        Settle(ads, queue);
+    }
+    EXPECT_EQ(calls.seen, (std::vector<std::string>{"loaded RewardedVideoLongName", "start RewardedVideoLongName",
+                                                    "loaded Other", "complete RewardedVideoLongName SKIPPED",
+                                                    "loaded R2", "start R2", "loaded Other", "complete R2 SKIPPED"}));
+}
+
+// The game throws its service away before the last drain of the queue at shutdown: answers still
+// queued then reach nobody, not a service made later in the same place.
+TEST(HouseAdvertsTest, AnswersOfAServiceThatIsGoneDeliverNothing) {
+    engine::MainThreadQueue queue;
+    Calls calls;
+    {
+        HouseAdverts ads(queue);
+        ads.Initialize("game", true, {});
+        ads.Load("Rewarded", Loading(calls));
+        ads.WaitForRequests();
+    }
+    HouseAdverts later(queue);
+    queue.Drain();
+    EXPECT_TRUE(calls.seen.empty());
+}
