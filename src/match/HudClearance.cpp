@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -23,9 +22,12 @@ engine::ui::CanvasFrame HudClearance::FrameOf(const SceneObject& o) const {
     for (const auto& [known, frame] : frames_)
         if (known == &o) return frame;
     // As RectTransform::FrameOf works it out, with the parents' frames taken from this update's.
-    const engine::ui::CanvasFrame frame = o.parent() && !o.GetBehaviour<engine::ui::Canvas>()
-                                              ? engine::ui::RectTransform::ChildFrame(FrameOf(*o.parent()), o)
-                                              : engine::ui::RectTransform::FrameOf(o);
+    const engine::ui::CanvasFrame frame = engine::ui::RectTransform::FrameOf(
+        o,
+        [](const void* self, const SceneObject& parent) {
+            return static_cast<const HudClearance*>(self)->FrameOf(parent);
+        },
+        this);
     frames_.emplace_back(&o, frame);
     return frame;
 }
@@ -33,6 +35,10 @@ engine::ui::CanvasFrame HudClearance::FrameOf(const SceneObject& o) const {
 void HudClearance::AddPanel(Panel panel) {
     panels_.push_back(std::move(panel));
     covering_.push_back(false);
+    // Room for the frames an update works out (parts, lists and their parents), made before play.
+    size_t objects = 0;
+    for (const Panel& p : panels_) objects += 8 * (p.parts.size() + p.lists.size());
+    frames_.reserve(objects);
 }
 
 bool HudClearance::Covers(const Panel& panel, Vec2 fighter) const {

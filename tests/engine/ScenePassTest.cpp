@@ -140,6 +140,30 @@ TEST(ScenePassTest, StartRunsOnceAtTheFirstPassWhereTheBehaviourIsShown) {
     EXPECT_TRUE(scene.PassMembers(1).empty());
 }
 
+// An idle behaviour misses both passes' hooks, not its Start, and is called again once awake.
+TEST(ScenePassTest, IdleBehavioursGetTheirStartButNoHooks) {
+    struct Sleeper : Behaviour {
+        int starts = 0, fixed = 0, updates = 0;
+        void Idle(bool on) { SetIdle(on); }
+        void Start() override { ++starts; }
+        void FixedUpdate(float) override { ++fixed; }
+        void Update(float) override { ++updates; }
+    };
+    Scene scene;
+    auto& s = scene.root().CreateChild("o").AddBehaviour<Sleeper>();
+    s.Idle(true);
+    scene.RunFixedUpdate(0.02f);
+    scene.RunUpdate(0.02f);
+    EXPECT_EQ(s.starts, 1);
+    EXPECT_EQ(s.fixed + s.updates, 0);
+    s.Idle(false);
+    scene.RunFixedUpdate(0.02f);
+    scene.RunUpdate(0.02f);
+    EXPECT_EQ(s.starts, 1);
+    EXPECT_EQ(s.fixed, 1);
+    EXPECT_EQ(s.updates, 1);
+}
+
 TEST(ScenePassTest, TypedLookUpFindsDerivedTypesAndSkipsOthers) {
     struct Base : Behaviour {};
     struct Derived : Base {};

@@ -72,6 +72,12 @@ public:
     void StopSequence(SequenceHandle& handle);
     void StopAllSequences();
 
+protected:
+    // An idle behaviour is passed over by the Update and FixedUpdate passes until it wakes, as if
+    // its hooks had returned at once: for one that would have nothing to do (an animator with no
+    // clip playing). Start still comes when due.
+    void SetIdle(bool idle) { idle_ = idle; }
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -86,6 +92,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool activeAndEnabled_ = false;
+    bool idle_ = false;
 };
 
 }  // namespace engine

@@ -23,9 +23,10 @@ int Depth(const SceneObject* o) {
 }
 
 // Whether `x` comes before `y` (x != y) in a depth-first walk of their tree: an ancestor first,
-// otherwise the order of the two branches under the nearest common ancestor.
-bool ObjectBefore(const SceneObject* x, const SceneObject* y) {
-    int dx = Depth(x), dy = Depth(y);
+// otherwise the order of the two branches under the nearest common ancestor. `dy` is y's depth:
+// a search of a list compares many entries with one object, whose depth it works out once.
+bool ObjectBefore(const SceneObject* x, const SceneObject* y, int dy) {
+    int dx = Depth(x);
     const SceneObject* a = x;
     const SceneObject* b = y;
     for (; dx > dy; --dx) a = a->parent();
@@ -39,19 +40,27 @@ bool ObjectBefore(const SceneObject* x, const SceneObject* y) {
     return a->GetSiblingIndex() < b->GetSiblingIndex();
 }
 
-bool BehaviourBefore(const Behaviour* a, const Behaviour* b) {
-    if (&a->object() != &b->object()) return ObjectBefore(&a->object(), &b->object());
-    for (auto& p : a->object().behaviours()) {
-        if (p.get() == a) return a != b;
-        if (p.get() == b) return false;
+// Orders list entries against one behaviour `b` (at depth `depth`).
+struct BeforeBehaviour {
+    const Behaviour* b;
+    int depth;
+    bool operator()(const Behaviour* a, const Behaviour*) const {
+        if (&a->object() != &b->object()) return ObjectBefore(&a->object(), &b->object(), depth);
+        for (auto& p : a->object().behaviours()) {
+            if (p.get() == a) return a != b;
+            if (p.get() == b) return false;
+        }
+        return false;
     }
-    return false;
-}
+};
 
 // Whether the entry `e` comes before every entry of `o`'s subtree (e being outside it).
-bool BeforeSubtree(const Behaviour* e, const SceneObject* o) {
-    return &e->object() != o && ObjectBefore(&e->object(), o);
-}
+struct BeforeSubtree {
+    int depth;  // o's
+    bool operator()(const Behaviour* e, const SceneObject* o) const {
+        return &e->object() != o && ObjectBefore(&e->object(), o, depth);
+    }
+};
 
 uint8_t PassBit(int pass) { return pass == 0 ? passes::kFixed : passes::kUpdate; }
 
@@ -66,19 +75,19 @@ void Scene::Gather(const SceneObject& o, int pass, uint8_t bit, std::vector<Beha
 
 void Scene::InsertMember(int pass, Behaviour* b) {
     auto& list = lists_[pass];
-    list.insert(std::lower_bound(list.begin(), list.end(), b, BehaviourBefore), b);
+    list.insert(std::lower_bound(list.begin(), list.end(), b, BeforeBehaviour{b, Depth(&b->object())}), b);
 }
 
 void Scene::RemoveMember(int pass, Behaviour* b) {
     auto& list = lists_[pass];
-    auto it = std::lower_bound(list.begin(), list.end(), b, BehaviourBefore);
+    auto it = std::lower_bound(list.begin(), list.end(), b, BeforeBehaviour{b, Depth(&b->object())});
     if (it != list.end() && *it == b) list.erase(it);
 }
 
 void Scene::RemoveSubtree(const SceneObject& o, int pass, int count) {
     if (count <= 0) return;
     auto& list = lists_[pass];
-    auto it = std::lower_bound(list.begin(), list.end(), &o, BeforeSubtree);
+    auto it = std::lower_bound(list.begin(), list.end(), &o, BeforeSubtree{Depth(&o)});
     const auto n = std::min<std::ptrdiff_t>(count, list.end() - it);
     list.erase(it, it + n);
 }
@@ -89,7 +98,7 @@ void Scene::InsertSubtree(const SceneObject& o) {
         gathered_.clear();
         Gather(o, pass, PassBit(pass), gathered_);
         auto& list = lists_[pass];
-        auto it = std::lower_bound(list.begin(), list.end(), &o, BeforeSubtree);
+        auto it = std::lower_bound(list.begin(), list.end(), &o, BeforeSubtree{Depth(&o)});
         list.insert(it, gathered_.begin(), gathered_.end());
     }
 }
@@ -108,12 +117,14 @@ void Scene::RunPass(int pass, float dt) {
     // The pass runs over the list as it began, like the snapshot of the tree it stands for;
     // members that left meanwhile are passed over.
     auto& list = running_[pass];
+    // Grown as the list grew (assign alone would reallocate at every new largest size).
+    if (list.capacity() < lists_[pass].size()) list.reserve(lists_[pass].capacity());
     list.assign(lists_[pass].begin(), lists_[pass].end());
     for (size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
         if (!b->isActiveAndEnabled()) continue;
         StartIfNeeded(*b);
-        if (!b->isActiveAndEnabled()) continue;
+        if (!b->isActiveAndEnabled() || b->idle_) continue;
         if (pass == 0)
             b->FixedUpdate(dt);
         else

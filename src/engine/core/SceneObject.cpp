@@ -259,7 +259,7 @@ void SceneObject::SetLocalPosition(Vec3 p) {
         identity_ = IsIdentity();
         identityChain_ = identity_ && (!up || up->identityChain_);
         worldPosition_ = up ? Vec2{local.x + 0.0f, local.y + 0.0f} : local;
-        worldDirty_ = false;
+        KnowWorld();
     }
 }
 
@@ -280,6 +280,8 @@ void SceneObject::SetLocalScale(Vec2 s) {
 void SceneObject::MarkWorldDirty() {
     if (worldDirty_) return;  // and so is everything below that follows it
     worldDirty_ = true;
+    if (!childKnown_) return;  // no child's world values were worked out since the last marking
+    childKnown_ = false;
     for (auto& c : children_)
         if (!c->worldSpace_) c->MarkWorldDirty();
 }
@@ -287,7 +289,7 @@ void SceneObject::MarkWorldDirty() {
 void SceneObject::SetWorldSpace(bool on) {
     if (on == worldSpace_) return;
     worldSpace_ = on;
-    worldDirty_ = false;  // so that marking reaches the whole subtree
+    worldDirty_ = false;  // so that marking runs, reaching the children whose values are known
     MarkWorldDirty();
 }
 
@@ -323,7 +325,7 @@ void SceneObject::RefreshWorld() const {
         for (const SceneObject* o = up; o; o = o->TransformParent()) s = s * o->localScale_;
     worldRotation_ = r;
     worldScale_ = s;
-    worldDirty_ = false;
+    KnowWorld();
 }
 
 void SceneObject::RefreshTrig() const {
@@ -397,9 +399,23 @@ void SceneObject::SetWorldPosition(Vec2 p) {
     Vec2 local = p;
     if (up) {
         if (up->worldDirty_) up->RefreshWorld();
-        // Pools and holders leave points where they are: the usual case needs no walk.
-        const bool asItIs = up->identityChain_ && Finite(p) && p.x != 0 && p.y != 0;
-        if (!asItIs) local = up->WalkInverseTransformPoint(p);
+        // Pools and holders leave points where they are: the usual case needs no walk, and what
+        // SetLocalPosition would work out is known: a point with no zero part is no identity and
+        // comes through the still levels as it is.
+        if (up->identityChain_ && Finite(p) && p.x != 0 && p.y != 0) {
+            if (std::bit_cast<uint64_t>(p) == std::bit_cast<uint64_t>(localPosition_.xy())) return;
+            const bool wasKnown = !worldDirty_;
+            MarkWorldDirty();
+            localPosition_.x = p.x;
+            localPosition_.y = p.y;
+            if (wasKnown) {
+                identity_ = identityChain_ = false;
+                worldPosition_ = p;
+                KnowWorld();
+            }
+            return;
+        }
+        local = up->WalkInverseTransformPoint(p);
     }
     SetLocalPosition({local, localPosition_.z});
 }

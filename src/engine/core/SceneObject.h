@@ -204,6 +204,14 @@ private:
     bool worldSpace_ = false;
     // What follows is known while the world values are: a change here or above marks them dirty.
     mutable bool worldDirty_ = true;
+    // Some child's world values were worked out since this object's were last marked dirty:
+    // while it is false every child that follows this object is dirty, and marking stops here.
+    mutable bool childKnown_ = false;
+    // Marks this object's world values as worked out.
+    void KnowWorld() const {
+        worldDirty_ = false;
+        if (parent_) parent_->childKnown_ = true;
+    }
     mutable bool identity_ = false;       // this object leaves points where they are
     mutable bool identityChain_ = false;  // this object and all its parents leave points where they are
     mutable bool unturnedChain_ = false;  // neither it nor any parent turns (a rotation of either zero)

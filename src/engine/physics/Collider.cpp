@@ -165,7 +165,7 @@ void Collider::ForgetFixture() {
 void Collider::FixtureChanged(const Rigidbody* rb) {
     // A fixture riding a moving body is in no grid but the moving bodies' one.
     if (rb && rb->type() != BodyType::Static) {
-        world_->BodyFixturesChanged();
+        world_->BodyColliderChanged(this);
     } else {
         world_->FixturesChanged();
     }

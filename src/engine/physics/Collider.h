@@ -119,6 +119,9 @@ private:
     uint32_t sweepMark_ = 0;          // the last sweep that looked at it
     size_t sweptIndex_ = 0;           // its place in the world's swept list, while sweeping
     GridCells gridCells_;             // the cells it is filed in, in the world's body grid
+    static constexpr size_t kNotFiled = ~size_t{0};
+    size_t bodyFiledIndex_ = kNotFiled;  // its place in the world's body grid list
+    bool bodyPending_ = false;           // marked for refiling there
 };
 
 }  // namespace engine

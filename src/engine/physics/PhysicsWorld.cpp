@@ -30,6 +30,9 @@ PhysicsWorld::PhysicsWorld()
       staticGrid_(std::make_unique<SweepGrid>()),
       bodyGrid_(std::make_unique<SweepGrid>()) {
     world_->SetContactListener(contacts_.get());
+    // Room for a crowded sweep's or cast's findings, so that they seldom grow in play.
+    sweptHits_.reserve(64);
+    gridHits_.reserve(64);
     // A resting fighter must still notice a pickup appearing under it; sleeping pairs never report.
     world_->SetAllowSleeping(false);
 }
@@ -57,6 +60,7 @@ void PhysicsWorld::Step(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     stepping_ = false;
     BodiesMoved();
+    ++stepStamp_;
     for (Rigidbody* r : rigidbodies_) r->WriteBackPosition();
     SweepAll();
 }
@@ -74,6 +78,24 @@ void PhysicsWorld::Unregister(Collider* collider) {
     EraseOne(colliders_, collider);
     collider->StopSweeping();
     contacts_->Forget(collider);
+    if (collider->bodyPending_) EraseOne(bodyPending_, collider);
+    collider->bodyPending_ = false;
+    Unfile(collider);
+}
+
+void PhysicsWorld::BodyColliderChanged(Collider* c) const {
+    if (c->bodyPending_) return;
+    c->bodyPending_ = true;
+    bodyPending_.push_back(c);
+}
+
+void PhysicsWorld::BodyMoved(const Rigidbody& body) {
+    BodiesMoved();
+    BodyShownOrHidden(body);
+}
+
+void PhysicsWorld::BodyShownOrHidden(const Rigidbody& body) {
+    for (Collider* c : body.colliders_) BodyColliderChanged(c);
 }
 
 namespace {
@@ -308,10 +330,56 @@ void PhysicsWorld::FileStatic() {
     }
 }
 
+namespace {
+// Whether the body grid holds this collider: it rides a shown moving body, and sweeps look at it.
+bool RidesInBodyGrid(const Collider& c, const b2Fixture* f, uint16_t mask, const b2Body* body, BodyType type) {
+    return body && body->IsEnabled() && type != BodyType::Static && Sweepable(c, f, mask);
+}
+}  // namespace
+
+void PhysicsWorld::Unfile(Collider* c) const {
+    if (c->bodyFiledIndex_ == Collider::kNotFiled) return;
+    bodyGrid_->Remove(c, c->gridCells_);
+    Collider* last = bodyFiled_.back();
+    bodyFiled_[c->bodyFiledIndex_] = last;
+    last->bodyFiledIndex_ = c->bodyFiledIndex_;
+    bodyFiled_.pop_back();
+    c->bodyFiledIndex_ = Collider::kNotFiled;
+}
+
+void PhysicsWorld::FileOne(Collider* c) const {
+    const Rigidbody* r = c->rigidbody_;
+    if (!r || !RidesInBodyGrid(*c, c->fixture_, sweptMask_, r->body_, r->type())) {
+        Unfile(c);
+        return;
+    }
+    const GridCells cells = SweepGrid::CellsOf(GridBox(*c));
+    if (c->bodyFiledIndex_ != Collider::kNotFiled) {
+        if (cells == c->gridCells_) return;
+        bodyGrid_->Move(c, c->gridCells_, cells);
+    } else {
+        bodyGrid_->Add(c, cells);
+        c->bodyFiledIndex_ = bodyFiled_.size();
+        bodyFiled_.push_back(c);
+    }
+    c->gridCells_ = cells;
+}
+
+void PhysicsWorld::FilePending() const {
+    // Refiling calls no game code, so the list holds still.
+    for (Collider* c : bodyPending_) {
+        c->bodyPending_ = false;
+        FileOne(c);
+    }
+    bodyPending_.clear();
+}
+
 void PhysicsWorld::FileBodies() {
-    // Every fixture that comes, goes, changes kind or is shown or hidden moves the fixture stamp:
-    // while it holds, the same colliders are filed, and each moves only when its box leaves its cells.
-    if (bodiesFiledFixtures_ == BodyGridStamp()) {
+    // While the fixture stamp holds (the kinds sweeps touch, the static grid), each collider that
+    // came, went, changed kind or whose body was shown, hidden or teleported was marked, and the
+    // rest moved only with the step: each moves only when its box leaves its cells.
+    if (bodiesFiledFixtures_ == fixtureStamp_) {
+        FilePending();
         for (Collider* c : bodyFiled_) {
             const GridCells cells = SweepGrid::CellsOf(GridBox(*c));
             if (cells == c->gridCells_) continue;
@@ -320,28 +388,28 @@ void PhysicsWorld::FileBodies() {
         }
         return;
     }
+    for (Collider* c : bodyPending_) c->bodyPending_ = false;
+    bodyPending_.clear();
+    for (Collider* c : bodyFiled_) c->bodyFiledIndex_ = Collider::kNotFiled;
     bodyGrid_->Clear();
     bodyFiled_.clear();
-    for (Rigidbody* r : rigidbodies_) {
-        if (!r->body_ || !r->body_->IsEnabled() || r->body_->GetType() == b2_staticBody) continue;
-        for (Collider* c : r->colliders_) {
-            if (!Sweepable(*c, c->fixture_, sweptMask_)) continue;
-            c->gridCells_ = SweepGrid::CellsOf(GridBox(*c));
-            bodyGrid_->Add(c, c->gridCells_);
-            bodyFiled_.push_back(c);
-        }
-    }
+    for (Rigidbody* r : rigidbodies_)
+        for (Collider* c : r->colliders_) FileOne(c);
 }
 
 void PhysicsWorld::SweepAll() {
     if (sweptLive_ == 0) {
         swept_.clear();
+        // No sweeps keep the grids now: filed afresh when one comes.
+        bodiesFiledFixtures_ = ~uint64_t{0};
+        for (Collider* c : bodyPending_) c->bodyPending_ = false;
+        bodyPending_.clear();
         return;
     }
     if (staticFiled_ != fixtureStamp_) FileStatic();
     FileBodies();
-    bodiesFiledMoves_ = moveStamp_;
-    bodiesFiledFixtures_ = BodyGridStamp();
+    bodiesFiledSteps_ = stepStamp_;
+    bodiesFiledFixtures_ = fixtureStamp_;
     // Nothing a sweep does reaches game code (contacts are queued), so the list holds still; the
     // gaps left by colliders gone since are closed up on the way, keeping the order of enabling.
     size_t kept = 0;
@@ -355,9 +423,13 @@ void PhysicsWorld::SweepAll() {
 }
 
 bool PhysicsWorld::GridsCover(uint16_t categories) const {
-    // Bodies teleported, shown or hidden, fixtures made or gone since the last sweep: Box2D's tree.
-    return (categories & ~sweptMask_) == 0 && staticFiled_ == fixtureStamp_ &&
-           bodiesFiledFixtures_ == BodyGridStamp() && bodiesFiledMoves_ == moveStamp_;
+    // A step or a static fixture since the last sweep: Box2D's tree. Moving bodies teleported,
+    // shown or hidden, and their fixtures made or gone, are refiled one by one first.
+    if ((categories & ~sweptMask_) != 0 || staticFiled_ != fixtureStamp_ || bodiesFiledFixtures_ != fixtureStamp_ ||
+        bodiesFiledSteps_ != stepStamp_)
+        return false;
+    FilePending();
+    return true;
 }
 
 std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float length, uint16_t categories,
@@ -386,8 +458,13 @@ std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float 
     // Every kind a sweep touches is filed in the grids, those kept out of the broad-phase too; the
     // ray tree holds nothing else of these kinds.
     const GridCells cells = SweepGrid::CellsOf(box);
-    staticGrid_->ForEachNear(cells, visit);
-    bodyGrid_->ForEachNear(cells, visit);
+    if (SweepGrid::WorthWalking(cells)) {
+        staticGrid_->ForEachOnSegment(input.p1, input.p2, visit);
+        bodyGrid_->ForEachOnSegment(input.p1, input.p2, visit);
+    } else {
+        staticGrid_->ForEachNear(cells, visit);
+        bodyGrid_->ForEachNear(cells, visit);
+    }
     // The caller is asked nearest first, and nothing beyond its first yes.
     SortNearestFirst(gridHits_);
     for (const RayHit& h : gridHits_)

@@ -92,6 +92,10 @@ private:
     void AddRayOnly(Collider* collider);
     void RemoveRayOnly(Collider* collider);
     void BodiesMoved() { ++moveStamp_; }
+    // One moving body was teleported, shown or hidden between steps: only its colliders are refiled
+    // in the body grid, when a cast or sweep next reads it.
+    void BodyMoved(const Rigidbody& body);
+    void BodyShownOrHidden(const Rigidbody& body);
     // Whether no fixture, now or before, is of a kind `category` touches: a collider riding a body
     // then keeps out of Box2D's broad-phase, as a ray-only one does.
     bool NothingToMeet(ColliderCategory category) const { return (CategoryMask(category) & fixtureKinds_) == 0; }
@@ -112,12 +116,15 @@ private:
     void Sweep(Collider& collider);
     // A fixture came or went, or changed its category: the static grid is refiled before the next sweep.
     void FixturesChanged() { ++fixtureStamp_; }
-    // The same for a fixture riding a moving body: only the body grid is refiled.
-    void BodyFixturesChanged() { ++bodyFixtureStamp_; }
-    uint64_t BodyGridStamp() const { return fixtureStamp_ + bodyFixtureStamp_; }
+    // The same for a fixture riding a moving body: only that collider is refiled in the body grid.
+    void BodyColliderChanged(Collider* collider) const;
     static b2AABB GridBox(const Collider& collider);
     void FileStatic();
     void FileBodies();
+    // Files, moves or takes out of the body grid each collider marked since, as it stands now.
+    void FilePending() const;
+    void FileOne(Collider* collider) const;
+    void Unfile(Collider* collider) const;
     // Whether the grids hold, as they stand now, every broad-phase collider of `categories`: then a
     // cast for those alone reads a few cells instead of Box2D's tree, with the same answers.
     bool GridsCover(uint16_t categories) const;
@@ -135,21 +142,23 @@ private:
     std::vector<Collider*> colliders_;
     std::unique_ptr<b2DynamicTree> rayOnlyTree_;
     std::vector<Collider*> rayOnly_;
-    uint16_t rayOnlyCategories_ = 0;         // every category ever filed there
-    uint16_t fixtureKinds_ = 0;              // every category ever given a fixture
-    std::vector<Collider*> swept_;           // enabled swept colliders, oldest first; gaps where some left
-    size_t sweptLive_ = 0;                   // the colliders in it, gaps not counted
-    std::vector<SweptHit> sweptHits_;        // one sweep's findings, reused
-    uint16_t sweptMask_ = 0;                 // every category a swept collider touches
-    std::unique_ptr<SweepGrid> staticGrid_;  // what sweeps may touch on static bodies, refiled when fixtures change
-    std::unique_ptr<SweepGrid> bodyGrid_;    // and on moving bodies, kept up to date every step
-    std::vector<Collider*> bodyFiled_;       // what the body grid holds, as filed at the last fixture stamp
+    uint16_t rayOnlyCategories_ = 0;            // every category ever filed there
+    uint16_t fixtureKinds_ = 0;                 // every category ever given a fixture
+    std::vector<Collider*> swept_;              // enabled swept colliders, oldest first; gaps where some left
+    size_t sweptLive_ = 0;                      // the colliders in it, gaps not counted
+    std::vector<SweptHit> sweptHits_;           // one sweep's findings, reused
+    uint16_t sweptMask_ = 0;                    // every category a swept collider touches
+    std::unique_ptr<SweepGrid> staticGrid_;     // what sweeps may touch on static bodies, refiled when fixtures change
+    std::unique_ptr<SweepGrid> bodyGrid_;       // and on moving bodies, kept up to date every step
+    mutable std::vector<Collider*> bodyFiled_;  // what the body grid holds
+    mutable std::vector<Collider*> bodyPending_;  // colliders to refile before the body grid is read
     uint64_t fixtureStamp_ = 0;
-    uint64_t bodyFixtureStamp_ = 0;
     uint64_t staticFiled_ = ~uint64_t{0};
     mutable uint32_t sweepMark_ = 0;  // stamps a collider already looked at by the current sweep or cast
-    // The stamps the body grid was filed at: it holds the bodies as they stand while both still hold.
-    uint64_t bodiesFiledMoves_ = ~uint64_t{0};
+    // The stamps the body grid was filed at: with both still holding, it holds the bodies as they
+    // stand once the pending colliders are refiled.
+    uint64_t stepStamp_ = 0;
+    uint64_t bodiesFiledSteps_ = ~uint64_t{0};
     uint64_t bodiesFiledFixtures_ = ~uint64_t{0};
     mutable std::vector<RayHit> gridHits_;  // one grid cast's findings, reused
     mutable bool gridCastBusy_ = false;     // a cast from inside a grid cast's caller goes to Box2D

@@ -63,7 +63,7 @@ void Rigidbody::OnEnable() {
         // Pools move hidden objects before showing them again.
         body_->SetTransform(engine::ToB2(object().worldPosition()), 0);
         body_->SetEnabled(true);
-        world_->BodiesMoved();
+        world_->BodyMoved(*this);
     }
     body_->SetLinearVelocity(engine::ToB2(velocity_));
     lastWritten_ = object().worldPosition();
@@ -103,7 +103,7 @@ void Rigidbody::FixturesShownOrHidden() {
     if (type_ == BodyType::Static) {
         world_->FixturesChanged();
     } else {
-        world_->BodyFixturesChanged();
+        world_->BodyShownOrHidden(*this);
     }
 }
 
@@ -170,7 +170,7 @@ void Rigidbody::SetPosition(Vec2 p) {
     }
     body_->SetTransform(engine::ToB2(p), 0);
     body_->SetAwake(true);
-    world_->BodiesMoved();
+    world_->BodyMoved(*this);
     if (type_ == BodyType::Static) world_->FixturesChanged();  // filed once, not every step
 }
 

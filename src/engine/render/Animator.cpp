@@ -45,10 +45,12 @@ void Animator::AddClip(AnimationClip clip) {
         if (c.name == clip.name) {
             c = std::move(clip);
             clip_ = playing.empty() ? nullptr : FindClip(playing);
+            SyncIdle();
             return;
         }
     clips_.push_back(std::move(clip));
     clip_ = playing.empty() ? nullptr : FindClip(playing);
+    SyncIdle();
 }
 
 const AnimationClip* Animator::FindClip(std::string_view name) const {
@@ -84,16 +86,22 @@ bool Animator::Play(std::string_view clipName) {
         return false;
     }
     clip_ = c;
-    current_ = c->name;
     playing_ = true;
     Sample(0);
+    SyncIdle();
     return true;
 }
 
 void Animator::Stop() {
     playing_ = false;
     clip_ = nullptr;
-    current_.clear();
+    SyncIdle();
+}
+
+const std::string& Animator::currentClip() const {
+    // The clip's own name: starting a clip copies no string.
+    static const std::string kNone;
+    return clip_ ? clip_->name : kNone;
 }
 
 void Animator::Update(float dt) {
@@ -113,7 +121,10 @@ void Animator::Sample(float time) {
         phase = c.pingPong && t > duration ? (cycle - t) / duration : t / duration;
     } else {
         phase = Clamp01(time_ / duration);
-        if (time_ >= duration) playing_ = false;
+        if (time_ >= duration) {
+            playing_ = false;
+            SyncIdle();
+        }
     }
     float k = ApplyEase(c.ease, phase);
     SceneObject& o = object();

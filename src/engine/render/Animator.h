@@ -44,6 +44,8 @@ class Animator : public Behaviour {
 public:
     static constexpr std::string_view kState = "State";
 
+    Animator() { SyncIdle(); }
+
     void AddClip(AnimationClip clip);
     const AnimationClip* FindClip(std::string_view name) const;
     // While "State" is `state`, `clipName` plays (started when the state changes to it).
@@ -60,7 +62,8 @@ public:
     // Applies the current clip at `time` seconds from its start (what Update does after advancing).
     void Sample(float time);
 
-    const std::string& currentClip() const { return current_; }
+    // The clip last started (kept when it ends), empty after Stop.
+    const std::string& currentClip() const;
     float clipTime() const { return time_; }
     bool isPlaying() const { return playing_; }
     // Group opacity the current clip sets (1 when no clip animates it).
@@ -69,10 +72,12 @@ public:
     std::function<void(float)> onOpacity;
 
 private:
+    // With no clip playing, Update has nothing to do: the passes leave it out.
+    void SyncIdle() { SetIdle(!playing_ || !clip_); }
+
     std::vector<AnimationClip> clips_;
     std::unordered_map<int, std::string> states_;
     std::vector<std::pair<std::string, int>> parameters_;
-    std::string current_;
     const AnimationClip* clip_ = nullptr;
     float time_ = 0;
     bool playing_ = false;

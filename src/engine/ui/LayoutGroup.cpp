@@ -10,6 +10,7 @@ namespace engine::ui {
 std::vector<LayoutGroup::Item>& LayoutGroup::Items() const {
     std::vector<Item>& items = items_;
     items.clear();
+    items.reserve(object().childCount());  // rows shown later find the room already there
     for (auto& c : object().children()) {
         if (!c->activeSelf()) continue;
         auto* rt = c->GetBehaviour<RectTransform>();

@@ -7,39 +7,60 @@ namespace engine::ui {
 
 namespace {
 CanvasFrame WholeCanvas(Vec2 s) { return {0, 0, s.x, s.y, {1, 1}, s, s.y}; }
-}  // namespace
 
-CanvasFrame RectTransform::FrameOf(const SceneObject& o) {
-    if (auto* canvas = o.GetBehaviour<Canvas>()) return WholeCanvas(canvas->size);
-    return ChildFrame(o.parent() ? FrameOf(*o.parent()) : WholeCanvas(Canvas::kReferenceSize), o);
+// What an object's frame comes from, in one look at its behaviours: a canvas (anywhere on the
+// object) wins over a rectangle; with neither it covers its parent's frame.
+struct FrameSource {
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+};
+
+FrameSource SourceOf(const SceneObject& o) {
+    FrameSource s;
+    for (auto& b : o.behaviours()) {
+        if (auto* canvas = SceneObject::As<Canvas>(b.get())) return {canvas, nullptr};
+        if (!s.rect) s.rect = SceneObject::As<RectTransform>(b.get());
+    }
+    return s;
 }
 
-CanvasFrame RectTransform::ChildFrame(const CanvasFrame& parent, const SceneObject& o) {
-    // One look at the behaviours: a canvas (anywhere on the object) wins over a rectangle.
-    const RectTransform* rt = nullptr;
-    for (auto& b : o.behaviours()) {
-        if (auto* canvas = SceneObject::As<Canvas>(b.get())) return WholeCanvas(canvas->size);
-        if (!rt) rt = SceneObject::As<RectTransform>(b.get());
-    }
-    if (!rt) return parent;
-
+CanvasFrame PlaceIn(const CanvasFrame& parent, const RectTransform& rt, const SceneObject& o) {
     Vec2 pmin{parent.x, parent.y}, psize{parent.w, parent.h};
     Vec2 s = parent.scale;
-    Vec2 aMin = pmin + psize * rt->anchorMin;
-    Vec2 aMax = pmin + psize * rt->anchorMax;
+    Vec2 aMin = pmin + psize * rt.anchorMin;
+    Vec2 aMax = pmin + psize * rt.anchorMax;
     Vec2 span = aMax - aMin;
     CanvasFrame f;
     f.canvasHeight = parent.canvasHeight;
-    f.localSize = Vec2{s.x != 0 ? span.x / s.x : 0, s.y != 0 ? span.y / s.y : 0} + rt->sizeDelta;
+    f.localSize = Vec2{s.x != 0 ? span.x / s.x : 0, s.y != 0 ? span.y / s.y : 0} + rt.sizeDelta;
     Vec2 size = f.localSize * s * o.localScale();
-    Vec2 pivotPos = aMin + span * rt->pivot + rt->anchoredPosition * s;
-    Vec2 min = pivotPos - size * rt->pivot;
+    Vec2 pivotPos = aMin + span * rt.pivot + rt.anchoredPosition * s;
+    Vec2 min = pivotPos - size * rt.pivot;
     f.x = min.x;
     f.y = min.y;
     f.w = size.x;
     f.h = size.y;
     f.scale = s * o.localScale();
     return f;
+}
+}  // namespace
+
+CanvasFrame RectTransform::FrameOf(const SceneObject& o, ParentFrame parentFrame, const void* context) {
+    const FrameSource s = SourceOf(o);
+    if (s.canvas) return WholeCanvas(s.canvas->size);
+    const CanvasFrame parent = o.parent() ? parentFrame(context, *o.parent()) : WholeCanvas(Canvas::kReferenceSize);
+    return s.rect ? PlaceIn(parent, *s.rect, o) : parent;
+}
+
+CanvasFrame RectTransform::FrameOf(const SceneObject& o) {
+    return FrameOf(
+        o, [](const void*, const SceneObject& parent) { return FrameOf(parent); }, nullptr);
+}
+
+CanvasFrame RectTransform::ChildFrame(const CanvasFrame& parent, const SceneObject& o) {
+    const FrameSource s = SourceOf(o);
+    if (s.canvas) return WholeCanvas(s.canvas->size);
+    return s.rect ? PlaceIn(parent, *s.rect, o) : parent;
 }
 
 Rect RectTransform::CanvasRectOf(const SceneObject& o) { return FrameOf(o).canvasRect(); }

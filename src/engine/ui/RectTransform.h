@@ -52,6 +52,10 @@ public:
 
     static Rect CanvasRectOf(const SceneObject& o);
     static CanvasFrame FrameOf(const SceneObject& o);
+    // FrameOf with the parent's frame given by `parentFrame(context, parent)` (a walk that keeps
+    // the frames it worked out), asked for only where it counts: a canvas does not need it.
+    using ParentFrame = CanvasFrame (*)(const void* context, const SceneObject& parent);
+    static CanvasFrame FrameOf(const SceneObject& o, ParentFrame parentFrame, const void* context);
     // The frame of `child` given its parent's.
     static CanvasFrame ChildFrame(const CanvasFrame& parent, const SceneObject& child);
     static Vec2 CanvasScaleOf(const SceneObject& o);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "PhysicsFixture.h"
 
@@ -249,6 +250,33 @@ TEST_F(PhysicsRayCastTest, CategoryMaskKeepsOnlyThoseKindsInTheSameOrder) {
     }
 }
 
+namespace {
+// Takes every wall and every other hit box: the answer depends on the order.
+bool TakenForTest(const Collider& c) {
+    return c.category() == ColliderCategory::Wall || (c.serial() % 2 == 0 && c.tag() == "Player");
+}
+
+// RayCastFirst must give the first hit of Box2D's full list that it takes, to the last bit.
+void ExpectFirstTakenAsFullList(PhysicsWorld& world, Vec2 from, Vec2 to, uint16_t mask, const std::string& where) {
+    std::vector<RayHit> all;
+    world.RayCastAll(from, to, all, mask);
+    const RayHit* expected = nullptr;
+    for (const RayHit& h : all)
+        if (!expected && TakenForTest(*h.collider)) expected = &h;
+    const std::optional<RayHit> first = world.RayCastFirst(from, to, mask, TakenForTest);
+    ASSERT_EQ(first.has_value(), expected != nullptr) << where;
+    if (!first) return;
+    EXPECT_EQ(first->collider, expected->collider) << where;
+    EXPECT_EQ(first->point, expected->point) << where;
+    EXPECT_EQ(first->normal, expected->normal) << where;
+    EXPECT_EQ(first->fraction, expected->fraction) << where;
+}
+
+const uint16_t kCastMasks[] = {
+    static_cast<uint16_t>(CategoryBits(ColliderCategory::Wall) | CategoryBits(ColliderCategory::HitBox)),
+    CategoryBits(ColliderCategory::HitBox), kAnyCategory};
+}  // namespace
+
 // Casts for kinds that swept colliders touch read the sweeps' grid between steps; whatever moved,
 // appeared or went since, the answers are those of the full list Box2D's tree gives.
 TEST_F(PhysicsRayCastTest, FirstTakenAnswersAlikeWhicheverWayTheCastGoes) {
@@ -268,10 +296,6 @@ TEST_F(PhysicsRayCastTest, FirstTakenAnswersAlikeWhicheverWayTheCastGoes) {
                                                        true);
         walkers.push_back(&w);
     }
-    const uint16_t masks[] = {
-        static_cast<uint16_t>(CategoryBits(ColliderCategory::Wall) | CategoryBits(ColliderCategory::HitBox)),
-        CategoryBits(ColliderCategory::HitBox), kAnyCategory};
-    std::vector<RayHit> all;
     for (int round = 0; round < 60; ++round) {
         Run(1);
         // Now and then something moves, hides or shows between the step and the casts.
@@ -285,22 +309,70 @@ TEST_F(PhysicsRayCastTest, FirstTakenAnswersAlikeWhicheverWayTheCastGoes) {
         for (int cast = 0; cast < 40; ++cast) {
             const Vec2 from{u(rng), u(rng)};
             const Vec2 to = from + Vec2{u(rng), u(rng)} * 0.5f;
-            const uint16_t mask = masks[cast % 3];
-            // Takes every other hit box and every wall: the answer depends on the order.
-            auto taken = [](const Collider& c) {
-                return c.category() == ColliderCategory::Wall || (c.serial() % 2 == 0 && c.tag() == "Player");
-            };
-            world.RayCastAll(from, to, all, mask);
-            const RayHit* expected = nullptr;
-            for (const RayHit& h : all)
-                if (!expected && taken(*h.collider)) expected = &h;
-            const std::optional<RayHit> first = world.RayCastFirst(from, to, mask, taken);
-            ASSERT_EQ(first.has_value(), expected != nullptr) << round << "/" << cast;
-            if (!first) continue;
-            EXPECT_EQ(first->collider, expected->collider) << round << "/" << cast;
-            EXPECT_EQ(first->point, expected->point) << round << "/" << cast;
-            EXPECT_EQ(first->normal, expected->normal) << round << "/" << cast;
-            EXPECT_EQ(first->fraction, expected->fraction) << round << "/" << cast;
+            ExpectFirstTakenAsFullList(world, from, to, kCastMasks[cast % 3],
+                                       std::to_string(round) + "/" + std::to_string(cast));
+        }
+    }
+}
+
+// Fighters die, respawn and are teleported between the casts of one step, their hit boxes come and
+// go or change kind; rays run every way, along the grid's lines too, some across the whole field.
+TEST_F(PhysicsRayCastTest, FirstTakenAnswersAlikeWhenBodiesChangeBetweenCasts) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-12, 12);
+    std::uniform_int_distribution<int> pick(0, 9);
+    auto& probe = Make("Probe", {100, 100});
+    probe.AddBehaviour<Collider>(ColliderShape::Circle(0.1f), ColliderCategory::Pellet, true).SetSwept(true);
+    std::vector<SceneObject*> walkers, boxes;
+    for (int i = 0; i < 16; ++i) {
+        if (i % 2 == 0) Wall("Wall" + std::to_string(i), {u(rng), u(rng)}, {0.3f, 1.5f});
+        auto& w = Mover("Walker" + std::to_string(i), {u(rng), u(rng)}, {u(rng) / 4, u(rng) / 4}, 0.4f,
+                        ColliderCategory::WallsOnly, false);
+        auto& box = w.CreateChild("HitBox");
+        box.tag = "Player";
+        box.AddBehaviour<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true);
+        walkers.push_back(&w);
+        boxes.push_back(&box);
+    }
+    auto ray = [&](int kind) -> std::pair<Vec2, Vec2> {
+        const Vec2 from{u(rng), u(rng)};
+        switch (kind % 4) {
+            case 0:
+                return {from, {from.x, u(rng)}};  // straight up or down a column
+            case 1:
+                return {from, {u(rng), from.y}};  // along a row
+            case 2:
+                return {from, -from};  // across the field
+            default:
+                return {from, from + Vec2{u(rng), u(rng)} * 0.3f};
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        Run(1);
+        for (int cast = 0; cast < 60; ++cast) {
+            const size_t i = static_cast<size_t>(pick(rng) + 6 * (cast % 2));
+            switch (pick(rng)) {
+                case 0:
+                    walkers[i]->GetBehaviour<Rigidbody>()->SetPosition({u(rng), u(rng)});
+                    break;
+                case 1:
+                    walkers[i]->SetActive(!walkers[i]->activeSelf());
+                    break;
+                case 2:
+                    boxes[i]->SetActive(!boxes[i]->activeSelf());
+                    break;
+                case 3: {
+                    Collider& c = *boxes[i]->GetBehaviour<Collider>();
+                    c.SetCategory(c.category() == ColliderCategory::HitBox ? ColliderCategory::DangerSensor
+                                                                           : ColliderCategory::HitBox);
+                    break;
+                }
+                default:
+                    break;
+            }
+            const auto [from, to] = ray(cast);
+            ExpectFirstTakenAsFullList(world, from, to, kCastMasks[cast % 3],
+                                       std::to_string(round) + "/" + std::to_string(cast));
         }
     }
 }

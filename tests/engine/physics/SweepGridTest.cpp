@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -91,6 +92,67 @@ TEST(SweepGrid, MovedCollidersAreFoundWhereTheyNowAreAndNowhereElse) {
     }
     grid.Clear();
     EXPECT_TRUE(Near(grid, Box(0, 0, 500, 500)).empty());
+}
+
+// Whether the segment passes through the box (slab test, edges included).
+bool SegmentMeets(b2Vec2 p1, b2Vec2 p2, const b2AABB& box) {
+    float t0 = 0, t1 = 1;
+    const float d[2] = {p2.x - p1.x, p2.y - p1.y}, p[2] = {p1.x, p1.y};
+    const float lo[2] = {box.lowerBound.x, box.lowerBound.y}, hi[2] = {box.upperBound.x, box.upperBound.y};
+    for (int a = 0; a < 2; ++a) {
+        if (d[a] == 0) {
+            if (p[a] < lo[a] || p[a] > hi[a]) return false;
+            continue;
+        }
+        float ta = (lo[a] - p[a]) / d[a], tb = (hi[a] - p[a]) / d[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    return t0 <= t1;
+}
+
+// A segment's walk through the cells it crosses must meet every collider whose box it passes
+// through, whichever way it runs: along a row or a column, through cell corners, long or short.
+TEST(SweepGrid, SegmentWalkMeetsEveryBoxTheSegmentCrosses) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> at(-40, 40), size(0.02f, 2.5f);
+    std::vector<std::unique_ptr<Collider>> colliders;
+    std::vector<b2AABB> boxes;
+    SweepGrid grid;
+    for (int i = 0; i < 400; ++i) {
+        colliders.push_back(
+            std::make_unique<Collider>(ColliderShape::Circle(0.5f), ColliderCategory::HitBox, true, nullptr));
+        // Some boxes sit exactly on cell lines, some are thinner than a hair.
+        const float x = i % 5 == 0 ? std::round(at(rng) / SweepGrid::kCell) * SweepGrid::kCell : at(rng);
+        boxes.push_back(Box(x, at(rng), i % 7 == 0 ? 0.0f : size(rng), size(rng)));
+        grid.Add(colliders.back().get(), boxes.back());
+    }
+    for (int query = 0; query < 3000; ++query) {
+        b2Vec2 p1(at(rng), at(rng)), p2(at(rng), at(rng));
+        switch (query % 5) {
+            case 0:
+                p2.x = p1.x;  // down a column
+                break;
+            case 1:
+                p2.y = p1.y;  // along a row
+                break;
+            case 2:  // corner to corner of cells, on the diagonal
+                p1.Set(std::round(p1.x / 2) * 2, std::round(p1.y / 2) * 2);
+                p2 = p1 + b2Vec2(8, 8);
+                break;
+            default:
+                break;
+        }
+        std::vector<Collider*> found;
+        grid.ForEachOnSegment(p1, p2, [&](Collider* c) { found.push_back(c); });
+        std::sort(found.begin(), found.end());
+        for (size_t i = 0; i < colliders.size(); ++i)
+            if (SegmentMeets(p1, p2, boxes[i])) {
+                EXPECT_TRUE(std::binary_search(found.begin(), found.end(), colliders[i].get()))
+                    << "query " << query << " collider " << i;
+            }
+    }
 }
 
 }  // namespace

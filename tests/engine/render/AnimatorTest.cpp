@@ -146,4 +146,46 @@ TEST_F(RenderAnimatorFixture, OnlyAdvancesWhileActive) {
     EXPECT_FLOAT_EQ(anim->clipTime(), 0.25f);
 }
 
+// An animator with nothing playing sits out the passes; one started during a pass, by a behaviour
+// before it in the tree, still advances in that pass, as one that never sat out does.
+TEST_F(RenderAnimatorFixture, StartedDuringThePassAdvancesInIt) {
+    struct Starter : Behaviour {
+        Animator* target = nullptr;
+        const char* clip = nullptr;
+        void Update(float) override {
+            if (clip) target->Play(clip);
+            clip = nullptr;
+        }
+    };
+    auto& starter = scene.root().AddBehaviour<Starter>();  // the root comes before the panel
+    starter.target = anim;
+
+    struct Step {
+        const char* play;  // started by the starter in this pass, if any
+        float dt;
+        float clipTime;
+        bool playing;
+    } steps[] = {
+        {nullptr, 0.1f, 0, false},  // never started: nothing moves
+        {"Show", 0.1f, 0.1f, true},   {nullptr, 0.1f, 0.2f, true},
+        {nullptr, 0.5f, 0.7f, false}, {nullptr, 0.1f, 0.7f, false},  // ended: holds its time
+        {"Show", 0.2f, 0.2f, true},                                  // restarted after it ended
+        {"Pulse", 0.3f, 0.3f, true},  {nullptr, 1.5f, 1.8f, true},   // looping carries on
+    };
+    for (const Step& s : steps) {
+        starter.clip = s.play;
+        scene.RunUpdate(s.dt);
+        EXPECT_FLOAT_EQ(anim->clipTime(), s.clipTime) << (s.play ? s.play : "-");
+        EXPECT_EQ(anim->isPlaying(), s.playing) << (s.play ? s.play : "-");
+    }
+    anim->Stop();
+    scene.RunUpdate(0.1f);
+    EXPECT_FLOAT_EQ(anim->clipTime(), 1.8f);
+    EXPECT_EQ(anim->currentClip(), "");
+    starter.clip = "Show";
+    scene.RunUpdate(0.1f);
+    EXPECT_FLOAT_EQ(anim->clipTime(), 0.1f);
+    EXPECT_EQ(anim->currentClip(), "Show");
+}
+
 }  // namespace
