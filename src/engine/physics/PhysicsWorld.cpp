@@ -457,14 +457,8 @@ std::optional<RayHit> PhysicsWorld::FirstTakenInGrids(Vec2 from, Vec2 to, float 
     };
     // Every kind a sweep touches is filed in the grids, those kept out of the broad-phase too; the
     // ray tree holds nothing else of these kinds.
-    const GridCells cells = SweepGrid::CellsOf(box);
-    if (SweepGrid::WorthWalking(cells)) {
-        staticGrid_->ForEachOnSegment(input.p1, input.p2, visit);
-        bodyGrid_->ForEachOnSegment(input.p1, input.p2, visit);
-    } else {
-        staticGrid_->ForEachNear(cells, visit);
-        bodyGrid_->ForEachNear(cells, visit);
-    }
+    staticGrid_->ForEachOnSegment(input.p1, input.p2, visit);
+    bodyGrid_->ForEachOnSegment(input.p1, input.p2, visit);
     // The caller is asked nearest first, and nothing beyond its first yes.
     SortNearestFirst(gridHits_);
     for (const RayHit& h : gridHits_)
