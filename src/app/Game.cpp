@@ -79,10 +79,7 @@ Game::~Game() {
     auto& root = scene_.root();
     for (size_t i = 0; i < root.childCount(); ++i) root.child(i)->Destroy();
     scene_.CollectGarbage();
-    adverts_.reset();
-    auth_.reset();
-    saveFileOpening_.reset();
-    database_.reset();
+    CloseServices();
 }
 
 void Game::CloseForExit() {
@@ -90,6 +87,10 @@ void Game::CloseForExit() {
     audio_.reset();
     sounds_.reset();
     events_.reset();
+    CloseServices();
+}
+
+void Game::CloseServices() {
     adverts_.reset();
     auth_.reset();
     saveFileOpening_.reset();

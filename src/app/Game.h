@@ -144,6 +144,9 @@ public:
     void CloseForExit();
 
 private:
+    // The services that answer through the main-thread queue, the save file's last: its queued
+    // writes finish before the queue goes.
+    void CloseServices();
     // Builds the sound library from the checked sounds.json (null: reads the file); the error, or empty.
     std::string LoadSounds(const nlohmann::json* document);
     // The adverts, preferences, device, notifications and audio, none of which can fail to start.
